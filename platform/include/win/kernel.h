@@ -1,0 +1,111 @@
+// Kernel services: files, global memory, strings and code pages, resources, profiles,
+// processes. Strings are zero-terminated code page 1251 unless a name says UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "win/types.h"
+
+// ---- Files ---------------------------------------------------------------------------
+constexpr int OF_READ = 0x0000;
+constexpr int OF_WRITE = 0x0001;
+constexpr int OF_READWRITE = 0x0002;
+constexpr int OF_SHARE_EXCLUSIVE = 0x0010;
+constexpr int OF_SHARE_DENY_WRITE = 0x0020;
+constexpr int OF_SHARE_DENY_NONE = 0x0040;
+constexpr int OF_CREATE = 0x1000;
+constexpr int OF_EXIST = 0x4000;
+
+constexpr int READ = 0;
+constexpr int WRITE = 1;
+constexpr int READ_WRITE = 2;
+
+struct OFSTRUCT {
+  BYTE cBytes;
+  BYTE fFixedDisk;
+  WORD nErrCode;
+  BYTE reserved[4];
+  char szPathName[128];  // full path, OEM code page (866)
+};
+
+HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style);
+HFILE _lopen(LPCSTR path, int mode);
+HFILE _lcreat(LPCSTR path, int attribute);
+UINT _lread(HFILE file, void* buffer, UINT count);
+UINT _lwrite(HFILE file, const void* buffer, UINT count);
+LONG _llseek(HFILE file, LONG offset, int origin);
+HFILE _lclose(HFILE file);
+
+// Turns a 1251 path into the file system's UTF-8 path, resolving each component that does
+// not exist under its exact name without regard to letter case (an exact match wins).
+std::string ResolvePath(std::string_view path1251);
+
+// ---- Global memory: blocks never move while they grow ----------------------------------
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+HGLOBAL GlobalReAlloc(HGLOBAL block, DWORD bytes, UINT flags);
+void* GlobalLock(HGLOBAL block);
+BOOL GlobalUnlock(HGLOBAL block);
+HGLOBAL GlobalFree(HGLOBAL block);
+DWORD GlobalSize(HGLOBAL block);
+
+// ---- Strings and code pages ---------------------------------------------------------
+LPSTR AnsiLower(LPSTR text);
+LPSTR AnsiUpper(LPSTR text);
+BYTE AnsiLowerChar(BYTE c);
+BYTE AnsiUpperChar(BYTE c);
+int lstrcmp(LPCSTR a, LPCSTR b);
+int lstrcmpi(LPCSTR a, LPCSTR b);
+int lstrlen(LPCSTR text);
+LPSTR lstrcpy(LPSTR dest, LPCSTR src);
+LPSTR lstrcat(LPSTR dest, LPCSTR src);
+BOOL OemToAnsi(LPCSTR oem, LPSTR ansi);
+BOOL AnsiToOem(LPCSTR ansi, LPSTR oem);
+bool IsCharAlpha1251(BYTE c);
+
+std::string Utf8FromAnsi(std::string_view text1251);
+std::string AnsiFromUtf8(std::string_view utf8);  // characters without a 1251 form are dropped
+std::string Utf8FromOem(std::string_view text866);
+
+int wsprintf(LPSTR out, LPCSTR format, ...);
+
+// ---- Resources --------------------------------------------------------------------------
+int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+
+// ---- System -----------------------------------------------------------------------------
+DWORD GetVersion();  // 3.10: low byte major, next byte minor
+UINT GetWindowsDirectory(LPSTR buffer, UINT size);
+std::string ProductDirectory();  // 1251, no trailing separator
+DWORD GetTickCount();
+
+// ---- Profiles ---------------------------------------------------------------------------
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int fallback, LPCSTR file);
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR out, int size,
+                            LPCSTR file);
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR out, int size);
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+UINT GetProfileInt(LPCSTR section, LPCSTR key, int fallback);
+
+// ---- Processes --------------------------------------------------------------------------
+UINT WinExec(LPCSTR commandLine, UINT show);
+
+// ---- File services the support libraries need beyond Windows 3.1 ----------------------
+// 0 on success. Replaces an existing target atomically; the target keeps its permission
+// bits, and a target that is a symbolic link stays one (the file it names is replaced).
+int RenameFile(LPCSTR from, LPCSTR to);
+int DeleteFile(LPCSTR path);
+BOOL FlushFile(HFILE file);                    // to the disk (fsync)
+DWORD FileSizeOf(HFILE file);
+int64_t FileModifiedNanoseconds(HFILE file);  // full resolution; 0 when unknown
+
+// ---- Fault injection, used only by tests --------------------------------------------
+// The next _lwrite writes only this many bytes (negative: no fault).
+void TestFaultShortWrite(int bytesWritten);
+// The next rename of a file fails.
+void TestFaultRenameFails(bool fail);

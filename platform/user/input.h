@@ -1,0 +1,28 @@
+// How back-ends hand desktop input to the window manager. Coordinates are in pixels
+// of the top-level window's drawn area (menu bar and client area).
+#pragma once
+
+#include <string>
+
+#include "win/types.h"
+
+namespace input {
+
+void Key(HWND top, WORD virtualKey, bool down);
+void Text(HWND top, const std::string& utf8);  // becomes WM_CHAR in 1251
+enum class Button { Left, Right };
+void MouseButton(HWND top, int x, int y, Button button, bool down);
+void MouseMove(HWND top, int x, int y);
+
+// The desktop's frame.
+void CloseRequested(HWND top);
+void Resized(HWND top, int width, int height);
+void Moved(HWND top, int x, int y);
+void Minimized(HWND top);
+void Maximized(HWND top);
+void Restored(HWND top);
+void FocusGained(HWND top);
+void FocusLost(HWND top);
+void Exposed(HWND top);  // the back-end lost the pixels; present again
+
+}  // namespace input
