@@ -2,6 +2,7 @@
 // processes. Strings are zero-terminated code page 1251 unless a name says UTF-8.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,7 @@ std::string AnsiFromUtf8(std::string_view utf8);  // characters without a 1251 f
 std::string Utf8FromOem(std::string_view text866);
 
 int wsprintf(LPSTR out, LPCSTR format, ...);
+int wvsprintf(LPSTR out, LPCSTR format, va_list args);
 
 // ---- Resources --------------------------------------------------------------------------
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);

@@ -1,0 +1,45 @@
+// The GUI support library: dialog look, labels, brushes and the button bar class.
+#pragma once
+
+#include "win/platform.h"
+
+void GuiStartup();
+void GuiShutdown();
+void GuiRegisterInstance(HINSTANCE instance);
+void GuiReleaseInstance(HINSTANCE instance);
+void GuiColorsChanged();
+void GuiBitmapsChanged();
+
+// Gives a dialog and its controls the library's three-dimensional look.
+void GuiInitDialog(HWND dialog, int flags);
+// A brush to return from WM_CTLCOLOR (wParam the device context, lParam as the message's).
+HBRUSH GuiCtlColor(UINT message, HDC dc, LPARAM lParam);
+// Non-client painting of a dialog for WM_NCPAINT and WM_NCACTIVATE; the result becomes
+// the message result.
+LRESULT GuiNcPaint(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The label looks active, or inactive, when next painted.
+void GuiLabelActive(HWND dialog, int labelId);
+void GuiLabelInactive(HWND dialog, int labelId);
+
+// The button bar window class.
+constexpr char BUTTONBAR_CLASS[] = "QVButtonBar:3";
+constexpr DWORD BBS_TEXT = 0x0100;
+constexpr DWORD BBS_PICTURE = 0x0200;
+constexpr UINT BBM_ADDBUTTON = 1025;      // lParam: const ButtonBarItem*
+constexpr UINT BBM_SETBUTTONSIZE = 1027;  // wParam 0 at creation, 1 on restyling
+constexpr UINT BBM_GETBUTTONSIZE = 1028;  // width low, height high
+constexpr UINT BBM_ENABLEBUTTON = 1035;   // wParam 1/0, lParam button index
+constexpr UINT BBM_SETSTYLE = 1038;       // wParam the style word
+constexpr UINT BBM_GETSTYLE = 1044;
+constexpr UINT BBM_FITTOTEXT = 1046;
+constexpr WORD BBN_PRESSED = 6;  // WM_COMMAND notification of a pressed button
+
+struct ButtonBarItem {
+  WORD command;
+  WORD reserved;  // 50 in every item
+  HBITMAP picture;
+  HBITMAP picture2;
+  LPCSTR text;  // copied by the bar while the add message runs
+  HBITMAP mask;
+  HBITMAP mask2;
+};
