@@ -1,0 +1,30 @@
+// The open document: its file, its stamp, its modified state, opening, loading and saving.
+#pragma once
+
+#include "document/line_list.h"
+#include "win/platform.h"
+
+struct FileStampRecord {
+  WORD date;
+  WORD time;
+  DWORD size;
+};
+
+extern LineList Document;
+extern char CurrentPath[256];
+extern FileStampRecord FileStamp;
+extern WORD DocumentModified;
+// Clear while no file has loaded since the last failed load: nothing may then write the
+// document over the file.
+extern bool DocumentLoaded;
+
+void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog);
+UINT LoadDocument(HWND panel);
+UINT SaveDocument();
+UINT SaveDocumentAs();
+BOOL QuerySave();
+void RevertDocument();
+
+// The modified state and the Save button follow one rule.
+void SetDocumentModified();
+void ClearDocumentModified();

@@ -1,0 +1,46 @@
+// The file panel: its dialog, its lists, in-place editing and the line operations.
+#pragma once
+
+#include "win/platform.h"
+
+constexpr WORD IDD_PANEL = 14;
+constexpr int IDC_HELP = 101;
+constexpr int IDC_SECTIONS_LABEL = 102;
+constexpr int IDC_SECTIONS = 103;
+constexpr int IDC_INPLACE = 104;
+constexpr int IDC_DEFS_LABEL = 105;
+constexpr int IDC_ADD = 106;
+constexpr int IDC_DELETE = 107;
+constexpr int IDC_TOGGLE = 108;
+constexpr int IDC_DEFS = 109;
+constexpr int IDC_EDIT = 110;
+constexpr int IDC_SORT = 111;
+
+extern HWND PanelWindow;
+extern HWND CurrentList;
+extern WORD EditedItem;
+extern WindowProcPtr SavedListProc;
+extern WORD FinishGuard;
+
+BOOL INIFILEDLG(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT INIFILELISTWNDPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+void InitPanel(HWND panel);
+void LayoutPanel(HWND panel);
+void FillDefinitionsList(HWND panel);
+void UpdatePanelButtons(HWND panel);
+void MarkCurrentList(HWND panel);
+HWND CreatePanel(HWND mainWindow);  // the modeless dialog 14
+
+// In-place editing.
+HWND InPlaceEditor();  // child 104 of CurrentList, or 0
+WORD BeginEdit(HWND panel);
+WORD FinishEdit(HWND panel, WORD mode);  // mode 0 accept, 1 cancel
+UINT ReplaceLineText(HWND list, WORD item, LPCSTR text, BOOL redraw);
+void EditCommand(WORD id);
+void OfferDeleteEmptySection(HWND panel);
+void OfferDeleteUnfinishedDefinition(HWND panel);
+
+// Line operations.
+UINT AddLine(HWND panel, LPCSTR text);
+void DeleteLine(HWND panel, WORD mode);
+void ToggleComment(HWND panel);

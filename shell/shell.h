@@ -1,0 +1,81 @@
+// Program-wide state of the application shell, and its operations that other parts call.
+#pragma once
+
+#include "win/platform.h"
+
+// Command ids of the main window.
+constexpr WORD IDM_EXIT = 30;
+constexpr WORD IDM_ABOUT = 31;
+constexpr WORD IDM_HELP = 32;
+constexpr WORD IDM_EDITTEXT = 38;
+constexpr WORD IDM_SAVE = 39;
+constexpr WORD IDM_SAVEAS = 40;
+constexpr WORD IDM_REVERT = 41;
+constexpr WORD IDM_UNDO = 42;
+constexpr WORD IDM_CUT = 43;
+constexpr WORD IDM_COPY = 44;
+constexpr WORD IDM_PASTE = 45;
+constexpr WORD IDM_DELETE = 46;
+constexpr WORD IDM_OPENWIN = 47;
+constexpr WORD IDM_OPENSYSTEM = 48;
+constexpr WORD IDM_TUNER = 50;
+constexpr WORD IDM_ADVISOR = 51;
+constexpr WORD IDM_OPEN = 52;
+constexpr WORD IDM_RESTART = 73;
+constexpr WORD IDM_COMPARE = 77;
+constexpr WORD IDM_OPTIONS = 79;
+constexpr WORD IDM_HELPHOWTO = 15365;
+constexpr WORD IDM_HELPSEARCH = 15368;
+constexpr WORD IDM_HELPCONTENTS = 15370;
+constexpr WORD IDM_HELPEXPRESS = 15371;
+
+constexpr WORD IDC_BUTTONBAR = 112;
+constexpr UINT APP_CAPTION = 200;  // caption string of every message box
+
+// BtnBar words: shown, style (1 text, 2 picture, 3 both), position (1 top, 2 left,
+// 3 right, 4 bottom), reserved, changed flag.
+struct ButtonBarSettings {
+  WORD shown;
+  WORD style;
+  WORD position;
+  WORD reserved;
+  WORD changed;
+};
+
+extern HINSTANCE AppInstance;
+extern HWND MainWindow;
+extern HWND ButtonBarWindow;
+extern UINT HelpMessageId;  // the registered "commdlg_help"
+extern WORD CommonDialogHelpContext;
+extern char SampleText[144];
+extern char OptionsPath[256];
+extern char AppTitle[80];
+extern HBITMAP ButtonPictures[6];
+extern HBITMAP ButtonMasks[6];
+extern HICON ClassIcon;
+extern WORD Font;
+extern ButtonBarSettings BtnBarSettings;
+extern SIZE ButtonSize;
+extern char ScratchText[512];
+extern char EditorCommand[144];
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+BOOL RegisterMainClass(HINSTANCE instance);
+BOOL CreateMainWindow(HINSTANCE instance, int showCommand);
+void ReadSettings(short* left, short* top, short* width, short* height, short* showCommand);
+void SaveWindowSettings(HWND window);
+
+LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+UINT MainCommand(HWND window, WORD id, WORD code, HWND control);
+void UpdateMenuState(HMENU popup);
+void LayoutMainWindow();
+
+int CreateButtonBar(HWND mainWindow);
+void RestyleButtonBar();
+
+void FindTextEditor();
+UINT CommonDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void RegisterHelp();  // fills the help record and registers it
+
+// Shows a message id from the string table as an error (caption 200, stop icon).
+void ShowError(HWND owner, UINT id);
