@@ -1,0 +1,398 @@
+// The desktop back-end: one SDL window per top-level window, drawn from the layer's
+// framebuffer through the window surface (no GPU needed, so it runs under Xvfb too).
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "backend/backend.h"
+#include "backend/sdl/keys.h"
+#include "user/input.h"
+#include "win/user.h"
+
+namespace backend {
+namespace {
+
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+
+// What the desktop shows where the framebuffer does not reach (while a resize catches up).
+constexpr uint32_t kUncoveredPixel = 0xC0C0C0;
+
+struct TopWindow {
+  std::unique_ptr<SDL_Window, WindowDeleter> window;
+  Uint32 id = 0;
+  bool popup = false;  // no desktop frame, not managed by the desktop (menus, drop-downs)
+  bool shown = false;
+  bool hasSurface = false;  // the layer has presented into it at least once
+  // The geometry the layer and we both know, so that echoes of our own changes are
+  // not reported back as desktop moves.
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A popup without a caption is drawn entirely by the layer and placed by it.
+bool IsFramelessPopup(HWND top) {
+  const auto style = static_cast<DWORD>(GetWindowLong(top, GWL_STYLE));
+  return (style & WS_POPUP) != 0 && (style & WS_CAPTION) != WS_CAPTION;
+}
+
+class SdlBackend final : public Backend {
+ public:
+  ~SdlBackend() override { Stop(); }
+
+  bool Start() override {
+    // Without any display SDL could still pick a console video driver; the program
+    // then should say it needs a display instead of taking over the screen.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER"))
+      return false;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Wrenfold");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return false;
+    started_ = true;
+    // X11 has a fast native window surface; a GL texture path would only add a GPU
+    // driver (and its start-up cost) for copying pixels.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "x11")
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
+    SDL_EventState(SDL_DROPBEGIN, SDL_DISABLE);
+    SDL_EventState(SDL_DROPCOMPLETE, SDL_DISABLE);
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void Stop() override {
+    if (!started_) return;
+    started_ = false;
+    windows_.clear();
+    byId_.clear();
+    SDL_StopTextInput();
+    SDL_Quit();
+  }
+
+  void WindowCreated(HWND top, const RECT& rect, const std::string& titleUtf8,
+                     bool resizable) override {
+    if (!started_) return;
+    WindowDestroyed(top);
+    TopWindow w;
+    w.popup = IsFramelessPopup(top);
+    w.x = rect.left;
+    w.y = rect.top;
+    w.width = std::max(1, rect.right - rect.left);
+    w.height = std::max(1, rect.bottom - rect.top);
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (w.popup)
+      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    else if (resizable)
+      flags |= SDL_WINDOW_RESIZABLE;
+    w.window.reset(SDL_CreateWindow(titleUtf8.c_str(), w.x, w.y, w.width, w.height, flags));
+    if (!w.window) {
+      SDL_Log("cannot create a window: %s", SDL_GetError());
+      return;
+    }
+    w.id = SDL_GetWindowID(w.window.get());
+    // A dialog stays above its owner and out of the task bar.
+    if (!w.popup) {
+      if (SDL_Window* owner = Find(GetWindow(top, GW_OWNER)))
+        SDL_SetWindowModalFor(w.window.get(), owner);
+    }
+    byId_[w.id] = top;
+    windows_[top] = std::move(w);
+  }
+
+  void WindowDestroyed(HWND top) override {
+    auto it = windows_.find(top);
+    if (it == windows_.end()) return;
+    byId_.erase(it->second.id);
+    windows_.erase(it);
+    if (focused_ == top) focused_ = 0;
+  }
+
+  void WindowShown(HWND top, int showCommand) override {
+    TopWindow* w = Get(top);
+    if (!w) return;
+    SDL_Window* win = w->window.get();
+    const Uint32 flags = SDL_GetWindowFlags(win);
+    if (showCommand == SW_HIDE) {
+      if (w->shown) SDL_HideWindow(win);
+      w->shown = false;
+      return;
+    }
+    if (!w->shown) {
+      SDL_ShowWindow(win);
+      w->shown = true;
+      // The surface still holds the last frame the layer presented.
+      if (w->hasSurface) SDL_UpdateWindowSurface(win);
+    }
+    switch (showCommand) {
+      case SW_SHOWMINIMIZED:
+      case SW_MINIMIZE:
+      case SW_SHOWMINNOACTIVE:
+        if (!(flags & SDL_WINDOW_MINIMIZED)) SDL_MinimizeWindow(win);
+        break;
+      case SW_SHOWMAXIMIZED:
+        if (!(flags & SDL_WINDOW_MAXIMIZED)) SDL_MaximizeWindow(win);
+        break;
+      case SW_SHOWNORMAL:
+      case SW_RESTORE:
+        if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(win);
+        break;
+      default:  // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE keep the state
+        break;
+    }
+  }
+
+  void WindowMoved(HWND top, const RECT& rect) override {
+    TopWindow* w = Get(top);
+    if (!w) return;
+    const int width = std::max(1, rect.right - rect.left);
+    const int height = std::max(1, rect.bottom - rect.top);
+    if (width != w->width || height != w->height) {
+      w->width = width;
+      w->height = height;
+      SDL_SetWindowSize(w->window.get(), width, height);
+    }
+    if (rect.left != w->x || rect.top != w->y) {
+      w->x = rect.left;
+      w->y = rect.top;
+      SDL_SetWindowPosition(w->window.get(), rect.left, rect.top);
+    }
+  }
+
+  void WindowTitle(HWND top, const std::string& titleUtf8) override {
+    if (SDL_Window* win = Find(top)) SDL_SetWindowTitle(win, titleUtf8.c_str());
+  }
+
+  void WindowTrackSizes(HWND top, POINT minSize, POINT maxSize) override {
+    SDL_Window* win = Find(top);
+    if (!win) return;
+    // No limit is spelt as a size the screen cannot hold.
+    constexpr int kUnlimited = 16384;
+    const int maxW = maxSize.x > 0 ? maxSize.x : kUnlimited;
+    const int maxH = maxSize.y > 0 ? maxSize.y : kUnlimited;
+    const int minW = std::clamp(minSize.x, 1, maxW);
+    const int minH = std::clamp(minSize.y, 1, maxH);
+    SDL_SetWindowMinimumSize(win, minW, minH);
+    SDL_SetWindowMaximumSize(win, maxW, maxH);
+  }
+
+  void WindowActivate(HWND top) override {
+    TopWindow* w = Get(top);
+    if (!w || !w->shown) return;
+    SDL_RaiseWindow(w->window.get());
+    // Without a window manager (bare X servers) raising alone does not move the
+    // keyboard; popups never take it, their owner keeps it.
+    if (!w->popup) SDL_SetWindowInputFocus(w->window.get());
+  }
+
+  void Present(HWND top, const gdi::Framebuffer& fb) override {
+    TopWindow* w = Get(top);
+    if (!w || fb.width <= 0 || fb.height <= 0) return;
+    if (fb.pixels.size() < static_cast<size_t>(fb.width) * fb.height) return;
+    SDL_Window* win = w->window.get();
+    SDL_Surface* target = SDL_GetWindowSurface(win);
+    if (!target) return;
+    w->hasSurface = true;
+    // The surface has the window's size in pixels; during a resize the framebuffer may
+    // not match yet: copy what overlaps and fill the rest.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(fb.pixels.data()), fb.width, fb.height, 32,
+        fb.width * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_XRGB8888);
+    if (!source) return;
+    SDL_Rect area{0, 0, std::min(fb.width, target->w), std::min(fb.height, target->h)};
+    SDL_BlitSurface(source, &area, target, &area);
+    SDL_FreeSurface(source);
+    const Uint32 fill = SDL_MapRGB(target->format, (kUncoveredPixel >> 16) & 0xFF,
+                                   (kUncoveredPixel >> 8) & 0xFF, kUncoveredPixel & 0xFF);
+    if (target->w > area.w) {
+      SDL_Rect right{area.w, 0, target->w - area.w, target->h};
+      SDL_FillRect(target, &right, fill);
+    }
+    if (target->h > area.h) {
+      SDL_Rect bottom{0, area.h, area.w, target->h - area.h};
+      SDL_FillRect(target, &bottom, fill);
+    }
+    if (w->shown) SDL_UpdateWindowSurface(win);
+  }
+
+  void WaitForEvents(int timeoutMs) override {
+    if (!started_) return;
+    SDL_Event event;
+    const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+    if (!got) return;
+    Handle(event);
+    // Input handlers may destroy windows or even wait again (nested loops), so nothing
+    // is held across them.
+    while (started_ && SDL_PollEvent(&event)) Handle(event);
+  }
+
+  SIZE ScreenSize() override {
+    SDL_DisplayMode mode;
+    if (started_ && SDL_GetDesktopDisplayMode(0, &mode) == 0) return {mode.w, mode.h};
+    SDL_Rect bounds;
+    if (started_ && SDL_GetDisplayUsableBounds(0, &bounds) == 0) return {bounds.w, bounds.h};
+    return {640, 480};
+  }
+
+  uint64_t NowMilliseconds() override { return SDL_GetTicks64(); }
+
+  void SetClipboardText(const std::string& utf8) override {
+    if (started_) SDL_SetClipboardText(utf8.c_str());
+  }
+
+  std::string ClipboardText() override {
+    if (!started_) return {};
+    char* text = SDL_GetClipboardText();
+    if (!text) return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+  }
+
+ private:
+  TopWindow* Get(HWND top) {
+    auto it = windows_.find(top);
+    return it == windows_.end() ? nullptr : &it->second;
+  }
+  SDL_Window* Find(HWND top) {
+    TopWindow* w = Get(top);
+    return w ? w->window.get() : nullptr;
+  }
+  HWND FromId(Uint32 id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? 0 : it->second;
+  }
+  // Keyboard events name the window SDL thinks has the keyboard; before any window got
+  // it from the desktop they name none, and the last focused window gets them.
+  HWND KeyboardWindow(Uint32 id) {
+    HWND top = FromId(id);
+    if (top) return top;
+    if (focused_ && Get(focused_)) return focused_;
+    return 0;
+  }
+
+  // Window pixels from SDL's window coordinates (they differ on high-density screens).
+  void ToPixels(HWND top, int& x, int& y) {
+    SDL_Window* win = Find(top);
+    if (!win) return;
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(win, &w, &h);
+    SDL_GetWindowSizeInPixels(win, &pw, &ph);
+    if (w > 0 && h > 0 && (pw != w || ph != h)) {
+      x = x * pw / w;
+      y = y * ph / h;
+    }
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const WORD vk = sdl::VirtualKeyFromSdl(e.key.keysym);
+        const HWND top = KeyboardWindow(e.key.windowID);
+        if (vk && top) input::Key(top, vk, e.type == SDL_KEYDOWN);
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        const HWND top = KeyboardWindow(e.text.windowID);
+        if (top) input::Text(top, e.text.text);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
+        const HWND top = FromId(e.button.windowID);
+        if (!top) break;
+        int x = e.button.x, y = e.button.y;
+        ToPixels(top, x, y);
+        input::MouseButton(top, x, y,
+                           e.button.button == SDL_BUTTON_LEFT ? input::Button::Left
+                                                              : input::Button::Right,
+                           e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        const HWND top = FromId(e.motion.windowID);
+        if (!top) break;
+        int x = e.motion.x, y = e.motion.y;
+        ToPixels(top, x, y);
+        input::MouseMove(top, x, y);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(e.window);
+        break;
+      default:  // SDL_QUIT included: the program decides through CloseRequested
+        break;
+    }
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& e) {
+    const HWND top = FromId(e.windowID);
+    TopWindow* w = Get(top);
+    if (!w) return;
+    switch (e.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        input::CloseRequested(top);
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        int pw = e.data1, ph = e.data2;
+        SDL_GetWindowSizeInPixels(w->window.get(), &pw, &ph);
+        if (pw == w->width && ph == w->height) break;
+        w->width = pw;
+        w->height = ph;
+        input::Resized(top, pw, ph);
+        break;
+      }
+      case SDL_WINDOWEVENT_MOVED:
+        if (e.data1 == w->x && e.data2 == w->y) break;
+        w->x = e.data1;
+        w->y = e.data2;
+        input::Moved(top, e.data1, e.data2);
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        input::Minimized(top);
+        break;
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        input::Maximized(top);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        input::Restored(top);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused_ = top;
+        input::FocusGained(top);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        input::FocusLost(top);
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        if (w->hasSurface) SDL_UpdateWindowSurface(w->window.get());
+        input::Exposed(top);
+        break;
+      default:
+        break;
+    }
+  }
+
+  bool started_ = false;
+  std::unordered_map<HWND, TopWindow> windows_;
+  std::unordered_map<Uint32, HWND> byId_;
+  HWND focused_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace backend
