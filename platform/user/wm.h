@@ -1,0 +1,151 @@
+// The window manager's own records, shared by the files of user/ and by the parts of the
+// layer built on it (controls, dialogs, menus). Programs never see this header.
+//
+// Geometry: a child's rect is in its parent's client coordinates; a top-level window's rect
+// is in screen pixels and covers what the layer draws (the menu bar and the client area;
+// the desktop's frame and caption lie outside). client is the client area in window
+// coordinates. A top-level window owns the framebuffer that every DC inside it draws on;
+// framebuffer pixel (0,0) is the top-level window's top-left corner.
+//
+// Non-client area: a top-level window's is the menu bar (menus::BarHeight); a child's is a
+// one-pixel frame when it has WS_BORDER (drawn by DefWindowProc on WM_NCPAINT in
+// COLOR_WINDOWFRAME). Scroll bars (WS_VSCROLL, WS_HSCROLL) are NOT non-client here: a
+// control that wants one draws and hit-tests it inside its own client area.
+//
+// Z order: children are kept topmost first, and CreateWindow appends a new child at the
+// bottom, so GW_CHILD / GW_HWNDNEXT walk the children in creation order (the dialog tab
+// order). Top-level windows are kept topmost first as well.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/surface.h"
+#include "win/user.h"
+
+// Messages the public header does not name; the layer uses them between its own parts.
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;  // wParam hit-test code, lParam screen point
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_CANCELMODE = 0x001F;
+constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
+constexpr UINT WM_QUEUESYNC = 0x0023;
+constexpr int HTCLIENT = 1;
+constexpr int HTMENU = 5;
+constexpr WORD VK_LBUTTON = 0x01;
+constexpr WORD VK_RBUTTON = 0x02;
+// WM_ENTERIDLE wParam: what kind of modal loop is idle.
+constexpr WPARAM MSGF_DIALOGBOX = 0;
+constexpr WPARAM MSGF_MENU = 2;
+// The pseudo-window GetDesktopWindow returns: the whole screen, parent of top-levels.
+constexpr HWND kDesktopWindow = 1;
+
+namespace wm {
+
+struct WindowClass {
+  std::string name;  // 1251; compared without regard to case
+  ATOM atom = 0;
+  UINT style = 0;
+  WindowProcPtr proc = nullptr;
+  int clsExtra = 0;
+  int wndExtra = 0;
+  HINSTANCE instance = 0;
+  HICON icon = 0;
+  HCURSOR cursor = 0;
+  HBRUSH background = 0;  // a brush, or a system colour index + 1
+  std::string menuName;   // string menu name, or empty
+  WORD menuId = 0;        // integer menu name, or 0
+  std::vector<uint8_t> extra;
+};
+
+struct Window {
+  HWND handle = 0;
+  std::shared_ptr<WindowClass> cls;
+  WindowProcPtr proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  WORD id = 0;  // children: the control id; top-levels keep their menu with the menus part
+  HINSTANCE instance = 0;
+  HWND parent = 0;  // 0 for top-level windows
+  HWND owner = 0;   // top-level windows only
+  std::vector<HWND> children;  // topmost first
+  RECT rect{};                 // parent client coordinates, or screen for top-levels
+  RECT client{};               // client area in window coordinates
+  std::string text;            // 1251
+  std::vector<uint8_t> extra;  // stored at twice the offset so that LONG_PTR fits
+
+  // Painting.
+  std::vector<RECT> update;  // client coordinates, disjoint
+  bool erasePending = false;
+  bool ncPending = false;
+  bool redraw = true;  // WM_SETREDRAW
+  bool inPaint = false;
+  int paintCount = 0;
+
+  // Top-level windows only.
+  std::unique_ptr<gdi::Framebuffer> fb;
+  bool dirty = false;  // pixels not yet presented
+  bool minimized = false;
+  bool maximized = false;
+  RECT normalRect{};  // the restored placement, screen
+  POINT minPosition{-1, -1};
+  POINT maxPosition{-1, -1};
+
+  int createState = 0;  // 0 creating, 1 alive, 2 being destroyed
+};
+
+// Lookup. Find returns null for 0, stale handles and the desktop.
+Window* Find(HWND hwnd);
+bool IsTopLevel(const Window& w);
+HWND TopLevelOf(HWND hwnd);  // the top-level ancestor (the window itself for a top-level)
+const std::vector<HWND>& TopLevels();  // topmost first
+std::vector<HWND> AllWindows();
+void BringToTop(HWND top);
+std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance);
+
+// Geometry helpers, in framebuffer pixels of the window's top-level.
+POINT ClientOriginInFramebuffer(HWND hwnd);
+POINT WindowOriginInFramebuffer(HWND hwnd);
+// True when the window and all its ancestors are visible and the top-level is not minimised.
+bool IsShowing(HWND hwnd);
+// Recomputes the client area (WM_NCCALCSIZE), e.g. after the menu bar changed height;
+// sends WM_SIZE when the client size changed and repaints the window.
+void RecalcNonClient(HWND hwnd);
+
+// Painting internals.
+void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool children);
+void InvalidateNonClient(HWND hwnd);
+// Parent area a child covered (parent client coordinates): repaint what lies beneath.
+void ExposeParentArea(HWND parent, const RECT& area, HWND except);
+bool NeedsPaint(HWND hwnd);
+HWND FindWindowToPaint(HWND filter);  // parents come before their children
+void PaintNonClientNow(HWND hwnd);
+void PresentDirty();  // hands changed framebuffers to the back-end
+void MarkDirty(HWND hwnd);
+void ForgetPaintState(HWND hwnd);
+
+// Messages internals.
+void RemoveMessagesFor(HWND hwnd);
+void KillTimersFor(HWND hwnd);
+// The next due timer in milliseconds from now (negative: none).
+int MillisecondsToNextTimer();
+bool TakeDueTimer(HWND filter, MSG* msg);
+void SyncKeyState(const MSG& msg);  // the key state as of a message leaving the queue
+void SetAsyncKey(WORD vk, bool down);
+bool AsyncKeyDown(WORD vk);
+void PostInput(const MSG& msg);  // input messages go through the one queue
+DWORD MessageTime();
+
+// Focus and activation internals.
+void WindowGoingAway(HWND hwnd);  // focus, activation and capture leave it (before WM_DESTROY)
+void ActivateFromDesktop(HWND top);
+void DeactivateFromDesktop(HWND top);
+void ActivateNextTopLevel(HWND leaving);
+void CaretWindowDestroyed(HWND hwnd);
+void CaretBeforePaint(HWND hwnd);
+void CaretAfterPaint(HWND hwnd);
+
+// System colour brushes for WM_ERASEBKGND and WM_CTLCOLOR defaults.
+HBRUSH ClassBrush(const WindowClass& cls);
+
+}  // namespace wm
