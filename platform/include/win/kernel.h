@@ -27,7 +27,7 @@ struct OFSTRUCT {
   BYTE fFixedDisk;
   WORD nErrCode;
   BYTE reserved[4];
-  char szPathName[128];  // full path, OEM code page (866)
+  char szPathName[260];  // full path, OEM code page (866); room for any 255-byte path
 };
 
 HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style);
@@ -54,6 +54,9 @@ void* GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block);
 HGLOBAL GlobalFree(HGLOBAL block);
 DWORD GlobalSize(HGLOBAL block);
+// Address space each block reserves (or its first size, when larger); a block cannot grow
+// past its reservation.
+constexpr DWORD GLOBAL_BLOCK_RESERVE = DWORD{64} << 20;
 
 // ---- Strings and code pages ---------------------------------------------------------
 LPSTR AnsiLower(LPSTR text);
@@ -111,3 +114,5 @@ int64_t FileModifiedNanoseconds(HFILE file);  // full resolution; 0 when unknown
 void TestFaultShortWrite(int bytesWritten);
 // The next rename of a file fails.
 void TestFaultRenameFails(bool fail);
+// The next GlobalAlloc, or GlobalReAlloc that grows a block, fails.
+void TestFaultAllocFails(bool fail);
