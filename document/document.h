@@ -18,6 +18,10 @@ extern WORD DocumentModified;
 // document over the file.
 extern bool DocumentLoaded;
 
+// SaveDocument's result when the user declined to overwrite a file changed on disk: not a
+// completed save, and nothing more to report.
+constexpr UINT SAVE_DECLINED = 0xFFFF;
+
 void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog);
 UINT LoadDocument(HWND panel);
 UINT SaveDocument();
