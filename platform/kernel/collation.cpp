@@ -1,0 +1,80 @@
+// lstrcmp and lstrcmpi with the Russian collation of code page 1251.
+//
+// Order: control characters, blank, punctuation and symbols (in byte order), digits, Latin
+// letters, Cyrillic letters. The Cyrillic alphabet is the Russian one with Ё right after Е;
+// the letters of the other Cyrillic languages stand next to their nearest Russian letter
+// (Ґ after Г, Є after Ё, І and Ї after И, Ў after У, ...). lstrcmp breaks a tie between
+// letters that differ only in case by putting the small letter first.
+#include <array>
+
+#include "win/kernel.h"
+
+namespace {
+
+// Small letters in collating order; each stands for itself and its capital.
+constexpr BYTE kCyrillicOrder[] = {
+    0xE0, 0xE1, 0xE2, 0xE3, 0xB4, 0xE4, 0x90, 0x83, 0xE5, 0xB8, 0xBA, 0xE6, 0xE7, 0xBE, 0xE8, 0xB3,
+    0xBF, 0xE9, 0xBC, 0xEA, 0x9D, 0xEB, 0x9A, 0xEC, 0xED, 0x9C, 0xEE, 0xEF, 0xF0, 0xF1, 0xF2, 0x9E,
+    0xF3, 0xA2, 0xF4, 0xF5, 0xF6, 0xF7, 0x9F, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF,
+};
+
+struct Weights {
+  std::array<int, 256> primary{};   // equal for the two cases of a letter
+  std::array<int, 256> caseRank{};  // 0 small, 1 capital
+};
+
+Weights BuildWeights() {
+  Weights w;
+  int next = 0;
+  auto letter = [&](BYTE small) {
+    BYTE capital = AnsiUpperChar(small);
+    w.primary[small] = next;
+    w.primary[capital] = next;
+    w.caseRank[capital] = 1;
+    ++next;
+  };
+  auto isDigit = [](int c) { return c >= '0' && c <= '9'; };
+  for (int c = 0; c < 256; ++c) {
+    if (!IsCharAlpha1251(static_cast<BYTE>(c)) && !isDigit(c)) w.primary[c] = next++;
+  }
+  for (int c = '0'; c <= '9'; ++c) w.primary[c] = next++;
+  for (int c = 'a'; c <= 'z'; ++c) letter(static_cast<BYTE>(c));
+  for (BYTE c : kCyrillicOrder) letter(c);
+  return w;
+}
+
+const Weights& GetWeights() {
+  static const Weights weights = BuildWeights();
+  return weights;
+}
+
+int Sign(int v) {
+  return (v > 0) - (v < 0);
+}
+
+int Compare(LPCSTR a, LPCSTR b, bool ignoreCase) {
+  if (a == nullptr) a = "";
+  if (b == nullptr) b = "";
+  const Weights& w = GetWeights();
+  auto pa = reinterpret_cast<const BYTE*>(a);
+  auto pb = reinterpret_cast<const BYTE*>(b);
+  int caseTie = 0;
+  for (;; ++pa, ++pb) {
+    if (*pa == 0 || *pb == 0) {
+      if (*pa != *pb) return *pa == 0 ? -1 : 1;
+      return ignoreCase ? 0 : caseTie;
+    }
+    int d = w.primary[*pa] - w.primary[*pb];
+    if (d != 0) return Sign(d);
+    if (caseTie == 0) caseTie = Sign(w.caseRank[*pa] - w.caseRank[*pb]);
+  }
+}
+
+}  // namespace
+
+int lstrcmp(LPCSTR a, LPCSTR b) {
+  return Compare(a, b, false);
+}
+int lstrcmpi(LPCSTR a, LPCSTR b) {
+  return Compare(a, b, true);
+}

@@ -1,0 +1,6 @@
+// Faults that tests arm; each is taken once.
+#pragma once
+
+bool TakeAllocFault();
+bool TakeRenameFault();
+int TakeShortWriteFault();  // negative: none armed

@@ -1,0 +1,284 @@
+// File services over POSIX descriptors: an HFILE is the descriptor itself.
+//
+// The Windows sharing modes (OF_SHARE_*) are not enforced: Linux has no mandatory locks.
+// Saving guards against changes by others through the file's stamp instead.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "kernel/codepages.h"
+#include "kernel/fault.h"
+#include "kernel/paths.h"
+#include "win/kernel.h"
+
+namespace {
+
+WORD DosError(int error) {
+  switch (error) {
+    case ENOENT:
+      return 2;  // file not found
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return 3;  // path not found
+    case EMFILE:
+    case ENFILE:
+      return 4;  // too many open files
+    default:
+      return 5;  // access denied
+  }
+}
+
+// The product directory is created when something is first written into it.
+void MakeProductDirectoryFor(const std::string& utf8) {
+  std::string product = ProductDirectoryUtf8();
+  if (product.empty() || ParentOf(utf8) != product) return;
+  for (size_t i = 1; i <= product.size(); ++i) {
+    if (i == product.size() || product[i] == '/') mkdir(product.substr(0, i).c_str(), 0700);
+  }
+}
+
+int OpenFlags(UINT style) {
+  switch (style & 3) {
+    case OF_WRITE:
+      return O_WRONLY;
+    case OF_READWRITE:
+      return O_RDWR;
+    default:
+      return O_RDONLY;
+  }
+}
+
+// Opens a file that is not a directory; -1 with errno set otherwise.
+int OpenDescriptor(const std::string& utf8, int flags, mode_t mode) {
+  int fd = open(utf8.c_str(), flags | O_CLOEXEC, mode);
+  if (fd < 0 && errno == ENOENT && (flags & O_CREAT)) {
+    MakeProductDirectoryFor(utf8);
+    fd = open(utf8.c_str(), flags | O_CLOEXEC, mode);
+  }
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+// A bare name is looked for as Windows does: current directory, Windows directory, PATH.
+std::string Locate(LPCSTR path) {
+  std::string resolved = ResolvePath(path);
+  if (HasDirectory(path)) return resolved;
+  struct stat st;
+  if (stat(resolved.c_str(), &st) == 0) return resolved;
+  std::vector<std::string> dirs{WindowsDirectoryUtf8()};
+  if (const char* env = std::getenv("PATH")) {
+    std::string_view list = env;
+    size_t start = 0;
+    while (start <= list.size()) {
+      size_t end = list.find(':', start);
+      if (end == std::string_view::npos) end = list.size();
+      if (end > start) dirs.emplace_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  for (const std::string& dir : dirs) {
+    std::string candidate = ResolvePath(AnsiFromUtf8(dir) + "/" + path);
+    if (stat(candidate.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return candidate;
+  }
+  return resolved;
+}
+
+// Follows symbolic links to the path of the file they finally name (which may not exist).
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> target(static_cast<size_t>(st.st_size) + 256);
+    ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n < 0) return path;
+    std::string link(target.data(), static_cast<size_t>(n));
+    if (link.empty() || link[0] != '/') {
+      std::string parent = ParentOf(path);
+      link = parent.empty() ? link : (parent == "/" ? "/" : parent + "/") + link;
+    }
+    path = link;
+  }
+  return path;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Across file systems rename(2) cannot work; the content is copied to a temporary file
+// beside the target, flushed and renamed over it, which keeps the replacement atomic.
+int MoveAcross(const std::string& from, const std::string& to, mode_t mode) {
+  std::string temp = to + ".wrenfold-tmp";
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return -1;
+  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (out < 0) {
+    close(in);
+    return -1;
+  }
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+      ok = false;
+      break;
+    }
+  }
+  close(in);
+  ok = ok && fchmod(out, mode) == 0 && fsync(out) == 0;
+  ok = close(out) == 0 && ok;
+  if (!ok || rename(temp.c_str(), to.c_str()) != 0) {
+    unlink(temp.c_str());
+    return -1;
+  }
+  unlink(from.c_str());
+  return 0;
+}
+
+}  // namespace
+
+HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style) {
+  OFSTRUCT scratch;
+  if (of == nullptr) of = &scratch;
+  std::memset(of, 0, sizeof *of);
+  of->cBytes = static_cast<BYTE>(std::min<size_t>(sizeof *of, 255));
+  of->fFixedDisk = 1;
+  if (path == nullptr || *path == 0) {
+    of->nErrCode = 2;
+    return HFILE_ERROR;
+  }
+  std::string resolved = (style & OF_CREATE) ? ResolvePath(path) : Locate(path);
+  int flags = OpenFlags(style);
+  if (style & OF_CREATE) flags |= O_CREAT | O_TRUNC;
+  int fd = OpenDescriptor(resolved, flags, 0666);
+  if (fd < 0) {
+    of->nErrCode = DosError(errno);
+    return HFILE_ERROR;
+  }
+  char* full = realpath(resolved.c_str(), nullptr);
+  std::string oem = OemFromUtf8(full ? full : resolved);
+  std::free(full);
+  // A cut path would name another file; a path too long for the record is not opened.
+  if (oem.size() >= sizeof of->szPathName) {
+    close(fd);
+    of->nErrCode = 3;
+    return HFILE_ERROR;
+  }
+  std::memcpy(of->szPathName, oem.c_str(), oem.size() + 1);
+  if (style & OF_EXIST) close(fd);  // only tested; the number it had is the result
+  return fd;
+}
+
+HFILE _lopen(LPCSTR path, int mode) {
+  if (path == nullptr) return HFILE_ERROR;
+  int fd = OpenDescriptor(ResolvePath(path), OpenFlags(static_cast<UINT>(mode)), 0);
+  return fd < 0 ? HFILE_ERROR : fd;
+}
+
+HFILE _lcreat(LPCSTR path, int attribute) {
+  if (path == nullptr) return HFILE_ERROR;
+  mode_t mode = (attribute & 1) ? 0444 : 0666;  // attribute 1: read-only
+  int fd = OpenDescriptor(ResolvePath(path), O_RDWR | O_CREAT | O_TRUNC, mode);
+  return fd < 0 ? HFILE_ERROR : fd;
+}
+
+UINT _lread(HFILE file, void* buffer, UINT count) {
+  auto* p = static_cast<char*>(buffer);
+  UINT done = 0;
+  while (done < count) {
+    ssize_t n = read(file, p + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return static_cast<UINT>(HFILE_ERROR);
+    if (n == 0) break;
+    done += static_cast<UINT>(n);
+  }
+  return done;
+}
+
+UINT _lwrite(HFILE file, const void* buffer, UINT count) {
+  int fault = TakeShortWriteFault();
+  if (fault >= 0 && static_cast<UINT>(fault) < count) count = static_cast<UINT>(fault);
+  if (count == 0) {
+    // As in Windows, writing nothing ends the file at the current position.
+    off_t at = lseek(file, 0, SEEK_CUR);
+    if (at < 0 || ftruncate(file, at) != 0) return static_cast<UINT>(HFILE_ERROR);
+    return 0;
+  }
+  if (!WriteAll(file, static_cast<const char*>(buffer), count)) {
+    return static_cast<UINT>(HFILE_ERROR);
+  }
+  return count;
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin) {
+  int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+  off_t at = lseek(file, offset, whence);
+  return at < 0 ? HFILE_ERROR : static_cast<LONG>(at);
+}
+
+HFILE _lclose(HFILE file) {
+  return close(file) == 0 ? 0 : HFILE_ERROR;
+}
+
+int RenameFile(LPCSTR from, LPCSTR to) {
+  if (from == nullptr || to == nullptr) return -1;
+  if (TakeRenameFault()) return -1;
+  std::string source = ResolvePath(from);
+  std::string target = FollowLinks(ResolvePath(to));
+  struct stat src;
+  if (lstat(source.c_str(), &src) != 0) return -1;
+  mode_t mode = src.st_mode & 07777;
+  struct stat old;
+  if (stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+    if (chmod(source.c_str(), mode) != 0) return -1;
+  }
+  if (rename(source.c_str(), target.c_str()) == 0) return 0;
+  if (errno == EXDEV) return MoveAcross(source, target, mode);
+  return -1;
+}
+
+int DeleteFile(LPCSTR path) {
+  if (path == nullptr) return -1;
+  return unlink(ResolvePath(path).c_str()) == 0 ? 0 : -1;
+}
+
+BOOL FlushFile(HFILE file) {
+  return fsync(file) == 0;
+}
+
+DWORD FileSizeOf(HFILE file) {
+  struct stat st;
+  if (fstat(file, &st) != 0) return 0;
+  if (st.st_size > 0xFFFFFFFFLL) return 0xFFFFFFFFu;
+  return static_cast<DWORD>(st.st_size);
+}
+
+int64_t FileModifiedNanoseconds(HFILE file) {
+  struct stat st;
+  if (fstat(file, &st) != 0) return 0;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
