@@ -113,9 +113,13 @@ class SdlBackend final : public Backend {
   void WindowDestroyed(HWND top) override {
     auto it = windows_.find(top);
     if (it == windows_.end()) return;
+    const bool hadKeyboard = SDL_GetKeyboardFocus() == it->second.window.get();
+    const bool popup = it->second.popup;
     byId_.erase(it->second.id);
     windows_.erase(it);
     if (focused_ == top) focused_ = 0;
+    if (reported_ == top) reported_ = 0;
+    if (popup && hadKeyboard) ReturnKeyboard();
   }
 
   void WindowShown(HWND top, int showCommand) override {
@@ -124,8 +128,10 @@ class SdlBackend final : public Backend {
     SDL_Window* win = w->window.get();
     const Uint32 flags = SDL_GetWindowFlags(win);
     if (showCommand == SW_HIDE) {
+      const bool hadKeyboard = SDL_GetKeyboardFocus() == win;
       if (w->shown) SDL_HideWindow(win);
       w->shown = false;
+      if (w->popup && hadKeyboard) ReturnKeyboard();
       return;
     }
     if (!w->shown) {
@@ -272,13 +278,31 @@ class SdlBackend final : public Backend {
     auto it = byId_.find(id);
     return it == byId_.end() ? 0 : it->second;
   }
-  // Keyboard events name the window SDL thinks has the keyboard; before any window got
-  // it from the desktop they name none, and the last focused window gets them.
+  // Keyboard events name the window SDL thinks has the keyboard. Popups never own it
+  // for the layer (their owner does), and before any window got it from the desktop the
+  // events name none: the last focused framed window gets them.
   HWND KeyboardWindow(Uint32 id) {
-    HWND top = FromId(id);
-    if (top) return top;
-    if (focused_ && Get(focused_)) return focused_;
-    return 0;
+    const HWND top = FromId(id);
+    const TopWindow* w = Get(top);
+    if (w && !w->popup) return top;
+    return Get(focused_) ? focused_ : 0;
+  }
+
+  // Without a window manager SDL gives a popup the keyboard when it is shown, and
+  // nothing gives it back when the popup goes.
+  void ReturnKeyboard() {
+    TopWindow* w = Get(focused_);
+    if (w && w->shown) SDL_SetWindowInputFocus(w->window.get());
+  }
+
+  // True when the next queued event hands the keyboard to one of our popups.
+  bool KeyboardGoesToPopup() {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) != 1)
+      return false;
+    if (next.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) return false;
+    const TopWindow* w = Get(FromId(next.window.windowID));
+    return w && w->popup;
   }
 
   // Window pixels from SDL's window coordinates (they differ on high-density screens).
@@ -369,11 +393,18 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_RESTORED:
         input::Restored(top);
         break;
+      // The layer hears of focus changes between framed windows only: a menu's popup
+      // taking the keyboard does not deactivate its owner.
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (w->popup) break;
         focused_ = top;
+        if (reported_ == top) break;
+        reported_ = top;
         input::FocusGained(top);
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (w->popup || reported_ != top || KeyboardGoesToPopup()) break;
+        reported_ = 0;
         input::FocusLost(top);
         break;
       case SDL_WINDOWEVENT_EXPOSED:
@@ -388,7 +419,8 @@ class SdlBackend final : public Backend {
   bool started_ = false;
   std::unordered_map<HWND, TopWindow> windows_;
   std::unordered_map<Uint32, HWND> byId_;
-  HWND focused_ = 0;
+  HWND focused_ = 0;   // the framed window that last had the keyboard
+  HWND reported_ = 0;  // the window the layer was last told has the focus
 };
 
 }  // namespace

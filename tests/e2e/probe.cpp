@@ -1,0 +1,129 @@
+// A small program for the desktop end-to-end test: a window with an edit field, logging
+// the keys, characters, clicks and sizes that reach it to the file named on the command
+// line, and closing on WM_CLOSE.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "win/platform.h"
+
+namespace {
+
+FILE* Log = nullptr;
+HWND Edit = 0;
+WindowProcPtr EditProc = nullptr;
+constexpr WORD kEditId = 100;
+
+void Note(const char* format, ...) {
+  if (!Log) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(Log, format, args);
+  va_end(args);
+  std::fputc('\n', Log);
+  std::fflush(Log);
+}
+
+// Keys and characters the edit field gets, before it handles them.
+LRESULT CALLBACK EditSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN) Note("key %u", wParam);
+  if (message == WM_CHAR) Note("char %u", wParam);
+  return CallWindowProc(EditProc, hwnd, message, wParam, lParam);
+}
+
+void NoteEditText() {
+  char text[256] = {};
+  GetWindowText(Edit, text, sizeof text);
+  std::string hex;
+  for (const char* p = text; *p; ++p) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned char>(*p));
+    hex += byte;
+  }
+  Note("text %s", hex.empty() ? "-" : hex.c_str());
+}
+
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      Edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10,
+                          10, 300, 24, hwnd, kEditId, 0, nullptr);
+      EditProc = reinterpret_cast<WindowProcPtr>(
+          SetWindowLong(Edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&EditSpy)));
+      return 0;
+    case WM_SETFOCUS:
+      SetFocus(Edit);
+      return 0;
+    case WM_LBUTTONDOWN:
+      Note("click %d %d", static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
+    case WM_RBUTTONDOWN:
+      Note("rclick %d %d", static_cast<short>(LOWORD(lParam)),
+           static_cast<short>(HIWORD(lParam)));
+      return 0;
+    case WM_SIZE:
+      Note("size %u %u", LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT client;
+      GetClientRect(hwnd, &client);
+      RECT band = {10, 50, client.right - 10, 90};
+      HBRUSH blue = CreateSolidBrush(RGB(0, 0, 160));
+      FillRect(dc, &band, blue);
+      DeleteObject(blue);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(255, 255, 255));
+      const char label[] = "Wrenfold probe";
+      TextOut(dc, 20, 60, label, sizeof label - 1);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_CLOSE:
+      NoteEditText();
+      Note("close");
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+const ResourceSet* ProgramResources() {
+  static const ResourceSet none{};
+  return &none;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+  if (!commandLine || !*commandLine) return 2;
+  Log = std::fopen(commandLine, "w");
+  if (!Log) return 2;
+
+  WNDCLASS wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = ProbeProc;
+  wc.hInstance = instance;
+  wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = "WrenfoldProbe";
+  if (!RegisterClass(&wc)) return 3;
+  HWND main = CreateWindow("WrenfoldProbe", "Wrenfold probe", WS_OVERLAPPEDWINDOW, 100, 80, 400,
+                           250, 0, 0, instance, nullptr);
+  if (!main) return 4;
+  ShowWindow(main, showCommand);
+  UpdateWindow(main);
+
+  MSG msg;
+  while (GetMessage(&msg, 0, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  Note("exit %d", static_cast<int>(msg.wParam));
+  std::fclose(Log);
+  return static_cast<int>(msg.wParam);
+}

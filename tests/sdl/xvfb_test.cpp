@@ -1,0 +1,213 @@
+// The desktop back-end in a real X server: a window opens, receives typed keys and clicks
+// from xdotool, follows a resize, and closes from the keyboard (Alt+F4, which with no
+// window manager only the layer itself can handle).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private X server on a display number it picks itself.
+class Xvfb {
+ public:
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&pfd, 1, 20000) > 0) {
+      char buffer[16];
+      ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, n);
+    }
+    close(fds[0]);
+    if (number.empty() || number.find('\n') == std::string::npos) return false;
+    display_ = ":" + number.substr(0, number.find('\n'));
+    return true;
+  }
+
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct Output {
+  int status;
+  std::string text;
+};
+
+Output Shell(const std::string& command) {
+  Output out{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out.text += buffer;
+  out.status = pclose(pipe);
+  return out;
+}
+
+void Xdotool(const std::string& args) {
+  const Output out = Shell("timeout 20 xdotool " + args);
+  ASSERT_EQ(out.status, 0) << "xdotool " << args;
+}
+
+// Waits for the child's exit (a guard against a hang, not a measurement); -1 when it
+// had to be killed.
+int WaitForExit(pid_t pid) {
+  for (int i = 0; i < 600; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    usleep(50 * 1000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  for (const auto& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  for (unsigned char c : bytes) {
+    char b[4];
+    std::snprintf(b, sizeof b, "%02x", c);
+    hex += b;
+  }
+  return hex;
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!xvfb_.Start()) GTEST_SKIP() << "Xvfb cannot start here";
+    setenv("DISPLAY", xvfb_.Display().c_str(), 1);
+    dir_ = fs::temp_directory_path() / ("wrenfold-sdl-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+
+  // Starts a program on the sdl back-end in the private X server.
+  pid_t Launch(const std::vector<std::string>& argv) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("WRENFOLD_BACKEND", "sdl", 1);
+      // Leaks inside the X and SDL libraries are theirs; ours still count.
+      std::string lsan = "suppressions=" WRENFOLD_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
+      if (const char* old = std::getenv("LSAN_OPTIONS")) lsan = std::string(old) + ":" + lsan;
+      setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  Xvfb xvfb_;
+  fs::path dir_;
+};
+
+TEST_F(DesktopTest, WindowGetsKeysAndClicksAndClosesWithAltF4) {
+  const fs::path log = dir_ / "probe.log";
+  const pid_t probe = Launch({SDL_PROBE, log.string()});
+  ASSERT_GT(probe, 0);
+
+  const Output found =
+      Shell("timeout 20 xdotool search --sync --onlyvisible --name '^Wrenfold probe$'");
+  if (found.status != 0) {
+    kill(probe, SIGKILL);
+    waitpid(probe, nullptr, 0);
+    FAIL() << "no window appeared";
+  }
+  const std::string window = found.text.substr(0, found.text.find('\n'));
+
+  Xdotool("windowfocus --sync " + window);
+  Xdotool("type Hello");
+  Xdotool("key BackSpace Home");
+  Xdotool("type X");
+  Xdotool("key End");
+  Xdotool("type ' Привет'");
+  Xdotool("mousemove --window " + window + " 200 150 click 1");
+  Xdotool("mousemove --window " + window + " 250 170 click 3");
+  Xdotool("windowsize " + window + " 500 300");
+  Xdotool("key alt+F4");
+
+  EXPECT_EQ(WaitForExit(probe), 0);
+  const std::vector<std::string> lines = ReadLines(log);
+
+  // The edit field holds what was typed, edited by Backspace and Home, in code page 1251.
+  const std::string expected = "XHell \xCF\xF0\xE8\xE2\xE5\xF2";
+  EXPECT_TRUE(Contains(lines, "text " + Hex(expected)));
+
+  // Each printable character arrived once, in order.
+  std::string chars;
+  for (const auto& l : lines)
+    if (l.rfind("char ", 0) == 0) {
+      const int c = std::stoi(l.substr(5));
+      if (c >= 32) chars += static_cast<char>(c);
+    }
+  EXPECT_EQ(Hex(chars), Hex("HelloX \xCF\xF0\xE8\xE2\xE5\xF2"));
+
+  for (const char* key : {"key 72", "key 8", "key 36", "key 35"})  // H, Back, Home, End
+    EXPECT_TRUE(Contains(lines, key)) << key;
+  EXPECT_TRUE(Contains(lines, "click 200 150"));
+  EXPECT_TRUE(Contains(lines, "rclick 250 170"));
+  EXPECT_TRUE(Contains(lines, "size 500 300"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "close");
+  EXPECT_EQ(lines.back(), "exit 0");
+}
+
+}  // namespace
