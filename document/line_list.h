@@ -1,0 +1,46 @@
+// The document in memory: one node per line in file order, texts in one arena that starts
+// as the loaded file image. Nodes come from a pool that grows 64 at a time and never moves;
+// removed nodes are reused last-freed-first. Released texts go to a first-fit free list.
+#pragma once
+
+#include "win/platform.h"
+
+struct LineNode {
+  LineNode* next;  // on the free-node list: the next free node
+  LineNode* prev;
+  LPSTR text;      // 1251, without its line end; null only while its storage is replaced
+  short capacity;  // characters the storage holds, without the terminating zero
+};
+
+// Laid over the first bytes of a released text, which may sit at any address: packed, so
+// that no access to it needs alignment.
+struct __attribute__((packed)) FreeTextBlock {
+  FreeTextBlock* next;
+  FreeTextBlock* prev;
+  short capacity;
+};
+
+struct LineList {
+  LineNode* head;
+  LineNode* tail;
+  WORD count;
+  LineNode* freeNodes;
+  HGLOBAL pool;  // the node pool; 0 until the first node is needed
+  FreeTextBlock* freeText;
+  HGLOBAL arena;  // the text arena; 0 until a file is loaded or a first text is allocated
+};
+
+constexpr WORD LINE_POOL_STEP = 64;  // nodes added to the pool at a time
+
+void LineListInit(LineList* list);
+// Releases the pool and the arena; the record must be initialised again before reuse.
+void LineListFree(LineList* list);
+// Both give null when the pool cannot grow (out of memory, or the pool would pass 65,535
+// nodes, the most that count can tell); the list is then unchanged.
+LineNode* LineListAppend(LineList* list, LPSTR text);
+LineNode* LineListInsertBefore(LineList* list, LineNode* node, LPSTR text);
+void LineListRemove(LineList* list, LineNode* node);
+LineNode* LineListAt(LineList* list, WORD index);
+// 0, or 204 (the arena cannot grow) or 209 (it cannot be reached); *text is null then.
+UINT LineListAllocText(LineList* list, short length, LPSTR* text);
+void LineListReleaseText(LineList* list, LineNode* node);
