@@ -1,0 +1,205 @@
+// Device contexts: creation, saved states, clipping, colours and modes.
+#include "gdi/objects.h"
+
+namespace gdi {
+
+void Framebuffer::Resize(int w, int h) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (w == width && h == height) return;
+  // Keep what overlaps so that a resized window shows its old pixels until it repaints.
+  std::vector<uint32_t> next(static_cast<size_t>(w) * h, 0xFFFFFF);
+  for (int y = 0; y < std::min(h, height); ++y) {
+    std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * width, std::min(w, width),
+                next.begin() + static_cast<ptrdiff_t>(y) * w);
+  }
+  pixels = std::move(next);
+  width = w;
+  height = h;
+}
+
+namespace {
+
+bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// The parts of a that b does not cover (at most four).
+void Subtract(const RECT& a, const RECT& b, std::vector<RECT>* out) {
+  RECT i{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  if (Empty(i)) {
+    out->push_back(a);
+    return;
+  }
+  if (a.top < i.top) out->push_back({a.left, a.top, a.right, i.top});
+  if (i.bottom < a.bottom) out->push_back({a.left, i.bottom, a.right, a.bottom});
+  if (a.left < i.left) out->push_back({a.left, i.top, i.left, i.bottom});
+  if (i.right < a.right) out->push_back({i.right, i.top, a.right, i.bottom});
+}
+
+DcState DefaultState() {
+  DcState s;
+  s.brush = GetStockObject(WHITE_BRUSH);
+  s.pen = GetStockObject(BLACK_PEN);
+  s.font = GetStockObject(SYSTEM_FONT);
+  s.textColor = RGB(0, 0, 0);
+  s.bkColor = RGB(255, 255, 255);
+  s.bkMode = OPAQUE;
+  return s;
+}
+
+int RegionKind(const DcObject& d) {
+  if (d.state.clipAll) return 2;
+  if (d.state.clip.empty()) return 1;  // nothing left
+  return d.state.clip.size() == 1 ? 2 : 3;
+}
+
+}  // namespace
+
+std::vector<RECT> DisjointRects(const std::vector<RECT>& rects) {
+  std::vector<RECT> out;
+  for (const RECT& r : rects) {
+    if (Empty(r)) continue;
+    std::vector<RECT> pieces{r};
+    for (const RECT& have : out) {
+      std::vector<RECT> next;
+      for (const RECT& p : pieces) Subtract(p, have, &next);
+      pieces = std::move(next);
+      if (pieces.empty()) break;
+    }
+    out.insert(out.end(), pieces.begin(), pieces.end());
+  }
+  return out;
+}
+
+bool PointVisible(const DcObject& dc, const Framebuffer& fb, int x, int y) {
+  if (x < 0 || y < 0 || x >= fb.width || y >= fb.height) return false;
+  if (dc.state.clipAll) return true;
+  for (const RECT& c : dc.state.clip) {
+    if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return true;
+  }
+  return false;
+}
+
+HDC CreateSurfaceDC(Framebuffer* fb, POINT origin, const std::vector<RECT>& clip, HWND owner) {
+  auto d = std::make_unique<DcObject>();
+  d->surface = fb;
+  d->owner = owner;
+  d->state = DefaultState();
+  d->state.origin = origin;
+  d->state.clipAll = false;
+  d->state.clip = DisjointRects(clip);
+  return InsertObject(std::move(d));
+}
+
+void DestroySurfaceDC(HDC dc) {
+  if (FindDc(dc)) EraseObject(dc);
+}
+
+HWND SurfaceOwner(HDC dc) {
+  DcObject* d = FindDc(dc);
+  return d ? d->owner : 0;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+HDC CreateCompatibleDC(HDC) {
+  auto d = std::make_unique<DcObject>();
+  d->memory = true;
+  d->state = DefaultState();
+  BitmapObject one;
+  one.fb.Resize(1, 1);
+  one.mono = true;
+  d->defaultBitmap = InsertObject(std::move(one));
+  d->bitmap = d->defaultBitmap;
+  HDC h = InsertObject(std::move(d));
+  return h;
+}
+
+BOOL DeleteDC(HDC dc) {
+  DcObject* d = FindDc(dc);
+  if (!d) return FALSE;
+  HBITMAP own = d->defaultBitmap;
+  EraseObject(dc);
+  if (own) EraseObject(own);
+  return TRUE;
+}
+
+int SaveDC(HDC dc) {
+  DcObject* d = FindDc(dc);
+  if (!d) return 0;
+  d->saved.push_back(d->state);
+  return static_cast<int>(d->saved.size());
+}
+
+BOOL RestoreDC(HDC dc, int saved) {
+  DcObject* d = FindDc(dc);
+  if (!d) return FALSE;
+  int count = static_cast<int>(d->saved.size());
+  int level = saved < 0 ? count + 1 + saved : saved;
+  if (level < 1 || level > count) return FALSE;
+  d->state = d->saved[level - 1];
+  d->saved.resize(level - 1);
+  return TRUE;
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+  DcObject* d = FindDc(dc);
+  if (!d) return 0;
+  const POINT o = d->state.origin;
+  RECT r{left + o.x, top + o.y, right + o.x, bottom + o.y};
+  if (d->state.clipAll) {
+    d->state.clipAll = false;
+    d->state.clip.clear();
+    if (r.left < r.right && r.top < r.bottom) d->state.clip.push_back(r);
+    return RegionKind(*d);
+  }
+  std::vector<RECT> next;
+  for (const RECT& c : d->state.clip) {
+    RECT i{std::max(c.left, r.left), std::max(c.top, r.top), std::min(c.right, r.right),
+           std::min(c.bottom, r.bottom)};
+    if (i.left < i.right && i.top < i.bottom) next.push_back(i);
+  }
+  d->state.clip = std::move(next);
+  return RegionKind(*d);
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+  DcObject* d = FindDc(dc);
+  if (!d) return 0;
+  COLORREF old = d->state.textColor;
+  d->state.textColor = color & 0xFFFFFF;
+  return old;
+}
+
+COLORREF GetTextColor(HDC dc) {
+  DcObject* d = FindDc(dc);
+  return d ? d->state.textColor : 0;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+  DcObject* d = FindDc(dc);
+  if (!d) return 0;
+  COLORREF old = d->state.bkColor;
+  d->state.bkColor = color & 0xFFFFFF;
+  return old;
+}
+
+COLORREF GetBkColor(HDC dc) {
+  DcObject* d = FindDc(dc);
+  return d ? d->state.bkColor : 0;
+}
+
+int SetBkMode(HDC dc, int mode) {
+  DcObject* d = FindDc(dc);
+  if (!d || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  int old = d->state.bkMode;
+  d->state.bkMode = mode;
+  return old;
+}
+
+int GetBkMode(HDC dc) {
+  DcObject* d = FindDc(dc);
+  return d ? d->state.bkMode : 0;
+}

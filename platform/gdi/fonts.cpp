@@ -1,0 +1,404 @@
+// The font table and FreeType rendering.
+#include "gdi/fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string_view>
+
+#include "win/kernel.h"
+
+namespace gdi {
+namespace {
+
+// Family bits of tmPitchAndFamily / lfPitchAndFamily.
+constexpr BYTE kFamilyRoman = 0x10;
+constexpr BYTE kFamilySwiss = 0x20;
+constexpr BYTE kFamilyModern = 0x30;
+constexpr BYTE kFixedPitchRequest = 0x01;
+
+constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation/";
+constexpr const char* kLiberation2 = "/usr/share/fonts/truetype/liberation2/";
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+constexpr const char* kTerminus = "/usr/share/fonts/opentype/terminus/";
+
+// One row per face the program can ask for. Files are tried in order; the last resort is
+// the built-in box.
+struct FaceEntry {
+  std::vector<std::string_view> names;  // lower case
+  std::vector<std::string> regular;
+  std::vector<std::string> bold;
+  int defaultHeight;  // cell height in pixels when lfHeight is 0
+  bool fixed;
+  bool alwaysBold;
+  BYTE family;
+  BYTE charset;
+};
+
+const std::vector<FaceEntry>& FaceTable() {
+  auto lib = [](const char* dir, const char* file) { return std::string(dir) + file; };
+  static const std::vector<FaceEntry> table = {
+      // The system font: proportional and bold, 16 pixels high.
+      {{"system"},
+       {lib(kLiberation, "LiberationSans-Bold.ttf"), lib(kLiberation2, "LiberationSans-Bold.ttf"),
+        lib(kDejaVu, "DejaVuSans-Bold.ttf")},
+       {lib(kLiberation, "LiberationSans-Bold.ttf"), lib(kLiberation2, "LiberationSans-Bold.ttf"),
+        lib(kDejaVu, "DejaVuSans-Bold.ttf")},
+       16, false, true, kFamilySwiss, RUSSIAN_CHARSET},
+      // The dialog font and its relatives.
+      {{"ms sans serif", "helv", "helvetica", "arial", "ms shell dlg", "swiss"},
+       {lib(kLiberation, "LiberationSans-Regular.ttf"),
+        lib(kLiberation2, "LiberationSans-Regular.ttf"), lib(kDejaVu, "DejaVuSans.ttf")},
+       {lib(kLiberation, "LiberationSans-Bold.ttf"), lib(kLiberation2, "LiberationSans-Bold.ttf"),
+        lib(kDejaVu, "DejaVuSans-Bold.ttf")},
+       13, false, false, kFamilySwiss, RUSSIAN_CHARSET},
+      {{"ms serif", "tms rmn", "times new roman", "times", "roman"},
+       {lib(kLiberation, "LiberationSerif-Regular.ttf"),
+        lib(kLiberation2, "LiberationSerif-Regular.ttf"), lib(kDejaVu, "DejaVuSerif.ttf")},
+       {lib(kLiberation, "LiberationSerif-Bold.ttf"),
+        lib(kLiberation2, "LiberationSerif-Bold.ttf"), lib(kDejaVu, "DejaVuSerif-Bold.ttf")},
+       13, false, false, kFamilyRoman, RUSSIAN_CHARSET},
+      // Fixed pitch: Courier, the fixed system font, the OEM terminal font.
+      {{"courier", "courier new", "modern"},
+       {lib(kLiberation, "LiberationMono-Regular.ttf"),
+        lib(kLiberation2, "LiberationMono-Regular.ttf"), lib(kDejaVu, "DejaVuSansMono.ttf")},
+       {lib(kLiberation, "LiberationMono-Bold.ttf"), lib(kLiberation2, "LiberationMono-Bold.ttf"),
+        lib(kDejaVu, "DejaVuSansMono-Bold.ttf")},
+       15, true, false, kFamilyModern, RUSSIAN_CHARSET},
+      {{"fixedsys"},
+       {lib(kDejaVu, "DejaVuSansMono-Bold.ttf"), lib(kDejaVu, "DejaVuSansMono.ttf"),
+        lib(kLiberation, "LiberationMono-Bold.ttf")},
+       {lib(kDejaVu, "DejaVuSansMono-Bold.ttf"), lib(kLiberation, "LiberationMono-Bold.ttf")},
+       16, true, true, kFamilyModern, RUSSIAN_CHARSET},
+      {{"terminal"},
+       {lib(kTerminus, "terminus-normal.otb"), lib(kDejaVu, "DejaVuSansMono.ttf")},
+       {lib(kTerminus, "terminus-bold.otb"), lib(kDejaVu, "DejaVuSansMono-Bold.ttf")},
+       14, true, false, kFamilyModern, OEM_CHARSET},
+  };
+  return table;
+}
+
+const FaceEntry& EntryFor(const LOGFONT& log) {
+  const auto& table = FaceTable();
+  std::string name;
+  for (const char* p = log.lfFaceName; *p && p < log.lfFaceName + sizeof log.lfFaceName; ++p) {
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  }
+  for (const FaceEntry& e : table) {
+    for (std::string_view n : e.names) {
+      if (n == name) return e;
+    }
+  }
+  // Unknown faces: the fixed-pitch request decides between Courier and the dialog face.
+  return (log.lfPitchAndFamily & 0x03) == kFixedPitchRequest ? table[3] : table[1];
+}
+
+FT_Library Library() {
+  // Never released: fonts live in static tables until the process ends.
+  static FT_Library library = [] {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return static_cast<FT_Library>(nullptr);
+    // The classic bytecode interpreter gives the crisp, fully hinted monochrome look.
+    FT_UInt version = TT_INTERPRETER_VERSION_35;
+    FT_Property_Set(lib, "truetype", "interpreter-version", &version);
+    return lib;
+  }();
+  return library;
+}
+
+FT_Face Face(void* p) { return static_cast<FT_Face>(p); }
+
+}  // namespace
+
+uint32_t CodePointFrom1251(BYTE c) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+      if (i < 0x80) {
+        t[i] = i;
+        continue;
+      }
+      std::string utf8 = Utf8FromAnsi(std::string(1, static_cast<char>(i)));
+      const auto* u = reinterpret_cast<const unsigned char*>(utf8.data());
+      uint32_t cp = 0xFFFD;
+      if (utf8.size() == 2 && (u[0] & 0xE0) == 0xC0) {
+        cp = (u[0] & 0x1F) << 6 | (u[1] & 0x3F);
+      } else if (utf8.size() == 3 && (u[0] & 0xF0) == 0xE0) {
+        cp = (u[0] & 0x0F) << 12 | (u[1] & 0x3F) << 6 | (u[2] & 0x3F);
+      } else if (utf8.size() == 1) {
+        cp = u[0];
+      }
+      t[i] = cp;
+    }
+    return t;
+  }();
+  return table[c];
+}
+
+FontInstance::FontInstance(const Request& request) : request_(request) {
+  for (const std::string& path : request_.files) {
+    if (Open(path)) {
+      file_ = path;
+      break;
+    }
+  }
+  ComputeMetrics();
+}
+
+FontInstance::~FontInstance() {
+  if (face_) FT_Done_Face(Face(face_));
+}
+
+bool FontInstance::Open(const std::string& path) {
+  FT_Library lib = Library();
+  if (!lib) return false;
+  FT_Face face = nullptr;
+  if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) return false;
+  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  const int height = request_.height;
+  if (FT_IS_SCALABLE(face)) {
+    int ppem;
+    if (height < 0) {
+      ppem = -height;
+    } else {
+      // Cell height to character height: the face's ascent plus descent in font units.
+      double cell = face->ascender - face->descender;
+      if (cell <= 0) cell = face->units_per_EM;
+      ppem = std::max(1, static_cast<int>(std::lround(height * face->units_per_EM / cell)));
+      // Rounding the ascent and descent up can make the cell a pixel taller than asked.
+      while (ppem > 1) {
+        FT_Set_Pixel_Sizes(face, 0, ppem);
+        const FT_Size_Metrics& m = face->size->metrics;
+        int cellPx = static_cast<int>((m.ascender + 63) / 64 + (-m.descender + 63) / 64);
+        if (cellPx <= height) break;
+        --ppem;
+      }
+    }
+    if (FT_Set_Pixel_Sizes(face, 0, ppem) != 0) {
+      FT_Done_Face(face);
+      return false;
+    }
+  } else {
+    if (face->num_fixed_sizes <= 0) {
+      FT_Done_Face(face);
+      return false;
+    }
+    // Bitmap strikes: the tallest that fits the requested cell, else the smallest.
+    int want = height > 0 ? height : static_cast<int>(std::lround(-height * 1.2));
+    int best = 0;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+      int h = face->available_sizes[i].height;
+      int bh = face->available_sizes[best].height;
+      if ((h <= want && (bh > want || h > bh)) || (bh > want && h < bh)) best = i;
+    }
+    if (FT_Select_Size(face, best) != 0) {
+      FT_Done_Face(face);
+      return false;
+    }
+  }
+  if (request_.italic) {
+    FT_Matrix shear{0x10000, 0x3000, 0, 0x10000};
+    FT_Set_Transform(face, &shear, nullptr);
+  }
+  synthBold_ = request_.bold && !(face->style_flags & FT_STYLE_FLAG_BOLD) &&
+               FT_IS_SCALABLE(face);
+  face_ = face;
+  return true;
+}
+
+void FontInstance::ComputeMetrics() {
+  TEXTMETRIC& tm = metrics_;
+  tm = TEXTMETRIC{};
+  if (face_) {
+    FT_Face face = Face(face_);
+    const FT_Size_Metrics& m = face->size->metrics;
+    tm.tmAscent = static_cast<int>((m.ascender + 63) / 64);
+    tm.tmDescent = static_cast<int>((-m.descender + 63) / 64);
+    if (!FT_IS_SCALABLE(face)) {
+      // Strikes: the cell is the strike's height.
+      int cell = tm.tmAscent + tm.tmDescent;
+      for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        if (face->available_sizes[i].y_ppem == static_cast<FT_Pos>(m.y_ppem) << 6) {
+          cell = face->available_sizes[i].height;
+        }
+      }
+      if (tm.tmAscent + tm.tmDescent != cell && cell > tm.tmDescent) {
+        tm.tmAscent = cell - tm.tmDescent;
+      }
+    }
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - static_cast<int>(m.y_ppem));
+    int lineGap = static_cast<int>((m.height + 32) / 64) - tm.tmHeight;
+    tm.tmExternalLeading = std::clamp(lineGap, 0, tm.tmHeight / 4);
+  } else {
+    int cell = request_.height > 0 ? request_.height
+               : request_.height < 0 ? -request_.height * 6 / 5
+                                     : 16;
+    tm.tmHeight = std::max(cell, 4);
+    tm.tmDescent = tm.tmHeight / 5;
+    tm.tmAscent = tm.tmHeight - tm.tmDescent;
+  }
+  tm.tmWeight = request_.bold ? FW_BOLD : FW_NORMAL;
+  tm.tmItalic = request_.italic;
+  tm.tmUnderlined = request_.underline;
+  tm.tmStruckOut = request_.strikeOut;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFF;
+  tm.tmDefaultChar = 0x80;
+  tm.tmBreakChar = 0x20;
+  // The low bit set means variable pitch; 0x04 a scalable (TrueType) font.
+  tm.tmPitchAndFamily = request_.family | (request_.fixed ? 0 : 0x01) |
+                        (face_ && FT_IS_SCALABLE(Face(face_)) ? 0x04 : 0);
+  tm.tmCharSet = request_.charset;
+
+  tm.tmAveCharWidth = Advance('x');
+  int maxWidth = 0;
+  for (int c = 0x20; c < 0x100; ++c) maxWidth = std::max(maxWidth, Advance(static_cast<BYTE>(c)));
+  tm.tmMaxCharWidth = maxWidth;
+}
+
+const Glyph& FontInstance::GlyphFor(BYTE c) {
+  auto& slot = glyphs_[c];
+  if (!slot) {
+    slot = std::make_unique<Glyph>(Render(c));
+    // Fixed-pitch faces keep every cell the width of 'x', whatever a file says.
+    if (request_.fixed && c != 'x') slot->advance = GlyphFor('x').advance;
+  }
+  return *slot;
+}
+
+int FontInstance::TextWidth(const char* text, int count) {
+  int w = 0;
+  for (int i = 0; i < count; ++i) w += Advance(static_cast<BYTE>(text[i]));
+  return w;
+}
+
+Glyph FontInstance::Render(BYTE c) {
+  Glyph g;
+  FT_Face face = Face(face_);
+  bool rendered = false;
+  if (face) {
+    FT_UInt index = FT_Get_Char_Index(face, CodePointFrom1251(c));
+    if (index == 0 && c >= 0x20) index = FT_Get_Char_Index(face, 0xFFFD);
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) == 0) {
+      FT_GlyphSlot s = face->glyph;
+      if (synthBold_) FT_GlyphSlot_Embolden(s);
+      if (s->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(s, FT_RENDER_MODE_MONO) == 0) {
+        const FT_Bitmap& b = s->bitmap;
+        g.width = static_cast<int>(b.width);
+        g.rows = static_cast<int>(b.rows);
+        g.left = s->bitmap_left;
+        g.top = s->bitmap_top;
+        g.advance = static_cast<int>((s->advance.x + 32) >> 6);
+        g.coverage.assign(static_cast<size_t>(g.width) * g.rows, 0);
+        for (int y = 0; y < g.rows; ++y) {
+          const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
+          for (int x = 0; x < g.width; ++x) {
+            uint8_t v = 0;
+            if (b.pixel_mode == FT_PIXEL_MODE_MONO) {
+              v = (row[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+            } else if (b.pixel_mode == FT_PIXEL_MODE_GRAY) {
+              v = row[x] >= 128 ? 255 : 0;
+            }
+            g.coverage[static_cast<size_t>(y) * g.width + x] = v;
+          }
+        }
+        rendered = true;
+      }
+    }
+  }
+  if (!rendered) {
+    // The built-in box: an outlined rectangle as tall as a capital letter.
+    const TEXTMETRIC& tm = metrics_;
+    int h = std::max(3, tm.tmAscent * 3 / 4);
+    int w = std::max(3, tm.tmHeight / 2 - 2);
+    g.box = true;
+    g.advance = w + 2;
+    g.left = 1;
+    g.top = h;
+    g.width = c == ' ' ? 0 : w;
+    g.rows = c == ' ' ? 0 : h;
+    g.coverage.assign(static_cast<size_t>(g.width) * g.rows, 0);
+    for (int y = 0; y < g.rows; ++y) {
+      for (int x = 0; x < g.width; ++x) {
+        bool edge = x == 0 || y == 0 || x == g.width - 1 || y == g.rows - 1;
+        g.coverage[static_cast<size_t>(y) * g.width + x] = edge ? 255 : 0;
+      }
+    }
+  }
+  return g;
+}
+
+std::shared_ptr<FontInstance> RealizeFont(const LOGFONT& log) {
+  const FaceEntry& e = EntryFor(log);
+  FontInstance::Request r;
+  r.bold = e.alwaysBold || log.lfWeight >= 600;
+  r.files = r.bold ? e.bold : e.regular;
+  if (r.bold) r.files.insert(r.files.end(), e.regular.begin(), e.regular.end());
+  r.height = log.lfHeight != 0 ? log.lfHeight : e.defaultHeight;
+  r.italic = log.lfItalic != 0;
+  r.underline = log.lfUnderline != 0;
+  r.strikeOut = log.lfStrikeOut != 0;
+  r.fixed = e.fixed;
+  r.family = e.family;
+  r.charset = e.charset;
+
+  // Programs create the same fonts again and again; realise each once.
+  static std::map<std::string, std::shared_ptr<FontInstance>> cache;
+  std::string key = std::string(e.names.front()) + '/' + std::to_string(r.height) + '/' +
+                    (r.bold ? 'b' : '-') + (r.italic ? 'i' : '-') + (r.underline ? 'u' : '-') +
+                    (r.strikeOut ? 's' : '-');
+  auto& slot = cache[key];
+  if (!slot) slot = std::make_shared<FontInstance>(r);
+  return slot;
+}
+
+LOGFONT StockLogFont(int index) {
+  LOGFONT lf{};
+  auto face = [&lf](const char* name) {
+    std::strncpy(lf.lfFaceName, name, sizeof lf.lfFaceName - 1);
+  };
+  lf.lfCharSet = RUSSIAN_CHARSET;
+  lf.lfWeight = FW_NORMAL;
+  switch (index) {
+    case OEM_FIXED_FONT:
+      face("Terminal");
+      lf.lfHeight = 14;
+      lf.lfCharSet = OEM_CHARSET;
+      lf.lfPitchAndFamily = kFixedPitchRequest | kFamilyModern;
+      break;
+    case ANSI_FIXED_FONT:
+      face("Courier");
+      lf.lfHeight = 15;
+      lf.lfPitchAndFamily = kFixedPitchRequest | kFamilyModern;
+      break;
+    case ANSI_VAR_FONT:
+      face("MS Sans Serif");
+      lf.lfHeight = 13;
+      lf.lfPitchAndFamily = 0x02 | kFamilySwiss;
+      break;
+    case SYSTEM_FIXED_FONT:
+      face("Fixedsys");
+      lf.lfHeight = 16;
+      lf.lfWeight = FW_BOLD;
+      lf.lfPitchAndFamily = kFixedPitchRequest | kFamilyModern;
+      break;
+    default:  // SYSTEM_FONT, DEVICE_DEFAULT_FONT
+      face("System");
+      lf.lfHeight = 16;
+      lf.lfWeight = FW_BOLD;
+      lf.lfPitchAndFamily = 0x02 | kFamilySwiss;
+      break;
+  }
+  return lf;
+}
+
+}  // namespace gdi

@@ -1,0 +1,70 @@
+// Fonts rendered by FreeType: realised once per face, size and style, glyphs cached.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win/gdi.h"
+
+namespace gdi {
+
+struct Glyph {
+  int width = 0;  // bitmap size
+  int rows = 0;
+  int left = 0;   // from the pen position
+  int top = 0;    // from the baseline, upwards
+  int advance = 0;
+  std::vector<uint8_t> coverage;  // width * rows, 0 or 255 when rendered monochrome
+  bool box = false;               // the built-in box: no font file could be loaded
+};
+
+class FontInstance {
+ public:
+  struct Request {
+    std::vector<std::string> files;  // candidates, best first
+    int height = 0;                  // > 0 cell height, < 0 character (em) height
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool fixed = false;
+    BYTE family = 0;  // FF_ bits for tmPitchAndFamily
+    BYTE charset = RUSSIAN_CHARSET;
+  };
+  explicit FontInstance(const Request& request);
+  ~FontInstance();
+  FontInstance(const FontInstance&) = delete;
+  FontInstance& operator=(const FontInstance&) = delete;
+
+  const TEXTMETRIC& Metrics() const { return metrics_; }
+  // c is a code page 1251 byte.
+  const Glyph& GlyphFor(BYTE c);
+  int Advance(BYTE c) { return GlyphFor(c).advance; }
+  int TextWidth(const char* text, int count);
+  bool Underline() const { return request_.underline; }
+  bool StrikeOut() const { return request_.strikeOut; }
+  const std::string& File() const { return file_; }  // empty: the built-in box
+
+ private:
+  bool Open(const std::string& path);
+  void ComputeMetrics();
+  Glyph Render(BYTE c);
+
+  Request request_;
+  std::string file_;
+  void* face_ = nullptr;  // FT_Face
+  bool synthBold_ = false;
+  TEXTMETRIC metrics_{};
+  std::array<std::unique_ptr<Glyph>, 256> glyphs_;
+};
+
+// Unicode code point of a 1251 byte.
+uint32_t CodePointFrom1251(BYTE c);
+
+std::shared_ptr<FontInstance> RealizeFont(const LOGFONT& log);
+// The LOGFONT a stock font stands for (SYSTEM_FONT, ANSI_VAR_FONT, ...).
+LOGFONT StockLogFont(int index);
+
+}  // namespace gdi
