@@ -794,7 +794,8 @@ constexpr UINT HELP_SETINDEX = 0x0005;
 constexpr UINT HELP_KEY = 0x0101;
 constexpr UINT HELP_COMMAND = 0x0102;
 constexpr UINT HELP_PARTIALKEY = 0x0105;
-BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data);
+// data is a number (a context) or the address of a keyword, so it is pointer-sized.
+BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, LPARAM data);
 
 // ---- Session ------------------------------------------------------------------------
 constexpr DWORD EW_RESTARTWINDOWS = 0x42;

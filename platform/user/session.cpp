@@ -1,0 +1,32 @@
+// ExitWindows ends the program's own Windows session: every top-level window is asked,
+// then told, and the process ends. The machine is never restarted or logged out, whatever
+// the caller asks for.
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "user/wm.h"
+#include "win/kernel.h"
+#include "win/user.h"
+
+BOOL ExitWindows(DWORD code, UINT /*reserved*/) {
+  std::vector<HWND> asked;
+  for (HWND top : std::vector<HWND>(wm::TopLevels())) {
+    if (!IsWindow(top)) continue;
+    asked.push_back(top);
+    if (SendMessage(top, WM_QUERYENDSESSION, 0, 0) == 0) {
+      for (HWND window : asked)
+        if (IsWindow(window)) SendMessage(window, WM_ENDSESSION, FALSE, 0);
+      return FALSE;
+    }
+  }
+  for (HWND window : asked)
+    if (IsWindow(window)) SendMessage(window, WM_ENDSESSION, TRUE, 0);
+
+  // A restart request ends the session with 0; otherwise the low byte is the exit code.
+  WORD request = LOWORD(code);
+  int exitCode = request == EW_RESTARTWINDOWS || request == EW_REBOOTSYSTEM ? 0 : LOBYTE(request);
+  WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+  std::fflush(nullptr);
+  std::exit(exitCode);
+}
