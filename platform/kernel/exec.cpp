@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/paths.h"
 #include "win/kernel.h"
 
 #ifndef CLOSE_RANGE_CLOEXEC
@@ -77,8 +78,7 @@ std::string FindProgram(const std::string& name1251) {
   std::vector<std::string> dirs;
   char cwd[4096];
   dirs.push_back(getcwd(cwd, sizeof cwd) ? cwd : ".");
-  char windows[256] = {};
-  if (GetWindowsDirectory(windows, sizeof windows) > 0) dirs.push_back(ResolvePath(windows));
+  dirs.push_back(WindowsDirectoryUtf8());
   if (const char* path = std::getenv("PATH")) {
     std::string list = path;
     size_t pos = 0;

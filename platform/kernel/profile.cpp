@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/paths.h"
 #include "kernel/profile_text.h"
 #include "win/kernel.h"
 
@@ -90,7 +91,7 @@ std::string DirectoryOf(const std::string& path) {
 
 // The product directory is made when the first file is written into it.
 bool MakeProductDirectory(const std::string& dir) {
-  std::string product = ResolvePath(ProductDirectory());
+  std::string product = ProductDirectoryUtf8();
   if (product.empty() || dir != product) return false;
   std::string partial;
   size_t pos = 0;
@@ -209,6 +210,7 @@ int CopyList(const std::vector<std::string>& names, LPSTR out, int size) {
     out[used++] = '\0';
   }
   out[used] = '\0';
+  if (used == 0) out[1] = '\0';
   return used;
 }
 

@@ -12,10 +12,10 @@ namespace {
 struct ClipboardState {
   bool open = false;
   HWND openedBy = 0;
-  HGLOBAL block = 0;       // the block the clipboard owns (given or made for a reader)
+  HGLOBAL block = 0;  // the block the clipboard owns (given or made for a reader)
   UINT blockFormat = 0;
-  std::string blockUtf8;   // the desktop text the block stands for
-  std::string localUtf8;   // the desktop clipboard when there is no back-end
+  std::string blockUtf8;  // the desktop text the block stands for
+  std::string localUtf8;  // the desktop clipboard when there is no back-end
 };
 
 ClipboardState& State() {
@@ -70,7 +70,9 @@ std::string ToProgramLineEnds(const std::string& text) {
   return out;
 }
 
-bool IsTextFormat(UINT format) { return format == CF_TEXT || format == CF_OEMTEXT; }
+bool IsTextFormat(UINT format) {
+  return format == CF_TEXT || format == CF_OEMTEXT;
+}
 
 }  // namespace
 

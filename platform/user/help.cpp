@@ -15,7 +15,9 @@ constexpr int kCloseButton = IDOK;
 
 HWND helpWindow = 0;
 
-std::string Ansi(const char* utf8) { return AnsiFromUtf8(utf8); }
+std::string Ansi(const char* utf8) {
+  return AnsiFromUtf8(utf8);
+}
 
 LRESULT HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -64,10 +66,10 @@ HWND CreateHelpWindow() {
   Child(hwnd, "STATIC", "", SS_LEFT | SS_NOPREFIX, 168, 14, 280, 20, kFileValue);
   Child(hwnd, "STATIC", "", SS_LEFT, 12, 42, 150, 20, kTopicLabel);
   Child(hwnd, "STATIC", "", SS_LEFT | SS_NOPREFIX, 168, 42, 280, 20, kTopicValue);
-  Child(hwnd, "STATIC", Ansi("Содержимое справочных файлов не показывается."), SS_LEFT, 12,
-        72, 436, 20, 0xFFFF);
-  Child(hwnd, "BUTTON", Ansi("Закрыть"), BS_DEFPUSHBUTTON | WS_TABSTOP, width - 104,
-        height - 42, 92, 28, kCloseButton);
+  Child(hwnd, "STATIC", Ansi("Содержимое справочных файлов не показывается."), SS_LEFT, 12, 72, 436,
+        20, 0xFFFF);
+  Child(hwnd, "BUTTON", Ansi("Закрыть"), BS_DEFPUSHBUTTON | WS_TABSTOP, width - 104, height - 42,
+        92, 28, kCloseButton);
   return hwnd;
 }
 
