@@ -7,10 +7,12 @@
 namespace gdi {
 namespace {
 
-// Stock objects sit at fixed handles below the allocated ones and are never freed.
-constexpr HGDIOBJ kStockBase = 0x0010;
+// Stock objects sit at fixed handles below the allocated ones and are never freed. All
+// handles lie above the small values that name system colours (COLOR_ index + 1) where a
+// class background brush is expected.
+constexpr HGDIOBJ kStockBase = 0x0080;
 constexpr int kStockCount = SYSTEM_FIXED_FONT + 1;
-constexpr HGDIOBJ kSysColorBase = 0x0040;  // the system colour brushes
+constexpr HGDIOBJ kSysColorBase = 0x00C0;  // the system colour brushes
 constexpr int kSysColorCount = 0x40;
 constexpr HGDIOBJ kFirstHandle = 0x0100;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gdi_canvas.h"
+#include "win/user.h"
 
 namespace {
 
@@ -106,6 +107,23 @@ TEST(GdiShapes, StockObjectsSurviveDeletion) {
   RECT r{0, 0, 4, 4};
   FillRect(c.dc, &r, static_cast<HBRUSH>(white));
   EXPECT_EQ(c.CountOf(0xFFFFFF), 16);
+  // Small values name system colours where a class brush is expected, so no GDI handle
+  // may be one of them.
+  for (int i = WHITE_BRUSH; i <= SYSTEM_FIXED_FONT; ++i) {
+    if (HGDIOBJ h = GetStockObject(i)) {
+      EXPECT_GT(h, COLOR_BTNHIGHLIGHT + 1) << i;
+    }
+  }
+  // System colour brushes have the colour and stay after DeleteObject.
+  for (int i = COLOR_SCROLLBAR; i <= COLOR_BTNHIGHLIGHT; ++i) {
+    HBRUSH b = GetSysColorBrush(i);
+    EXPECT_GT(b, COLOR_BTNHIGHLIGHT + 1);
+    EXPECT_TRUE(DeleteObject(b));
+    Canvas s(2, 2, 0x123456);
+    RECT all{0, 0, 2, 2};
+    EXPECT_TRUE(FillRect(s.dc, &all, GetSysColorBrush(i)));
+    EXPECT_EQ(GetPixel(s.dc, 1, 1), GetSysColor(i)) << i;
+  }
   // Distinct objects get distinct handles.
   HBRUSH a = CreateSolidBrush(RGB(1, 1, 1)), b = CreateSolidBrush(RGB(1, 1, 1));
   EXPECT_NE(a, b);
