@@ -1,0 +1,170 @@
+// File services: reading and writing, faults, renaming, deleting, size and stamp.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/krnl.h"
+#include "temp_dir.h"
+#include "win/platform.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(Files, WriteSeekReadAndTruncate) {
+  TempDir dir;
+  std::string path = dir.path() + "/data.ini";
+  HFILE file = _lcreat(path.c_str(), 0);
+  ASSERT_NE(file, HFILE_ERROR);
+  EXPECT_EQ(_lwrite(file, "0123456789", 10), 10u);
+  EXPECT_EQ(_llseek(file, 4, 0), 4);
+  char buffer[8] = {};
+  EXPECT_EQ(_lread(file, buffer, 3), 3u);
+  EXPECT_STREQ(buffer, "456");
+  EXPECT_EQ(_llseek(file, -2, 2), 8);
+  EXPECT_EQ(_llseek(file, -1, 1), 7);
+  // Writing nothing ends the file where it stands.
+  EXPECT_EQ(_lwrite(file, "", 0), 0u);
+  EXPECT_EQ(FileSizeOf(file), 7u);
+  EXPECT_EQ(_lclose(file), 0);
+  EXPECT_EQ(ReadFile(path), "0123456");
+
+  // _lcreat empties an existing file.
+  file = _lcreat(path.c_str(), 0);
+  EXPECT_EQ(FileSizeOf(file), 0u);
+  _lclose(file);
+}
+
+TEST(Files, ShortWriteFaultIsTakenOnce) {
+  TempDir dir;
+  std::string path = dir.path() + "/short.ini";
+  HFILE file = _lcreat(path.c_str(), 0);
+  TestFaultShortWrite(3);
+  EXPECT_EQ(_lwrite(file, "abcdef", 6), 3u);
+  EXPECT_EQ(_lwrite(file, "XY", 2), 2u);
+  _lclose(file);
+  EXPECT_EQ(ReadFile(path), "abcXY");
+}
+
+TEST(Files, OpenModes) {
+  TempDir dir;
+  std::string path = dir.Write("m.ini", "abc");
+  HFILE reading = _lopen(path.c_str(), READ);
+  ASSERT_NE(reading, HFILE_ERROR);
+  EXPECT_EQ(_lwrite(reading, "x", 1), static_cast<UINT>(HFILE_ERROR));
+  _lclose(reading);
+  HFILE writing = _lopen(path.c_str(), WRITE);
+  EXPECT_EQ(_lwrite(writing, "x", 1), 1u);
+  _lclose(writing);
+  EXPECT_EQ(ReadFile(path), "xbc");
+  EXPECT_EQ(_lopen((dir.path() + "/none.ini").c_str(), READ), HFILE_ERROR);
+}
+
+TEST(RenameFile, ReplacesTheTargetKeepingItsMode) {
+  TempDir dir;
+  std::string target = dir.Write("win.ini", "old");
+  std::string temp = dir.Write("~wrenfld.tmp", "new");
+  chmod(target.c_str(), 0640);
+  chmod(temp.c_str(), 0666);
+  EXPECT_EQ(KrnlRenameFile(temp.c_str(), target.c_str()), 0);
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(ModeOf(target), 0640u);
+  EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
+TEST(RenameFile, ATargetThatIsALinkStaysALink) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/real");
+  std::string real = dir.Write("real/system.ini", "old");
+  chmod(real.c_str(), 0600);
+  std::string link = dir.path() + "/system.ini";
+  ASSERT_EQ(symlink("real/system.ini", link.c_str()), 0);
+  std::string temp = dir.Write("~wrenfld.tmp", "new");
+  EXPECT_EQ(RenameFile(temp.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(real), "new");
+  EXPECT_EQ(ModeOf(real), 0600u);
+}
+
+TEST(RenameFile, FailsWhenFaultedOrMissing) {
+  TempDir dir;
+  std::string target = dir.Write("a.ini", "old");
+  std::string temp = dir.Write("b.tmp", "new");
+  TestFaultRenameFails(true);
+  EXPECT_NE(KrnlRenameFile(temp.c_str(), target.c_str()), 0);
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(ReadFile(temp), "new");
+  // The fault is taken once.
+  EXPECT_EQ(KrnlRenameFile(temp.c_str(), target.c_str()), 0);
+  EXPECT_NE(KrnlRenameFile((dir.path() + "/none").c_str(), target.c_str()), 0);
+}
+
+TEST(DeleteFile, RemovesAFileFoundWithoutRegardToCase) {
+  TempDir dir;
+  std::string path = dir.Write("Old.INI", "");
+  KrnlDeleteFile((dir.path() + "/old.ini").c_str());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_NE(DeleteFile(path.c_str()), 0);
+}
+
+// The stamp of a file: KrnlFileDateTime's words after a given modification time.
+std::pair<WORD, WORD> StampAt(const std::string& path, time_t seconds, long nanoseconds) {
+  timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+  EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  OFSTRUCT of;
+  HFILE file = KrnlOpenFile(path.c_str(), &of, OF_READ | OF_SHARE_DENY_WRITE);
+  EXPECT_NE(file, HFILE_ERROR);
+  WORD date = 0;
+  WORD time = 0;
+  KrnlFileDateTime(file, &date, &time);
+  _lclose(file);
+  return {date, time};
+}
+
+TEST(KrnlFileDateTime, ARewriteWithinTheSameSecondDiffers) {
+  TempDir dir;
+  std::string path = dir.Write("win.ini", "[a]\r\n");
+  const time_t second = 1700000000;
+  auto first = StampAt(path, second, 100000000);
+  EXPECT_EQ(StampAt(path, second, 100000000), first);  // unchanged file, same words
+  dir.Write("win.ini", "[b]\r\n");
+  EXPECT_NE(StampAt(path, second, 100000001), first);
+  EXPECT_NE(StampAt(path, second, 900000000), first);
+  EXPECT_NE(StampAt(path, second + 1, 100000000), first);
+}
+
+TEST(KrnlFileDateTime, AnActualRewriteChangesTheWords) {
+  TempDir dir;
+  std::string path = dir.Write("win.ini", "a");
+  OFSTRUCT of;
+  HFILE file = KrnlOpenFile(path.c_str(), &of, 0x20);
+  WORD date = 0;
+  WORD time = 0;
+  KrnlFileDateTime(file, &date, &time);
+  int64_t before = FileModifiedNanoseconds(file);
+  _lclose(file);
+  // Rewrite until the file system's clock has moved on (its step is a few milliseconds).
+  int64_t after = before;
+  for (int tries = 0; tries < 100000 && after == before; ++tries) {
+    dir.Write("win.ini", "b");
+    file = KrnlOpenFile(path.c_str(), &of, 0x20);
+    after = FileModifiedNanoseconds(file);
+    if (after == before) _lclose(file);
+  }
+  ASSERT_NE(after, before);
+  WORD date2 = 0;
+  WORD time2 = 0;
+  KrnlFileDateTime(file, &date2, &time2);
+  EXPECT_EQ(KrnlFileSize(file), 1u);
+  _lclose(file);
+  EXPECT_TRUE(date2 != date || time2 != time);
+}
+
+}  // namespace

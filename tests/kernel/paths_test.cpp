@@ -1,0 +1,100 @@
+// Paths: 1251 to the file system's UTF-8, case-insensitive resolution, the OFSTRUCT path.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "temp_dir.h"
+#include "win/platform.h"
+
+namespace {
+
+std::string Ansi(const std::string& utf8) {
+  return AnsiFromUtf8(utf8);
+}
+
+TEST(ResolvePath, FindsEachComponentWithoutRegardToCase) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/Windows/Конфиг");
+  dir.Write("Windows/Конфиг/System.INI", "x");
+  struct Case {
+    std::string asked;  // UTF-8, relative to the directory
+    std::string found;
+  };
+  const Case cases[] = {
+      {"windows/конфиг/system.ini", "Windows/Конфиг/System.INI"},
+      {"WINDOWS/КОНФИГ/SYSTEM.INI", "Windows/Конфиг/System.INI"},
+      {"Windows/Конфиг/System.INI", "Windows/Конфиг/System.INI"},
+      {"windows\\конфиг\\system.ini", "Windows/Конфиг/System.INI"},
+      // A missing last component stays as asked: a file about to be created.
+      {"windows/конфиг/new.ini", "Windows/Конфиг/new.ini"},
+      {"windows/нет/system.ini", "Windows/нет/system.ini"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResolvePath(Ansi(dir.path() + "/" + c.asked)), dir.path() + "/" + c.found) << c.asked;
+  }
+}
+
+TEST(ResolvePath, ExactNameWinsOverOtherCases) {
+  TempDir dir;
+  dir.Write("Win.ini", "upper");
+  dir.Write("win.ini", "lower");
+  dir.Write("WIN.INI", "capitals");
+  EXPECT_EQ(ResolvePath(dir.path() + "/win.ini"), dir.path() + "/win.ini");
+  EXPECT_EQ(ResolvePath(dir.path() + "/Win.ini"), dir.path() + "/Win.ini");
+  // No exact match: of the matches the first in byte order, the same on every call.
+  std::string chosen = ResolvePath(dir.path() + "/wIN.ini");
+  EXPECT_EQ(chosen, dir.path() + "/WIN.INI");
+}
+
+TEST(OpenFile, RecordHoldsTheRealFullPathInOem) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/Настройки");
+  dir.Write("Настройки/Win.INI", "[boot]\r\n");
+  std::string lowered = Ansi(dir.path() + "/настройки/win.ini");
+  OFSTRUCT of;
+  HFILE file = OpenFile(lowered.c_str(), &of, OF_READ | OF_SHARE_DENY_WRITE);
+  ASSERT_NE(file, HFILE_ERROR);
+  char text[16] = {};
+  EXPECT_EQ(_lread(file, text, sizeof text), 8u);
+  EXPECT_STREQ(text, "[boot]\r\n");
+  EXPECT_EQ(_lclose(file), 0);
+
+  std::string real = std::filesystem::canonical(dir.path() + "/Настройки/Win.INI").string();
+  EXPECT_EQ(Utf8FromOem(of.szPathName), real);
+  // 866 bytes of "Н" and "а": 0x8D and 0xA0.
+  EXPECT_NE(std::string(of.szPathName).find("\x8D\xA0"), std::string::npos);
+  // The program turns the record's path back into 1251.
+  char ansi[sizeof of.szPathName];
+  OemToAnsi(of.szPathName, ansi);
+  EXPECT_EQ(std::string(ansi), Ansi(real));
+}
+
+TEST(OpenFile, ExistTestsWithoutKeepingTheFileOpen) {
+  TempDir dir;
+  dir.Write("a.ini", "");
+  OFSTRUCT of;
+  EXPECT_NE(OpenFile((dir.path() + "/A.INI").c_str(), &of, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(Utf8FromOem(of.szPathName), std::filesystem::canonical(dir.path() + "/a.ini"));
+  EXPECT_EQ(OpenFile((dir.path() + "/b.ini").c_str(), &of, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(of.nErrCode, 2);
+}
+
+TEST(OpenFile, RefusesDirectoriesAndMissingFiles) {
+  TempDir dir;
+  OFSTRUCT of;
+  EXPECT_EQ(OpenFile(dir.path().c_str(), &of, OF_READ), HFILE_ERROR);
+  EXPECT_EQ(_lopen(dir.path().c_str(), READ), HFILE_ERROR);
+  EXPECT_EQ(OpenFile((dir.path() + "/none/x.ini").c_str(), &of, OF_READ), HFILE_ERROR);
+}
+
+TEST(OpenFile, FindsABareNameInTheWindowsDirectory) {
+  TempDir dir;
+  dir.Write("Padscrib.exe", "");
+  setenv("WRENFOLD_WINDIR", dir.path().c_str(), 1);
+  OFSTRUCT of;
+  EXPECT_NE(OpenFile("padscrib.exe", &of, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(Utf8FromOem(of.szPathName), std::filesystem::canonical(dir.path() + "/Padscrib.exe"));
+}
+
+}  // namespace
