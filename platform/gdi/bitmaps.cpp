@@ -40,9 +40,9 @@ bool ParseColor(std::string_view v, uint32_t* pixel, bool* transparent) {
     return true;
   }
   static const std::pair<const char*, uint32_t> names[] = {
-      {"black", 0x000000}, {"white", 0xFFFFFF},  {"red", 0xFF0000},   {"green", 0x00FF00},
-      {"blue", 0x0000FF},  {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},  {"magenta", 0xFF00FF},
-      {"gray", 0xBEBEBE},  {"grey", 0xBEBEBE},   {"navy", 0x000080},  {"maroon", 0x800000},
+      {"black", 0x000000}, {"white", 0xFFFFFF},  {"red", 0xFF0000},    {"green", 0x00FF00},
+      {"blue", 0x0000FF},  {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},   {"magenta", 0xFF00FF},
+      {"gray", 0xBEBEBE},  {"grey", 0xBEBEBE},   {"navy", 0x000080},   {"maroon", 0x800000},
       {"olive", 0x808000}, {"teal", 0x008080},   {"purple", 0x800080}, {"silver", 0xC0C0C0}};
   for (auto& [n, p] : names) {
     if (name == n) {
@@ -242,7 +242,8 @@ struct IconKey {
 std::string NameKey(LPCSTR name) {
   if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
   std::string s;
-  for (const char* p = name; *p; ++p) s += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  for (const char* p = name; *p; ++p)
+    s += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   return s;
 }
 

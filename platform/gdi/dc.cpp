@@ -20,7 +20,9 @@ void Framebuffer::Resize(int w, int h) {
 
 namespace {
 
-bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool Empty(const RECT& r) {
+  return r.left >= r.right || r.top >= r.bottom;
+}
 
 // The parts of a that b does not cover (at most four).
 void Subtract(const RECT& a, const RECT& b, std::vector<RECT>* out) {

@@ -52,36 +52,60 @@ const std::vector<FaceEntry>& FaceTable() {
         lib(kDejaVu, "DejaVuSans-Bold.ttf")},
        {lib(kLiberation, "LiberationSans-Bold.ttf"), lib(kLiberation2, "LiberationSans-Bold.ttf"),
         lib(kDejaVu, "DejaVuSans-Bold.ttf")},
-       16, false, true, kFamilySwiss, RUSSIAN_CHARSET},
+       16,
+       false,
+       true,
+       kFamilySwiss,
+       RUSSIAN_CHARSET},
       // The dialog font and its relatives.
       {{"ms sans serif", "helv", "helvetica", "arial", "ms shell dlg", "swiss"},
        {lib(kLiberation, "LiberationSans-Regular.ttf"),
         lib(kLiberation2, "LiberationSans-Regular.ttf"), lib(kDejaVu, "DejaVuSans.ttf")},
        {lib(kLiberation, "LiberationSans-Bold.ttf"), lib(kLiberation2, "LiberationSans-Bold.ttf"),
         lib(kDejaVu, "DejaVuSans-Bold.ttf")},
-       13, false, false, kFamilySwiss, RUSSIAN_CHARSET},
+       13,
+       false,
+       false,
+       kFamilySwiss,
+       RUSSIAN_CHARSET},
       {{"ms serif", "tms rmn", "times new roman", "times", "roman"},
        {lib(kLiberation, "LiberationSerif-Regular.ttf"),
         lib(kLiberation2, "LiberationSerif-Regular.ttf"), lib(kDejaVu, "DejaVuSerif.ttf")},
-       {lib(kLiberation, "LiberationSerif-Bold.ttf"),
-        lib(kLiberation2, "LiberationSerif-Bold.ttf"), lib(kDejaVu, "DejaVuSerif-Bold.ttf")},
-       13, false, false, kFamilyRoman, RUSSIAN_CHARSET},
+       {lib(kLiberation, "LiberationSerif-Bold.ttf"), lib(kLiberation2, "LiberationSerif-Bold.ttf"),
+        lib(kDejaVu, "DejaVuSerif-Bold.ttf")},
+       13,
+       false,
+       false,
+       kFamilyRoman,
+       RUSSIAN_CHARSET},
       // Fixed pitch: Courier, the fixed system font, the OEM terminal font.
       {{"courier", "courier new", "modern"},
        {lib(kLiberation, "LiberationMono-Regular.ttf"),
         lib(kLiberation2, "LiberationMono-Regular.ttf"), lib(kDejaVu, "DejaVuSansMono.ttf")},
        {lib(kLiberation, "LiberationMono-Bold.ttf"), lib(kLiberation2, "LiberationMono-Bold.ttf"),
         lib(kDejaVu, "DejaVuSansMono-Bold.ttf")},
-       15, true, false, kFamilyModern, RUSSIAN_CHARSET},
+       15,
+       true,
+       false,
+       kFamilyModern,
+       RUSSIAN_CHARSET},
       {{"fixedsys"},
        {lib(kDejaVu, "DejaVuSansMono-Bold.ttf"), lib(kDejaVu, "DejaVuSansMono.ttf"),
         lib(kLiberation, "LiberationMono-Bold.ttf")},
        {lib(kDejaVu, "DejaVuSansMono-Bold.ttf"), lib(kLiberation, "LiberationMono-Bold.ttf")},
-       16, true, true, kFamilyModern, RUSSIAN_CHARSET},
+       16,
+       true,
+       true,
+       kFamilyModern,
+       RUSSIAN_CHARSET},
       {{"terminal"},
        {lib(kTerminus, "terminus-normal.otb"), lib(kDejaVu, "DejaVuSansMono.ttf")},
        {lib(kTerminus, "terminus-bold.otb"), lib(kDejaVu, "DejaVuSansMono-Bold.ttf")},
-       14, true, false, kFamilyModern, OEM_CHARSET},
+       14,
+       true,
+       false,
+       kFamilyModern,
+       OEM_CHARSET},
   };
   return table;
 }
@@ -114,7 +138,9 @@ FT_Library Library() {
   return library;
 }
 
-FT_Face Face(void* p) { return static_cast<FT_Face>(p); }
+FT_Face Face(void* p) {
+  return static_cast<FT_Face>(p);
+}
 
 }  // namespace
 
@@ -208,8 +234,7 @@ bool FontInstance::Open(const std::string& path) {
     FT_Matrix shear{0x10000, 0x3000, 0, 0x10000};
     FT_Set_Transform(face, &shear, nullptr);
   }
-  synthBold_ = request_.bold && !(face->style_flags & FT_STYLE_FLAG_BOLD) &&
-               FT_IS_SCALABLE(face);
+  synthBold_ = request_.bold && !(face->style_flags & FT_STYLE_FLAG_BOLD) && FT_IS_SCALABLE(face);
   face_ = face;
   return true;
 }
@@ -239,7 +264,7 @@ void FontInstance::ComputeMetrics() {
     int lineGap = static_cast<int>((m.height + 32) / 64) - tm.tmHeight;
     tm.tmExternalLeading = std::clamp(lineGap, 0, tm.tmHeight / 4);
   } else {
-    int cell = request_.height > 0 ? request_.height
+    int cell = request_.height > 0   ? request_.height
                : request_.height < 0 ? -request_.height * 6 / 5
                                      : 16;
     tm.tmHeight = std::max(cell, 4);

@@ -13,8 +13,8 @@ namespace gdi {
 struct Glyph {
   int width = 0;  // bitmap size
   int rows = 0;
-  int left = 0;   // from the pen position
-  int top = 0;    // from the baseline, upwards
+  int left = 0;  // from the pen position
+  int top = 0;   // from the baseline, upwards
   int advance = 0;
   std::vector<uint8_t> coverage;  // width * rows, 0 or 255 when rendered monochrome
   bool box = false;               // the built-in box: no font file could be loaded

@@ -32,8 +32,8 @@ struct Table {
     objects.emplace(kStockBase + WHITE_PEN, PenObject{PS_SOLID, 1, RGB(255, 255, 255)});
     objects.emplace(kStockBase + BLACK_PEN, PenObject{PS_SOLID, 1, 0});
     objects.emplace(kStockBase + NULL_PEN, PenObject{PS_NULL, 1, 0});
-    for (int f : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT,
-                  DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT}) {
+    for (int f : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT,
+                  SYSTEM_FIXED_FONT}) {
       LOGFONT lf = StockLogFont(f);
       objects.emplace(kStockBase + f, FontObject{lf, nullptr});  // realised on first use
     }
@@ -135,7 +135,9 @@ HGDIOBJ GetStockObject(int index) {
   return kStockBase + index;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) { return InsertObject(BrushObject{color & 0xFFFFFF}); }
+HBRUSH CreateSolidBrush(COLORREF color) {
+  return InsertObject(BrushObject{color & 0xFFFFFF});
+}
 
 HPEN CreatePen(int style, int width, COLORREF color) {
   if (style < PS_SOLID || style > PS_NULL) style = PS_SOLID;

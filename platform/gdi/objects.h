@@ -45,8 +45,8 @@ struct IconObject {
 // What SaveDC keeps.
 struct DcState {
   POINT origin{0, 0};
-  bool clipAll = true;       // no clip beyond the framebuffer itself
-  std::vector<RECT> clip;    // disjoint rectangles in framebuffer pixels
+  bool clipAll = true;     // no clip beyond the framebuffer itself
+  std::vector<RECT> clip;  // disjoint rectangles in framebuffer pixels
   HBRUSH brush = 0;
   HPEN pen = 0;
   HFONT font = 0;
@@ -151,16 +151,26 @@ inline uint32_t MonoPixel(uint32_t pixel, uint32_t white) {
 // The three-operand raster operation (the code's truth table byte) on 24-bit pixels.
 inline uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
   switch (code) {
-    case 0xCC: return s;
-    case 0xF0: return p;
-    case 0x00: return 0;
-    case 0xFF: return 0xFFFFFF;
-    case 0x88: return s & d;
-    case 0xEE: return s | d;
-    case 0x66: return s ^ d;
-    case 0x55: return ~d & 0xFFFFFF;
-    case 0x5A: return p ^ d;
-    default: break;
+    case 0xCC:
+      return s;
+    case 0xF0:
+      return p;
+    case 0x00:
+      return 0;
+    case 0xFF:
+      return 0xFFFFFF;
+    case 0x88:
+      return s & d;
+    case 0xEE:
+      return s | d;
+    case 0x66:
+      return s ^ d;
+    case 0x55:
+      return ~d & 0xFFFFFF;
+    case 0x5A:
+      return p ^ d;
+    default:
+      break;
   }
   uint32_t r = 0;
   for (int i = 0; i < 8; ++i) {
@@ -168,7 +178,11 @@ inline uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
   }
   return r & 0xFFFFFF;
 }
-inline bool RopUsesSource(uint8_t code) { return ((code >> 2 ^ code) & 0x33) != 0; }
-inline bool RopUsesPattern(uint8_t code) { return ((code >> 4 ^ code) & 0x0F) != 0; }
+inline bool RopUsesSource(uint8_t code) {
+  return ((code >> 2 ^ code) & 0x33) != 0;
+}
+inline bool RopUsesPattern(uint8_t code) {
+  return ((code >> 4 ^ code) & 0x0F) != 0;
+}
 
 }  // namespace gdi

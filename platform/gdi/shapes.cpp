@@ -57,8 +57,7 @@ void PenLine(const DcObject& d, Framebuffer& fb, POINT from, POINT to) {
       if (pen.width <= 1 || pen.style != PS_SOLID) {
         Plot(d, fb, x, y, px);
       } else {
-        FillSolid(d, fb, RECT{x - half, y - half, x - half + pen.width, y - half + pen.width},
-                  px);
+        FillSolid(d, fb, RECT{x - half, y - half, x - half + pen.width, y - half + pen.width}, px);
       }
     }
     int e2 = 2 * err;

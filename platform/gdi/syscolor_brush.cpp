@@ -2,4 +2,6 @@
 #include "gdi/objects.h"
 #include "win/user.h"
 
-HBRUSH GetSysColorBrush(int index) { return gdi::SysColorBrushSlot(index, GetSysColor(index)); }
+HBRUSH GetSysColorBrush(int index) {
+  return gdi::SysColorBrushSlot(index, GetSysColor(index));
+}

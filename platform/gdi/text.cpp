@@ -42,7 +42,8 @@ void DrawRun(const Target& t, int x, int y, const Run& r, const std::optional<RE
   DcObject& d = *t.dc;
   FontInstance& f = DcFont(d);
   const TEXTMETRIC& tm = f.Metrics();
-  const RECT limit = extraClip ? ToDevice(d, *extraClip) : RECT{-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
+  const RECT limit =
+      extraClip ? ToDevice(d, *extraClip) : RECT{-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
   const int ox = x + d.state.origin.x, oy = y + d.state.origin.y;
   const int width = RunWidth(f, r);
   auto fill = [&](RECT device, uint32_t pixel) {
@@ -141,7 +142,7 @@ void WrapLine(FontInstance& f, const Line& line, int tabWidth, int maxWidth,
     return;
   }
   while (start < s.size()) {
-    size_t end = start;   // end of the last word that fits
+    size_t end = start;  // end of the last word that fits
     size_t pos = start;
     while (pos < s.size()) {
       size_t wordEnd = pos;

@@ -52,7 +52,8 @@ TEST(GdiBlit, RasterOperationsCombinePixelsBitwise) {
     HBRUSH brush = CreateSolidBrush(gdi::ColorFromPixel(kPattern));
     HGDIOBJ old = SelectObject(dst.dc, brush);
     ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 4, 1, src.dc, 0, 0, c.rop));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(dst.At(i, 0), c.expect(kPattern, kSource[i], kDest[i])) << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(dst.At(i, 0), c.expect(kPattern, kSource[i], kDest[i])) << i;
     EXPECT_EQ(dst.At(4, 0), 0x777777u);  // nothing outside the rectangle
     EXPECT_EQ(dst.At(0, 1), 0x777777u);
     SelectObject(dst.dc, old);
@@ -138,11 +139,11 @@ TEST(GdiBlit, StretchAndOverlappingCopies) {
 
 // Picture resources for LoadBitmap and LoadIcon.
 const char* const kFlagXpm[] = {"4 3 3 1", "r c #FF0000", "w c white", ". c None",
-                                "rrww", "r..w", "wwrr"};
+                                "rrww",    "r..w",        "wwrr"};
 const NamedPicture kBitmaps[] = {{MAKEINTRESOURCE(22), kFlagXpm, 7}};
 const NamedPicture kIcons[] = {{"flag", kFlagXpm, 7}};
-const ResourceSet kResources = {nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
-                                kBitmaps, 1, kIcons, 1};
+const ResourceSet kResources = {nullptr, 0, nullptr,  0, nullptr, 0,
+                                nullptr, 0, kBitmaps, 1, kIcons,  1};
 constexpr HINSTANCE kInstance = 7;
 
 TEST(GdiBlit, BitmapsAndIconsFromPictures) {

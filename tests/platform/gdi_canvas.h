@@ -69,5 +69,5 @@ struct MemoryCanvas {
   MemoryCanvas& operator=(const MemoryCanvas&) = delete;
 };
 
-inline const int kStockFonts[] = {SYSTEM_FONT, SYSTEM_FIXED_FONT, ANSI_FIXED_FONT,
-                                  OEM_FIXED_FONT, ANSI_VAR_FONT};
+inline const int kStockFonts[] = {SYSTEM_FONT, SYSTEM_FIXED_FONT, ANSI_FIXED_FONT, OEM_FIXED_FONT,
+                                  ANSI_VAR_FONT};

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string Ansi(const char* utf8) { return AnsiFromUtf8(utf8); }
+std::string Ansi(const char* utf8) {
+  return AnsiFromUtf8(utf8);
+}
 
 int Height(HDC dc) {
   TEXTMETRIC tm{};

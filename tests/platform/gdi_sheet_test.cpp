@@ -12,7 +12,7 @@ namespace {
 TEST(GdiSheet, WritesTheFontSampleSheet) {
   struct Sample {
     const char* label;
-    int stock;           // or -1 for a created font
+    int stock;  // or -1 for a created font
     const char* face;
     int height;
     int weight;
@@ -83,9 +83,9 @@ TEST(GdiSheet, WritesTheFontSampleSheet) {
   // The same sheet three times as large, in two halves, to judge single pixels.
   for (int half = 0; half < 2; ++half) {
     Canvas zoom(3 * width / 2, 3 * 380);
-    StretchBlt(zoom.dc, 0, 0, 3 * width / 2, 3 * 380, c.dc, 0, half * 380, width / 2, 380,
-               SRCCOPY);
-    ASSERT_TRUE(gdi::WritePng(zoom.fb, std::string(WRENFOLD_BINARY_DIR) + "/screenshots/gdi_fonts_zoom" +
+    StretchBlt(zoom.dc, 0, 0, 3 * width / 2, 3 * 380, c.dc, 0, half * 380, width / 2, 380, SRCCOPY);
+    ASSERT_TRUE(gdi::WritePng(zoom.fb, std::string(WRENFOLD_BINARY_DIR) +
+                                           "/screenshots/gdi_fonts_zoom" +
                                            std::to_string(half + 1) + ".png"));
   }
 }

@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string Ansi(const char* utf8) { return AnsiFromUtf8(utf8); }
+std::string Ansi(const char* utf8) {
+  return AnsiFromUtf8(utf8);
+}
 
 SIZE Extent(HDC dc, const std::string& s) {
   SIZE size{};
