@@ -6,6 +6,7 @@
 #include "support/krnl.h"
 
 LineKind ClassifyLine(LPCSTR text) {
+  if (text == nullptr) return LINE_BLANK;  // no text at all is no content either
   LPCSTR cursor = KrnlSkipBlanks(text);
   if (*cursor == 0) return LINE_BLANK;
   LineKind kind = 0;
