@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "../../platform/gdi/fonts.h"
 #include "gdi_canvas.h"
 #include "win/kernel.h"
 
@@ -221,6 +222,38 @@ TEST(GdiText, ExtTextOutOpaqueAndClipped) {
   ExtTextOut(d.dc, 0, 0, 0, nullptr, "iii", 3, dx);
   RECT spread = d.Ink();
   EXPECT_GE(spread.right - spread.left, 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiText, MissingFontFilesFallBackToTheNextAndLastToABox) {
+  gdi::FontInstance::Request r;
+  r.height = 16;
+  const std::string notAFont = std::string(WRENFOLD_SOURCE_DIR) + "/README.md";
+  r.files = {"/nonexistent/font.ttf", notAFont};
+  gdi::FontInstance box(r);
+  EXPECT_TRUE(box.File().empty());
+  EXPECT_EQ(box.Metrics().tmHeight, 16);
+  EXPECT_EQ(box.Metrics().tmHeight, box.Metrics().tmAscent + box.Metrics().tmDescent);
+  const gdi::Glyph& a = box.GlyphFor('A');
+  EXPECT_TRUE(a.box);
+  EXPECT_GT(a.advance, 0);
+  EXPECT_GT(a.width * a.rows, 0);
+  EXPECT_EQ(box.TextWidth("AB", 2), 2 * a.advance);
+
+  // The first file that loads is used; what it draws is a real glyph.
+  LOGFONT lf{};
+  std::strcpy(lf.lfFaceName, "MS Sans Serif");
+  lf.lfHeight = -11;
+  const std::string real = gdi::RealizeFont(lf)->File();
+  ASSERT_FALSE(real.empty());
+  r.files = {"/nonexistent/font.ttf", notAFont, real};
+  gdi::FontInstance font(r);
+  EXPECT_EQ(font.File(), real);
+  EXPECT_FALSE(font.GlyphFor('A').box);
+  EXPECT_NE(font.GlyphFor(0xC6).coverage, font.GlyphFor('A').coverage);  // Ж
 }
 
 }  // namespace
