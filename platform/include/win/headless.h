@@ -64,6 +64,7 @@ std::string WindowTextUtf8(HWND hwnd);
 std::vector<std::string> ListBoxItemsUtf8(HWND list);
 bool SavePng(HWND top, const std::string& path);  // the top-level window's framebuffer
 int PaintCount(HWND hwnd);                        // WM_PAINT messages handled so far
+int BeepCount();                                  // MessageBeep calls so far
 
 // The clipboard as the desktop sees it (UTF-8).
 void SetDesktopClipboard(const std::string& utf8);
