@@ -17,8 +17,11 @@
 // order). Top-level windows are kept topmost first as well.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gdi/surface.h"
@@ -39,6 +42,9 @@ constexpr WPARAM MSGF_DIALOGBOX = 0;
 constexpr WPARAM MSGF_MENU = 2;
 // The pseudo-window GetDesktopWindow returns: the whole screen, parent of top-levels.
 constexpr HWND kDesktopWindow = 1;
+// SetWindowPos insert-after values.
+constexpr HWND HWND_TOP = 0;
+constexpr HWND HWND_BOTTOM = 1;
 
 namespace wm {
 
@@ -80,6 +86,7 @@ struct Window {
   bool ncPending = false;
   bool redraw = true;  // WM_SETREDRAW
   bool inPaint = false;
+  unsigned beginSerial = 0;  // counts BeginPaint calls
   int paintCount = 0;
 
   // Top-level windows only.
@@ -103,6 +110,24 @@ std::vector<HWND> AllWindows();
 void BringToTop(HWND top);
 std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance);
 
+// The table itself and linking (user/ only).
+std::map<HWND, std::unique_ptr<Window>>& Table();
+HWND NewHandle();
+void LinkWindow(Window* w);
+void UnlinkWindow(Window* w);
+std::vector<HWND>* SiblingList(Window* w);
+ATOM AtomFor(std::string_view name);
+
+// Geometry (user/ only): WM_NCCALCSIZE into w->client (true when its size changed),
+// WM_GETMINMAXINFO with defaults, moving with WM_MOVE / WM_SIZE and repainting.
+bool CalcClient(HWND hwnd);
+MINMAXINFO QueryMinMax(HWND hwnd);
+void ApplyRect(HWND hwnd, RECT rect, UINT swpFlags, bool fromDesktop);
+void SetShowState(HWND hwnd, int state, bool fromDesktop);  // SW_SHOWNORMAL/MINIMIZED/MAXIMIZED
+void DesktopResized(HWND top, int width, int height);
+void DesktopMoved(HWND top, int x, int y);
+HWND DeepestChildAt(HWND parent, POINT clientPoint, bool enabledOnly);
+
 // Geometry helpers, in framebuffer pixels of the window's top-level.
 POINT ClientOriginInFramebuffer(HWND hwnd);
 POINT WindowOriginInFramebuffer(HWND hwnd);
@@ -118,30 +143,46 @@ void InvalidateNonClient(HWND hwnd);
 // Parent area a child covered (parent client coordinates): repaint what lies beneath.
 void ExposeParentArea(HWND parent, const RECT& area, HWND except);
 bool NeedsPaint(HWND hwnd);
+// Framebuffer pixels a DC of the window may draw on (client area or whole window).
+std::vector<RECT> VisibleRegion(HWND hwnd, bool client);
 HWND FindWindowToPaint(HWND filter);  // parents come before their children
 void PaintNonClientNow(HWND hwnd);
 void PresentDirty();  // hands changed framebuffers to the back-end
 void MarkDirty(HWND hwnd);
 void ForgetPaintState(HWND hwnd);
+const gdi::Framebuffer* TopFramebuffer(HWND top);
 
 // Messages internals.
 void RemoveMessagesFor(HWND hwnd);
 void KillTimersFor(HWND hwnd);
 // The next due timer in milliseconds from now (negative: none).
 int MillisecondsToNextTimer();
-bool TakeDueTimer(HWND filter, MSG* msg);
+bool TakeDueTimer(HWND filter, MSG* msg, bool remove);
 void SyncKeyState(const MSG& msg);  // the key state as of a message leaving the queue
 void SetAsyncKey(WORD vk, bool down);
 bool AsyncKeyDown(WORD vk);
 void PostInput(const MSG& msg);  // input messages go through the one queue
-DWORD MessageTime();
+DWORD MessageTime();       // now, in the back-end's milliseconds
+DWORD LastMessageTime();   // time of the last message taken from the queue
+void SetSyncKey(WORD vk, bool down);
+// Runs action when the queue reaches it, in order with the input around it.
+void PostAction(std::function<void()> action);
+void SetCursorPosition(POINT screen);
+POINT CursorPosition();
+bool HasWork();  // a message, a paint or a due timer is waiting
+int SendDepth();
+WORD LastKeyDown();  // the last key pressed, as of the messages taken from the queue
 
 // Focus and activation internals.
 void WindowGoingAway(HWND hwnd);  // focus, activation and capture leave it (before WM_DESTROY)
 void ActivateFromDesktop(HWND top);
 void DeactivateFromDesktop(HWND top);
 void ActivateNextTopLevel(HWND leaving);
+void ClickActivate(HWND top);
+void ForgetLastClick();  // the next press starts a new click, never a double click
 void CaretWindowDestroyed(HWND hwnd);
+bool CaretShownIn(HWND top);
+bool ComposeCaret(HWND top, gdi::Framebuffer& fb);  // true when the caret was drawn on fb
 void CaretBeforePaint(HWND hwnd);
 void CaretAfterPaint(HWND hwnd);
 

@@ -1,0 +1,65 @@
+// The platform's start-up: choose and start the back-end, register the layer's own window
+// classes, install the program's resources and run its WinMain.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "backend/backend.h"
+#include "user/hooks.h"
+#include "win/platform.h"
+
+namespace platform {
+
+constexpr HINSTANCE kProgramInstance = 0x0001;
+
+// Registers the layer's classes and installs the resources; shared with headless::Run.
+void PrepareProgram(const ResourceSet* resources) {
+  static bool classesRegistered = false;
+  if (!classesRegistered) {
+    classesRegistered = true;
+    RegisterControlClasses();
+    RegisterDialogClass();
+    RegisterMenuClasses();
+  }
+  SetInstanceResources(kProgramInstance, resources);
+}
+
+std::string CommandLine(int argc, char** argv) {
+  std::string utf8;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) utf8 += ' ';
+    utf8 += argv[i];
+  }
+  return AnsiFromUtf8(utf8);
+}
+
+}  // namespace platform
+
+int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* resources) {
+  const char* choice = std::getenv("WRENFOLD_BACKEND");
+  std::string name = choice && *choice ? choice : "sdl";
+  std::unique_ptr<backend::Backend> b;
+  if (name == "headless") {
+    b = backend::CreateHeadlessBackend();
+  } else if (name == "sdl") {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x && *x) || (wayland && *wayland)) b = backend::CreateSdlBackend();
+  } else {
+    std::fprintf(stderr, "wrenfold: unknown WRENFOLD_BACKEND \"%s\" (use sdl or headless)\n",
+                 name.c_str());
+    return 2;
+  }
+  if (!b || !b->Start()) {
+    std::fprintf(stderr,
+                 "wrenfold: no display; set DISPLAY, run it under xvfb-run, or set "
+                 "WRENFOLD_BACKEND=headless\n");
+    return 1;
+  }
+  backend::SetCurrent(std::move(b));
+  platform::PrepareProgram(resources);
+  std::string commandLine = platform::CommandLine(argc, argv);
+  int code = winMain(platform::kProgramInstance, 0, commandLine.data(), SW_SHOWNORMAL);
+  backend::SetCurrent(nullptr);
+  return code;
+}

@@ -1,0 +1,217 @@
+// Desktop input from the back-ends, turned into queued messages. Targets are chosen when
+// the input arrives; frame actions (size, move, activation) run in queue order.
+#include <cstdlib>
+
+#include "backend/backend.h"
+#include "user/input.h"
+#include "user/wm.h"
+#include "win/kernel.h"
+#include "win/user.h"
+
+namespace {
+
+struct LastClick {
+  HWND hwnd = 0;
+  UINT message = 0;
+  DWORD time = 0;
+  POINT pt{0, 0};
+};
+LastClick g_lastClick;
+constexpr DWORD kDoubleClickMs = 500;
+
+WPARAM MouseKeys() {
+  WPARAM k = 0;
+  if (wm::AsyncKeyDown(VK_LBUTTON)) k |= MK_LBUTTON;
+  if (wm::AsyncKeyDown(VK_RBUTTON)) k |= MK_RBUTTON;
+  if (wm::AsyncKeyDown(VK_SHIFT)) k |= MK_SHIFT;
+  if (wm::AsyncKeyDown(VK_CONTROL)) k |= MK_CONTROL;
+  return k;
+}
+
+// Screen point of a point in a top-level window's drawn area.
+POINT ScreenPoint(HWND top, int x, int y) {
+  RECT r;
+  GetWindowRect(top, &r);
+  return POINT{r.left + x, r.top + y};
+}
+
+HWND KeyTarget() {
+  HWND focus = GetFocus();
+  if (focus && wm::Find(focus)) return focus;
+  return GetActiveWindow();
+}
+
+// The window a mouse event at a top-level point goes to, with client coordinates; 0 when
+// it goes nowhere. inMenuBar is set for a point over the menu bar.
+HWND MouseTarget(HWND top, int x, int y, POINT* client, bool* inMenuBar) {
+  *inMenuBar = false;
+  POINT screen = ScreenPoint(top, x, y);
+  if (HWND capture = GetCapture()) {
+    POINT p = screen;
+    ScreenToClient(capture, &p);
+    *client = p;
+    return capture;
+  }
+  wm::Window* w = wm::Find(top);
+  if (!w || !(w->style & WS_VISIBLE)) return 0;
+  if (w->style & WS_DISABLED) return 0;  // the owner of a modal window takes no clicks
+  if (x < 0 || y < 0 || x >= w->rect.right - w->rect.left || y >= w->rect.bottom - w->rect.top)
+    return 0;
+  if (y < w->client.top) {
+    *inMenuBar = true;
+    return top;
+  }
+  POINT p{x - w->client.left, y - w->client.top};
+  HWND target = wm::DeepestChildAt(top, p, true);
+  POINT c = screen;
+  ScreenToClient(target, &c);
+  *client = c;
+  return target;
+}
+
+LPARAM PointParam(POINT p) {
+  return MAKELPARAM(static_cast<WORD>(static_cast<short>(p.x)),
+                    static_cast<WORD>(static_cast<short>(p.y)));
+}
+
+}  // namespace
+
+namespace wm {
+void ForgetLastClick() { g_lastClick = LastClick{}; }
+}  // namespace wm
+
+namespace input {
+
+void Key(HWND top, WORD vk, bool down) {
+  (void)top;
+  bool wasDown = wm::AsyncKeyDown(vk);
+  wm::SetAsyncKey(vk, down);
+  bool alt = wm::AsyncKeyDown(VK_MENU) || (vk == VK_MENU && !down);
+  bool ctrl = wm::AsyncKeyDown(VK_CONTROL);
+  HWND target = KeyTarget();
+  if (!target) {
+    wm::SetSyncKey(vk, down);
+    return;
+  }
+  bool sys = (alt && !ctrl) || vk == VK_F10 || vk == VK_MENU || !GetFocus();
+  UINT message = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  LPARAM lp = 1;
+  if (alt && !ctrl) lp |= 1 << 29;
+  if (!down || wasDown) lp |= 1 << 30;
+  if (!down) lp |= static_cast<LPARAM>(1u << 31);
+  wm::PostInput(MSG{target, message, vk, lp, wm::MessageTime(), wm::CursorPosition()});
+}
+
+void Text(HWND top, const std::string& utf8) {
+  (void)top;
+  // Chords with Ctrl or Alt type no text; their keys speak for themselves.
+  if (wm::AsyncKeyDown(VK_CONTROL) || wm::AsyncKeyDown(VK_MENU)) return;
+  HWND target = KeyTarget();
+  if (!target) return;
+  std::string text = AnsiFromUtf8(utf8);
+  for (char c : text) {
+    wm::PostInput(MSG{target, WM_CHAR, static_cast<WPARAM>(static_cast<BYTE>(c)), 1,
+                      wm::MessageTime(), wm::CursorPosition()});
+  }
+}
+
+void MouseButton(HWND top, int x, int y, Button button, bool down) {
+  WORD vk = button == Button::Left ? VK_LBUTTON : VK_RBUTTON;
+  wm::SetAsyncKey(vk, down);
+  wm::SetCursorPosition(ScreenPoint(top, x, y));
+  POINT client{0, 0};
+  bool inMenuBar = false;
+  HWND target = MouseTarget(top, x, y, &client, &inMenuBar);
+  if (!target) return;
+  DWORD now = wm::MessageTime();
+  HWND targetTop = wm::TopLevelOf(target);
+  if (down && targetTop != GetActiveWindow())
+    wm::PostAction([targetTop] { wm::ClickActivate(targetTop); });
+  if (inMenuBar) {
+    if (down && button == Button::Left) {
+      POINT s = ScreenPoint(top, x, y);
+      wm::PostInput(MSG{top, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU), PointParam(s), now,
+                        s});
+    }
+    return;
+  }
+  UINT message;
+  if (button == Button::Left)
+    message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+  else
+    message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+  if (down) {
+    wm::Window* w = wm::Find(target);
+    int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    bool dbl = w && (w->cls->style & CS_DBLCLKS) && g_lastClick.hwnd == target &&
+               g_lastClick.message == message && now - g_lastClick.time <= kDoubleClickMs &&
+               std::abs(client.x - g_lastClick.pt.x) <= dx &&
+               std::abs(client.y - g_lastClick.pt.y) <= dy;
+    if (dbl) {
+      message = button == Button::Left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+      g_lastClick = LastClick{};
+    } else {
+      g_lastClick = LastClick{target, message, now, client};
+    }
+  }
+  wm::PostInput(MSG{target, message, MouseKeys(), PointParam(client), now,
+                    ScreenPoint(top, x, y)});
+}
+
+void MouseMove(HWND top, int x, int y) {
+  wm::SetCursorPosition(ScreenPoint(top, x, y));
+  POINT client{0, 0};
+  bool inMenuBar = false;
+  HWND target = MouseTarget(top, x, y, &client, &inMenuBar);
+  if (!target || inMenuBar) return;
+  wm::PostInput(MSG{target, WM_MOUSEMOVE, MouseKeys(), PointParam(client), wm::MessageTime(),
+                    ScreenPoint(top, x, y)});
+}
+
+void CloseRequested(HWND top) {
+  if (!wm::Find(top)) return;
+  // The frame's close box is the system menu's Close.
+  if (IsWindowEnabled(top))
+    wm::PostInput(MSG{top, WM_SYSCOMMAND, SC_CLOSE, 0, wm::MessageTime(), wm::CursorPosition()});
+}
+
+void Resized(HWND top, int width, int height) {
+  wm::PostAction([=] { wm::DesktopResized(top, width, height); });
+}
+
+void Moved(HWND top, int x, int y) {
+  wm::PostAction([=] { wm::DesktopMoved(top, x, y); });
+}
+
+void Minimized(HWND top) {
+  wm::PostAction([=] {
+    wm::SetShowState(top, SW_SHOWMINIMIZED, true);
+    if (GetActiveWindow() == top) wm::ActivateNextTopLevel(top);
+  });
+}
+
+void Maximized(HWND top) {
+  wm::PostAction([=] { wm::SetShowState(top, SW_SHOWMAXIMIZED, true); });
+}
+
+void Restored(HWND top) {
+  wm::PostAction([=] { wm::SetShowState(top, SW_SHOWNORMAL, true); });
+}
+
+void FocusGained(HWND top) {
+  wm::PostAction([=] { wm::ActivateFromDesktop(top); });
+}
+
+void FocusLost(HWND top) {
+  // Moving between the program's own windows loses one and gains another; only a loss
+  // that no gain follows deactivates the program.
+  wm::PostAction([=] {
+    wm::PostAction([=] {
+      if (GetActiveWindow() == top || GetActiveWindow() == 0) wm::DeactivateFromDesktop(top);
+    });
+  });
+}
+
+void Exposed(HWND top) { wm::MarkDirty(top); }
+
+}  // namespace input
