@@ -570,8 +570,11 @@ LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return static_cast<LRESULT>(
           MAKELONG(static_cast<WORD>(SelMin(s)), static_cast<WORD>(SelMax(s))));
     case EM_SETSEL: {
-      int start = static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam)));
-      int end = static_cast<short>(HIWORD(static_cast<uintptr_t>(lParam)));
+      // Positions are 16-bit words; only 0xFFFF stands for -1.
+      WORD lo = LOWORD(static_cast<uintptr_t>(lParam));
+      WORD hi = HIWORD(static_cast<uintptr_t>(lParam));
+      int start = lo == 0xFFFF ? -1 : lo;
+      int end = hi == 0xFFFF ? -1 : hi;
       if (start == -1) {
         SetSelection(hwnd, s, s->caret, s->caret);
         return TRUE;
