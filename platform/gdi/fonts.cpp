@@ -412,7 +412,7 @@ LOGFONT StockLogFont(int index) {
       break;
     case SYSTEM_FIXED_FONT:
       face("Fixedsys");
-      lf.lfHeight = 16;
+      lf.lfHeight = -14;  // one pixel less and the bold face's hinting spoils some letters
       lf.lfWeight = FW_BOLD;
       lf.lfPitchAndFamily = kFixedPitchRequest | kFamilyModern;
       break;

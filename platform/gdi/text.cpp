@@ -16,9 +16,9 @@ RECT Intersect(const RECT& a, const RECT& b) {
 struct Run {
   const char* text = nullptr;
   int count = 0;
-  const int* dx = nullptr;  // advances that replace the font's
-  int tabWidth = 0;         // > 0: tabs move to the next multiple of it
-  int underline = -1;       // index of the character with the mnemonic underline
+  const int* dx = nullptr;                       // advances that replace the font's
+  int tabWidth = 0;                              // > 0: tabs move to the next multiple of it
+  const std::vector<int>* underlines = nullptr;  // characters with the mnemonic underline
 };
 
 // Advance of character i at pen offset x (from the run's start).
@@ -75,7 +75,8 @@ void DrawRun(const Target& t, int x, int y, const Run& r, const std::optional<RE
         }
       });
     }
-    if (i == r.underline) {
+    if (r.underlines &&
+        std::find(r.underlines->begin(), r.underlines->end(), i) != r.underlines->end()) {
       int uy = std::min(baseline + 1, oy + tm.tmHeight - 1);
       fill({ox + pen, uy, ox + pen + advance, uy + 1}, ink);
     }
@@ -93,7 +94,7 @@ void DrawRun(const Target& t, int x, int y, const Run& r, const std::optional<RE
 
 struct Line {
   std::string text;
-  int underline = -1;
+  std::vector<int> underlines;
 };
 
 // Splits text into lines at CR/LF (unless single line) and takes out the '&' prefixes.
@@ -111,7 +112,7 @@ std::vector<Line> SplitLines(const char* text, int count, UINT format) {
         lines.back().text += '&';
         ++i;
       } else if (i + 1 < count) {
-        lines.back().underline = static_cast<int>(lines.back().text.size());
+        lines.back().underlines.push_back(static_cast<int>(lines.back().text.size()));
       }
       continue;
     }
@@ -126,13 +127,15 @@ void WrapLine(FontInstance& f, const Line& line, int tabWidth, int maxWidth,
               std::vector<Line>* out) {
   const std::string& s = line.text;
   auto width = [&](size_t from, size_t to) {
-    Run r{s.data() + from, static_cast<int>(to - from), nullptr, tabWidth, -1};
+    Run r{s.data() + from, static_cast<int>(to - from), nullptr, tabWidth};
     return RunWidth(f, r);
   };
   auto emit = [&](size_t from, size_t to) {
-    Line piece{s.substr(from, to - from), -1};
-    if (line.underline >= static_cast<int>(from) && line.underline < static_cast<int>(to)) {
-      piece.underline = line.underline - static_cast<int>(from);
+    Line piece{s.substr(from, to - from), {}};
+    for (int u : line.underlines) {
+      if (u >= static_cast<int>(from) && u < static_cast<int>(to)) {
+        piece.underlines.push_back(u - static_cast<int>(from));
+      }
     }
     out->push_back(std::move(piece));
   };
@@ -248,7 +251,7 @@ int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
   std::vector<int> widths;
   int maxWidth = 0;
   for (const Line& l : lines) {
-    Run r{l.text.data(), static_cast<int>(l.text.size()), nullptr, tabWidth, -1};
+    Run r{l.text.data(), static_cast<int>(l.text.size()), nullptr, tabWidth};
     widths.push_back(RunWidth(f, r));
     maxWidth = std::max(maxWidth, widths.back());
   }
@@ -282,7 +285,7 @@ int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
       x = rect->right - widths[i];
     }
     Run r{lines[i].text.data(), static_cast<int>(lines[i].text.size()), nullptr, tabWidth,
-          lines[i].underline};
+          &lines[i].underlines};
     DrawRun(t, x, y, r, clip, opaque);
   }
   return result;

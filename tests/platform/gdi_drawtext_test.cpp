@@ -193,6 +193,22 @@ TEST(GdiDrawText, AmpersandUnderlinesTheNextCharacter) {
     EXPECT_GT(row, 4 + tm.tmAscent - 1);  // below the baseline, within the cell
     EXPECT_LT(row, 4 + tm.tmHeight);
 
+    // Every prefixed character is underlined: here the first and the last.
+    std::string two = DrawnPattern(font, Ansi("&Да и &Нет"), DT_SINGLELINE);
+    std::string none = TextOutPattern(font, Ansi("Да и Нет"));
+    const int before = Width(probe.dc, Ansi("Да и ")), last = Width(probe.dc, Ansi("Н"));
+    const int firstD = Width(probe.dc, Ansi("Д"));
+    std::vector<int> columns;
+    for (size_t i = 0; i < none.size(); ++i) {
+      if (none[i] != two[i]) columns.push_back(static_cast<int>(i % 300) - 4);
+    }
+    ASSERT_FALSE(columns.empty());
+    for (int x : columns) {
+      EXPECT_TRUE((x >= 0 && x < firstD) || (x >= before && x < before + last)) << x;
+    }
+    EXPECT_LT(columns.front(), firstD);
+    EXPECT_GE(columns.back(), before);
+
     // "&&" is a literal ampersand; DT_NOPREFIX shows the text as it is.
     EXPECT_EQ(DrawnPattern(font, "A&&B", DT_SINGLELINE), TextOutPattern(font, "A&B"));
     EXPECT_EQ(DrawnPattern(font, "&A", DT_SINGLELINE | DT_NOPREFIX), TextOutPattern(font, "&A"));
