@@ -194,6 +194,27 @@ void PaintGroupBox(HDC dc, HWND hwnd, const RECT& r, HBRUSH brush) {
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_LEFT);
 }
 
+// A group box lies above the controls it frames when it was created before them; the
+// mouse goes through it to the sibling underneath, as if it were not there.
+bool ForwardThroughGroupBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  POINT screen = ctl::PointFromLParam(lParam);
+  ClientToScreen(hwnd, &screen);
+  for (HWND w = GetWindow(hwnd, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(w) || !IsWindowEnabled(w)) continue;
+    RECT r;
+    GetWindowRect(w, &r);
+    if (!PtInRect(&r, screen)) continue;
+    POINT p = screen;
+    ScreenToClient(w, &p);
+    if (message == WM_LBUTTONDBLCLK && !(GetClassWord(w, GCW_STYLE) & CS_DBLCLKS)) {
+      message = WM_LBUTTONDOWN;
+    }
+    SendMessage(w, message, wParam, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    return true;
+  }
+  return false;
+}
+
 void Paint(HWND hwnd, ButtonState* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -284,7 +305,10 @@ LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (type == BS_GROUPBOX) return 0;
+      if (type == BS_GROUPBOX) {
+        ForwardThroughGroupBox(hwnd, message, wParam, lParam);
+        return 0;
+      }
       if (message == WM_LBUTTONDBLCLK && (IsRadio(type) || type == BS_OWNERDRAW)) {
         ctl::Notify(hwnd, BN_DOUBLECLICKED);
         return 0;
@@ -298,6 +322,10 @@ LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetPushed(hwnd, s, true);
       return 0;
     case WM_MOUSEMOVE:
+      if (type == BS_GROUPBOX) {
+        ForwardThroughGroupBox(hwnd, message, wParam, lParam);
+        return 0;
+      }
       if (s->tracking) {
         RECT r;
         GetClientRect(hwnd, &r);
@@ -305,6 +333,10 @@ LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONUP:
+      if (type == BS_GROUPBOX) {
+        ForwardThroughGroupBox(hwnd, message, wParam, lParam);
+        return 0;
+      }
       if (s->tracking) {
         RECT r;
         GetClientRect(hwnd, &r);

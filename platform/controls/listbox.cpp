@@ -35,6 +35,7 @@ struct ListState {
   int thumbGrab = 0;
   POINT mouse{0, 0};
   int requestedHeight = -1;  // the window height asked for, before trimming
+  int trimmedHeight = -1;    // the height the list gave itself last
   bool sizing = false;
 };
 
@@ -194,7 +195,8 @@ void TrimHeight(HWND hwnd, ListState* s) {
   RECT w;
   GetWindowRect(hwnd, &w);
   s->sizing = true;
-  SetWindowPos(hwnd, 0, 0, 0, w.right - w.left, w.bottom - w.top - extra,
+  s->trimmedHeight = w.bottom - w.top - extra;
+  SetWindowPos(hwnd, 0, 0, 0, w.right - w.left, s->trimmedHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   s->sizing = false;
 }
@@ -718,9 +720,10 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_SIZE:
       if (!s->sizing) {
+        // A size from outside (not the one trimming gave) is the new height asked for.
         RECT w;
         GetWindowRect(hwnd, &w);
-        s->requestedHeight = w.bottom - w.top;
+        if (w.bottom - w.top != s->trimmedHeight) s->requestedHeight = w.bottom - w.top;
         TrimHeight(hwnd, s);
       }
       SetTop(hwnd, s, s->top);
