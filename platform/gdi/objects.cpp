@@ -214,7 +214,5 @@ int GetObject(HGDIOBJ object, int size, void* out) {
     return copy(&bm, sizeof bm);
   }
   if (auto* f = std::get_if<FontObject>(o)) return copy(&f->log, sizeof f->log);
-  if (auto* b = std::get_if<BrushObject>(o)) return copy(&b->color, sizeof b->color);
-  if (auto* p = std::get_if<PenObject>(o)) return copy(p, sizeof *p);
   return 0;
 }
