@@ -163,6 +163,9 @@ class SdlBackend final : public Backend {
     if (!w) return;
     const int width = std::max(1, rect.right - rect.left);
     const int height = std::max(1, rect.bottom - rect.top);
+    // A maximised window's geometry belongs to the window manager; the layer hears of
+    // it through Resized and Moved.
+    if (SDL_GetWindowFlags(w->window.get()) & SDL_WINDOW_MAXIMIZED) return;
     if (width != w->width || height != w->height) {
       w->width = width;
       w->height = height;
