@@ -3,6 +3,7 @@
 #include <string>
 
 #include "user/dialog.h"
+#include "user/menu_records.h"
 #include "win/kernel.h"
 
 namespace {
@@ -107,8 +108,7 @@ bool MoveInGroup(HWND dialog, HWND focus, bool previous) {
 }
 
 bool Mnemonic(HWND dialog, HWND focus, BYTE ch) {
-  BYTE wanted = AnsiUpperChar(ch);
-  if (wanted <= ' ') return false;
+  if (ch <= ' ') return false;
   std::vector<HWND> controls = dlg::Controls(dialog);
   if (controls.empty()) return false;
   int start = IndexOf(controls, dlg::ControlOf(dialog, focus));
@@ -120,7 +120,8 @@ bool Mnemonic(HWND dialog, HWND focus, BYTE ch) {
     bool label = (code & DLGC_STATIC) != 0;
     if (!label && !(code & DLGC_BUTTON)) continue;
     if (label && !(code & DLGC_BUTTON) && (StyleOf(c) & SS_NOPREFIX)) continue;
-    if (MnemonicOf(TextOf(c)) != wanted) continue;
+    // Alt+key arrives as the key's Latin letter; the Russian letter on that key matches too.
+    if (!menus::MnemonicMatches(MnemonicOf(TextOf(c)), ch)) continue;
     if (label) {
       // A label hands the focus to the next control that takes it.
       int at = IndexOf(controls, c);
@@ -138,7 +139,9 @@ bool Mnemonic(HWND dialog, HWND focus, BYTE ch) {
       SendCommand(HolderOf(c), GetDlgCtrlID(c), c);
     } else {
       dlg::SetFocusTo(dialog, c);
-      if (IsWindow(c)) ClickButton(c);
+      // An auto radio button checks itself when the keyboard focuses it.
+      bool checkedByFocus = (code & DLGC_RADIOBUTTON) && SendMessage(c, BM_GETCHECK, 0, 0);
+      if (IsWindow(c) && !checkedByFocus) ClickButton(c);
     }
     return true;
   }

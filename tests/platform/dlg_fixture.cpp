@@ -1,0 +1,156 @@
+#include "dlg_fixture.h"
+
+#include <filesystem>
+#include <iterator>
+
+namespace dlgtest {
+namespace {
+
+std::function<void(HWND)> g_start;
+
+LRESULT MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ENTERIDLE:
+      ++Seen().enterIdle;
+      Seen().enterIdleFrom = static_cast<HWND>(lParam);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+int TestWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = MainProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(0, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+  wc.lpszClassName = "DlgTestMain";
+  RegisterClass(&wc);
+  HWND main = CreateWindow("DlgTestMain", "Dialogs", WS_OVERLAPPEDWINDOW, 20, 20, 640, 420, 0,
+                           0, instance, nullptr);
+  Seen().main = main;
+  ShowWindow(main, SW_SHOWNORMAL);
+  UpdateWindow(main);
+  if (g_start) g_start(main);
+  MSG msg;
+  bool first = true;
+  while (GetMessage(&msg, 0, 0, 0)) {
+    first = false;
+    if (Seen().modeless && IsDialogMessage(Seen().modeless, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  if (first) Seen().quitReposted = true;
+  return static_cast<int>(msg.wParam);
+}
+
+const ResourceSet kNoResources{};
+
+}  // namespace
+
+Record& Seen() {
+  static Record record;
+  return record;
+}
+
+void RunDialogs(std::function<void(HWND)> start, std::function<void()> script) {
+  g_start = std::move(start);
+  Seen() = Record{};
+  EndOn() = {IDOK, IDCANCEL};
+  headless::Run({"dlgtest"}, TestWinMain, &kNoResources, [&] {
+    headless::Idle();
+    script();
+  });
+}
+
+std::vector<WORD>& EndOn() {
+  static std::vector<WORD> ids{IDOK, IDCANCEL};
+  return ids;
+}
+
+BOOL RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_COMMAND: {
+      HWND control = static_cast<HWND>(LOWORD(static_cast<uintptr_t>(lParam)));
+      WORD code = HIWORD(static_cast<uintptr_t>(lParam));
+      char cls[16] = "";
+      if (control) GetClassName(control, cls, sizeof cls);
+      DWORD type = control ? GetWindowLong(control, GWL_STYLE) & 0x0F : 0;
+      bool push = !control || (lstrcmpi(cls, "BUTTON") == 0 && type <= BS_DEFPUSHBUTTON);
+      Seen().commands.push_back(Command{dialog, wParam, code, control, push && code == BN_CLICKED});
+      for (WORD id : EndOn()) {
+        if (id == wParam) EndDialog(dialog, wParam);
+      }
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+std::vector<Command> Pressed() {
+  std::vector<Command> out;
+  for (const Command& c : Seen().commands) {
+    if (c.push) out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<WORD> CommandIds() {
+  std::vector<WORD> ids;
+  for (const Command& c : Seen().commands) {
+    if (c.push) ids.push_back(c.id);
+  }
+  return ids;
+}
+
+const DialogTemplate& SampleDialog(bool setFont) {
+  constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+  static const DialogItemTemplate kItems[] = {
+      {"STATIC", "&Имя:", kChild | WS_GROUP | SS_LEFT, 6, 8, 24, 8, kNameLabel},
+      {"EDIT", "", kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 32, 6, 96, 12, kName},
+      {"BUTTON", "Размер", kChild | WS_GROUP | BS_GROUPBOX, 6, 24, 70, 50, kSizeGroup},
+      {"BUTTON", "&Малый", kChild | WS_TABSTOP | BS_AUTORADIOBUTTON, 12, 35, 60, 10, kSmall},
+      {"BUTTON", "&Средний", kChild | BS_AUTORADIOBUTTON, 12, 47, 60, 10, kMedium},
+      {"BUTTON", "&Большой", kChild | BS_AUTORADIOBUTTON, 12, 59, 60, 10, kLarge},
+      {"BUTTON", "&Жирный", kChild | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 6, 80, 70, 10,
+       kBold},
+      {"STATIC", "Сп&исок:", kChild | WS_GROUP | SS_LEFT, 84, 24, 44, 8, kListLabel},
+      {"LISTBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 84, 34, 64,
+       44, kList},
+      {"STATIC", "&Тип:", kChild | WS_GROUP | SS_LEFT, 84, 82, 20, 8, kTypeLabel},
+      {"COMBOBOX", "", kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 106, 80, 60, 50,
+       kType},
+      {"BUTTON", "OK", kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 172, 6, 50, 14, IDOK},
+      {"BUTTON", "Отмена", kChild | WS_TABSTOP | BS_PUSHBUTTON, 172, 24, 50, 14, IDCANCEL},
+      {"BUTTON", "Сп&равка", kChild | WS_TABSTOP | BS_PUSHBUTTON, 172, 42, 50, 14, kHelp},
+      {"BUTTON", "Недоступна", kChild | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 172, 60, 50,
+       14, kDisabled},
+      {"BUTTON", "Скрытая", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 172, 78, 50, 14, kHidden},
+  };
+  constexpr DWORD kFrame = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  static const DialogTemplate kWithFont{kFrame | DS_SETFONT, 0, 0, 230, 100, nullptr, nullptr,
+                                        "Образец", 8, "MS Sans Serif",
+                                        static_cast<int>(std::size(kItems)), kItems};
+  static const DialogTemplate kSystem{kFrame, 0, 0, 230, 100, nullptr, nullptr, "Образец",
+                                      0, nullptr, static_cast<int>(std::size(kItems)), kItems};
+  return setFont ? kWithFont : kSystem;
+}
+
+std::string Ansi(const std::string& utf8) { return AnsiFromUtf8(utf8); }
+
+HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+
+std::string ScreenshotDir() {
+  std::string dir = std::string(WRENFOLD_BINARY_DIR) + "/screenshots";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace dlgtest
