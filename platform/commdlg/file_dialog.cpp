@@ -46,6 +46,7 @@ struct DialogState {
   std::vector<FilterEntry> filters;
   std::string patterns = "*.*";  // what the file list shows
   std::string dir;               // absolute, 1251
+  bool hookStarted = false;      // the hook has had WM_INITDIALOG
 };
 
 std::map<HWND, DialogState*>& States() {
@@ -334,17 +335,17 @@ BOOL FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     s = reinterpret_cast<DialogState*>(lParam);
     States()[dialog] = s;
     Initialise(dialog, s);
-    if ((s->ofn->Flags & OFN_ENABLEHOOK) && s->ofn->lpfnHook != nullptr)
-      return static_cast<BOOL>(
-          s->ofn->lpfnHook(dialog, message, wParam, reinterpret_cast<LPARAM>(s->ofn)));
-    return TRUE;
+    if (!(s->ofn->Flags & OFN_ENABLEHOOK) || s->ofn->lpfnHook == nullptr) return TRUE;
+    s->hookStarted = true;
+    return static_cast<BOOL>(
+        s->ofn->lpfnHook(dialog, message, wParam, reinterpret_cast<LPARAM>(s->ofn)));
   }
   if (s == nullptr) return FALSE;
   if (message == WM_DESTROY) {
     States().erase(dialog);
   }
   // The hook sees every message first; what it handles is not handled again.
-  if ((s->ofn->Flags & OFN_ENABLEHOOK) && s->ofn->lpfnHook != nullptr) {
+  if (s->hookStarted) {
     UINT handled = s->ofn->lpfnHook(dialog, message, wParam, lParam);
     if (handled != 0) return static_cast<BOOL>(handled);
   }
@@ -391,13 +392,27 @@ BOOL FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
+// The dialog's lists are list boxes that report double clicks.
+constexpr char kListClass[] = "FileDialogList";
+
+void RegisterListClass() {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASS wc{};
+  if (!GetClassInfo(0, "LISTBOX", &wc)) return;
+  wc.style |= CS_DBLCLKS | CS_GLOBALCLASS;
+  wc.lpszClassName = kListClass;
+  registered = RegisterClass(&wc) != 0;
+}
+
 // The template in dialog units; the help button and the read-only box only when asked for.
 int RunDialog(OPENFILENAME* ofn, bool save) {
+  RegisterListClass();
   std::vector<DialogItemTemplate> items = {
       {"STATIC", "Имя &файла:", WS_CHILD | WS_VISIBLE | SS_LEFT, 6, 6, 90, 9, kNameLabel},
       {"EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 6, 16, 90, 12,
        kNameEdit},
-      {"LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 6,
+      {kListClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 6,
        32, 90, 68, kFileList},
       {"STATIC", "&Тип файлов:", WS_CHILD | WS_VISIBLE | SS_LEFT, 6, 104, 90, 9, kTypeLabel},
       {"COMBOBOX", "",
@@ -405,8 +420,8 @@ int RunDialog(OPENFILENAME* ofn, bool save) {
        48, kTypeCombo},
       {"STATIC", "&Каталоги:", WS_CHILD | WS_VISIBLE | SS_LEFT, 110, 6, 92, 9, kDirLabel},
       {"STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 110, 18, 92, 9, kDirText},
-      {"LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 110,
-       32, 92, 94, kDirList},
+      {kListClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY,
+       110, 32, 92, 94, kDirList},
       {"BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 208, 6, 50, 14,
        static_cast<WORD>(IDOK)},
       {"BUTTON", "Отмена", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 208, 24, 50, 14,
@@ -417,14 +432,14 @@ int RunDialog(OPENFILENAME* ofn, bool save) {
                      46, 50, 14, kHelpButton});
   if (!(ofn->Flags & OFN_HIDEREADONLY))
     items.push_back({"BUTTON", "Только &чтение",
-                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 208, 68, 56, 12,
+                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 208, 68, 68, 12,
                      kReadOnly});
 
   DialogTemplate tmpl{};
   tmpl.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
   tmpl.x = 36;
   tmpl.y = 24;
-  tmpl.cx = 266;
+  tmpl.cx = (ofn->Flags & OFN_HIDEREADONLY) ? 266 : 280;  // room for the read-only box
   tmpl.cy = 134;
   tmpl.caption = save ? "Сохранение файла" : "Открытие файла";
   tmpl.pointSize = 8;

@@ -1,0 +1,230 @@
+// The Open dialog through real input: choosing a file by typing and by double click,
+// filtering by file type and by typed patterns, moving between directories, refusing a
+// missing file, and Cancel.
+#include <cstring>
+
+#include "commdlg_fixture.h"
+
+namespace {
+
+using cdtest::Items;
+using cdtest::Text;
+
+std::string Ansi(const std::string& utf8) {
+  return AnsiFromUtf8(utf8);
+}
+
+constexpr DWORD kProgramOpenFlags = 0x5034;  // what the program asks for
+
+// WIN.INI in capitals, a lower-case one, a text file, a subdirectory with a file.
+struct Files {
+  cdtest::Scratch dir;
+  Files() {
+    dir.Write("WIN.INI", "[windows]\r\n");
+    dir.Write("system.ini");
+    dir.Write("notes.txt");
+    dir.Write("Настройки.ini");
+    dir.MakeDirectory("sub");
+    dir.Write("sub/inner.ini");
+    dir.MakeDirectory("Другой");
+  }
+  std::string Path(const std::string& name) const { return Ansi(dir.path() + "/" + name); }
+};
+
+TEST(OpenDialog, ShowsTheFilesOfTheTypeAndTheDirectories) {
+  Files files;
+  cdtest::Request request;
+  cdtest::Run([&] {
+    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+    HWND dialog = cdtest::Open(request);
+    EXPECT_EQ(headless::WindowTextUtf8(dialog), "Открытие файла");
+    // *.ini matches without regard to case; the list is sorted the same way.
+    EXPECT_EQ(Items(dialog, cdtest::kFileList),
+              (std::vector<std::string>{"system.ini", "WIN.INI", "Настройки.ini"}));
+    EXPECT_EQ(Items(dialog, cdtest::kDirList),
+              (std::vector<std::string>{"[..]", "[sub]", "[Другой]"}));
+    EXPECT_EQ(Text(dialog, cdtest::kNameEdit), "*.ini");
+    EXPECT_NE(
+        Text(dialog, cdtest::kDirText).find(files.dir.path().substr(files.dir.path().rfind('/'))),
+        std::string::npos);
+    EXPECT_EQ(Text(dialog, cdtest::kTypeCombo), "Файл .INI(*.INI)");
+    for (const char* label : {"Имя файла:", "Каталоги:", "Тип файлов:", "OK", "Отмена", "Справка"})
+      EXPECT_NE(headless::FindChildByText(dialog, label), 0) << label;
+    headless::Key(VK_ESCAPE);
+    EXPECT_TRUE(cdtest::Ended());
+  });
+}
+
+TEST(OpenDialog, TypingANameChoosesIt) {
+  Files files;
+  cdtest::Request request;
+  cdtest::Run([&] {
+    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+    HWND dialog = cdtest::Open(request);
+    cdtest::EnterName(dialog, "win.ini");  // the disk's spelling comes back
+    ASSERT_TRUE(cdtest::Ended());
+    EXPECT_TRUE(cdtest::Result());
+    std::string chosen = request.file;
+    EXPECT_EQ(chosen, files.Path("WIN.INI"));
+    EXPECT_EQ(std::string(request.file + request.ofn.nFileOffset), "WIN.INI");
+    EXPECT_EQ(std::string(request.file + request.ofn.nFileExtension), "INI");
+    EXPECT_STREQ(request.fileTitle, "WIN.INI");
+    EXPECT_EQ(request.ofn.nFilterIndex, 1u);
+  });
+}
+
+TEST(OpenDialog, DoubleClickOnAFileChoosesIt) {
+  Files files;
+  cdtest::Request request;
+  cdtest::Run([&] {
+    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+    HWND dialog = cdtest::Open(request);
+    cdtest::DoubleClickItem(dialog, cdtest::kFileList, "Настройки.ini");
+    ASSERT_TRUE(cdtest::Ended());
+    EXPECT_TRUE(cdtest::Result());
+    EXPECT_EQ(std::string(request.file), files.Path("Настройки.ini"));
+  });
+}
+
+TEST(OpenDialog, DirectoriesAreEnteredByDoubleClickAndByName) {
+  Files files;
+  cdtest::Request request;
+  cdtest::Run([&] {
+    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+    HWND dialog = cdtest::Open(request);
+    cdtest::DoubleClickItem(dialog, cdtest::kDirList, "[sub]");
+    EXPECT_FALSE(cdtest::Ended());
+    EXPECT_EQ(Items(dialog, cdtest::kFileList), std::vector<std::string>{"inner.ini"});
+    EXPECT_EQ(Items(dialog, cdtest::kDirList), std::vector<std::string>{"[..]"});
+    EXPECT_NE(Text(dialog, cdtest::kDirText).find("/sub"), std::string::npos);
+    EXPECT_EQ(Text(dialog, cdtest::kNameEdit), "*.ini");
+
+    cdtest::DoubleClickItem(dialog, cdtest::kDirList, "[..]");
+    EXPECT_EQ(Items(dialog, cdtest::kFileList).size(), 3u);
+
+    cdtest::EnterName(dialog, "ДРУГОЙ");  // a typed directory, any letter case
+    EXPECT_FALSE(cdtest::Ended());
+    EXPECT_NE(Text(dialog, cdtest::kDirText).find("Другой"), std::string::npos);
+    EXPECT_EQ(Items(dialog, cdtest::kFileList), std::vector<std::string>{});
+
+    cdtest::EnterName(dialog, "../sub/INNER.INI");  // a relative path with a file
+    ASSERT_TRUE(cdtest::Ended());
+    EXPECT_EQ(std::string(request.file), files.Path("sub/inner.ini"));
+  });
+}
+
+TEST(OpenDialog, FileTypesAndTypedPatternsFilter) {
+  Files files;
+  cdtest::Request request;
+  cdtest::Run([&] {
+    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+    HWND dialog = cdtest::Open(request);
+    // The second type, chosen from the drop-down list with the keyboard.
+    HWND combo = GetDlgItem(dialog, cdtest::kTypeCombo);
+    headless::ClickCentre(combo);
+    headless::Key(VK_DOWN);
+    headless::Key(VK_RETURN);
+    EXPECT_FALSE(cdtest::Ended());
+    EXPECT_EQ(headless::WindowTextUtf8(combo), "Все файлы (*.*)");
+    EXPECT_EQ(Items(dialog, cdtest::kFileList),
+              (std::vector<std::string>{"notes.txt", "system.ini", "WIN.INI", "Настройки.ini"}));
+    EXPECT_EQ(Text(dialog, cdtest::kNameEdit), "*.*");
+
+    struct Case {
+      std::string typed;
+      std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"*.TXT", {"notes.txt"}},
+        {"w*", {"WIN.INI"}},
+        {"*.txt; s?stem.*", {"notes.txt", "system.ini"}},
+        {"sub/*.ini", {"inner.ini"}},  // a pattern with a directory goes there
+    };
+    for (const Case& c : cases) {
+      cdtest::EnterName(dialog, c.typed);
+      EXPECT_FALSE(cdtest::Ended()) << c.typed;
+      EXPECT_EQ(Items(dialog, cdtest::kFileList), c.shown) << c.typed;
+    }
+    EXPECT_EQ(Text(dialog, cdtest::kNameEdit), "*.ini");
+    headless::Key(VK_ESCAPE);
+  });
+}
+
+TEST(OpenDialog, AMissingFileIsRefused) {
+  Files files;
+  cdtest::Request request;
+  cdtest::Run([&] {
+    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+    HWND dialog = cdtest::Open(request);
+    cdtest::EnterName(dialog, "missing.ini");
+    EXPECT_FALSE(cdtest::Ended());
+    ASSERT_NE(headless::ActiveModal(), dialog) << "no message came up";
+    std::string said = cdtest::AnswerMessageBox("OK");
+    EXPECT_NE(said.find("missing.ini"), std::string::npos) << said;
+    EXPECT_NE(said.find("Файл не найден."), std::string::npos) << said;
+    EXPECT_EQ(headless::ActiveModal(), dialog);
+    EXPECT_FALSE(cdtest::Ended());
+    // The dialog goes on: the right name is accepted next.
+    cdtest::EnterName(dialog, "system.ini");
+    ASSERT_TRUE(cdtest::Ended());
+    EXPECT_EQ(std::string(request.file), files.Path("system.ini"));
+  });
+}
+
+TEST(OpenDialog, WithoutFileMustExistAMissingNameIsReturned) {
+  Files files;
+  cdtest::Request request;
+  cdtest::Run([&] {
+    request.Prepare(OFN_HIDEREADONLY, Ansi(files.dir.path()));
+    HWND dialog = cdtest::Open(request);
+    EXPECT_EQ(headless::FindChildByText(dialog, "Справка"), 0);  // no help without the flag
+    cdtest::EnterName(dialog, "new.ini");
+    ASSERT_TRUE(cdtest::Ended());
+    EXPECT_EQ(std::string(request.file), files.Path("new.ini"));
+  });
+}
+
+TEST(OpenDialog, CancelChangesNoBuffer) {
+  Files files;
+  cdtest::Request request;
+  cdtest::Run([&] {
+    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+    std::string before = files.Path("WIN.INI");
+    strcpy(request.file, before.c_str());
+    strcpy(request.fileTitle, "untouched");
+    request.ofn.nFileOffset = 7;
+    request.ofn.nFilterIndex = 2;
+    for (bool byKey : {true, false}) {
+      HWND dialog = cdtest::Open(request);
+      // The name field starts with the given file; the second type is shown.
+      EXPECT_EQ(Text(dialog, cdtest::kNameEdit), "WIN.INI");
+      EXPECT_EQ(Items(dialog, cdtest::kFileList).size(), 4u);
+      cdtest::DoubleClickItem(dialog, cdtest::kDirList, "[sub]");
+      if (byKey)
+        headless::Key(VK_ESCAPE);
+      else
+        headless::ClickCentre(headless::FindChildByText(dialog, "Отмена"));
+      ASSERT_TRUE(cdtest::Ended());
+      EXPECT_FALSE(cdtest::Result());
+      EXPECT_EQ(CommDlgExtendedError(), 0u);
+      EXPECT_EQ(std::string(request.file), before);
+      EXPECT_STREQ(request.fileTitle, "untouched");
+      EXPECT_EQ(request.ofn.nFileOffset, 7);
+      EXPECT_EQ(request.ofn.nFilterIndex, 2u);
+    }
+  });
+}
+
+TEST(OpenDialog, TheCallersTitleIsShown) {
+  Files files;
+  cdtest::Request request;
+  request.title = Ansi("Открыть файл .ini");
+  cdtest::Run([&] {
+    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+    HWND dialog = cdtest::Open(request);
+    EXPECT_EQ(headless::WindowTextUtf8(dialog), "Открыть файл .ini");
+    headless::Key(VK_ESCAPE);
+  });
+}
+
+}  // namespace
