@@ -2,6 +2,7 @@
 // Windows 3.1 scroll bar, keyboard and mouse selection and the LBN_ notifications.
 // Items live in a vector; painting and hit testing touch only the rows shown.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ struct Item {
 enum class Track { None, Items, UpArrow, DownArrow, PageUp, PageDown, Thumb };
 
 struct ListState {
-  std::vector<Item> items;
+  std::vector<std::unique_ptr<Item>> items;  // pointers: inserting moves 8 bytes an item
   int sel = -1;
   int caret = 0;
   int top = 0;
@@ -273,7 +274,7 @@ void Paint(HWND hwnd, ListState* s) {
     bool selected = i == s->sel;
     SetBkColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHT) : back);
     SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
-    const std::string& t = s->items[static_cast<size_t>(i)].text;
+    const std::string& t = s->items[static_cast<size_t>(i)]->text;
     ExtTextOut(dc, row.left + 2, row.top, ETO_OPAQUE | ETO_CLIPPED, &row, t.c_str(),
                static_cast<UINT>(t.size()), nullptr);
     if (s->focused && i == s->caret) DrawFocusRect(dc, &row);
@@ -303,7 +304,8 @@ LRESULT Insert(HWND hwnd, ListState* s, int index, LPCSTR text) {
   }
   if (index < 0 || index > Count(s)) return LB_ERR;
   bool scrollBarBefore = ScrollBarShown(hwnd, s);
-  s->items.insert(s->items.begin() + index, Item{text ? std::string(text) : std::string(), 0});
+  s->items.insert(s->items.begin() + index,
+                  std::make_unique<Item>(Item{text ? std::string(text) : std::string(), 0}));
   if (s->sel >= index) ++s->sel;
   if (s->caret >= index && Count(s) > 1) ++s->caret;
   if (index < s->top + FullRows(hwnd, s) + 1 || scrollBarBefore != ScrollBarShown(hwnd, s)) {
@@ -317,7 +319,9 @@ LRESULT Insert(HWND hwnd, ListState* s, int index, LPCSTR text) {
 int SortedPosition(const ListState* s, LPCSTR text) {
   const char* t = text ? text : "";
   auto it = std::upper_bound(s->items.begin(), s->items.end(), t,
-                             [](const char* a, const Item& b) { return lstrcmpi(a, b.text.c_str()) < 0; });
+                             [](const char* a, const std::unique_ptr<Item>& b) {
+                               return lstrcmpi(a, b->text.c_str()) < 0;
+                             });
   return static_cast<int>(it - s->items.begin());
 }
 
@@ -344,7 +348,7 @@ int Find(const ListState* s, int start, LPCSTR text, bool exact) {
   int from = (start < 0 || start >= n) ? 0 : start + 1;
   for (int k = 0; k < n; ++k) {
     int i = (from + k) % n;
-    const std::string& t = s->items[static_cast<size_t>(i)].text;
+    const std::string& t = s->items[static_cast<size_t>(i)]->text;
     if (exact ? ctl::EqualsFolded(t, pattern) : ctl::StartsWithFolded(t, pattern)) return i;
   }
   return -1;
@@ -355,7 +359,7 @@ int FirstLetterMatch(const ListState* s, BYTE c) {
   int from = s->sel >= 0 ? s->sel + 1 : s->caret;
   for (int k = 0; k < n; ++k) {
     int i = (from + k) % n;
-    const std::string& t = s->items[static_cast<size_t>(i)].text;
+    const std::string& t = s->items[static_cast<size_t>(i)]->text;
     if (!t.empty() && ctl::Fold(t[0]) == AnsiUpperChar(c)) return i;
   }
   return -1;
@@ -607,7 +611,7 @@ LRESULT Messages(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lP
       return index == s->sel ? 1 : 0;
     case LB_GETTEXT: {
       if (index < 0 || index >= Count(s)) return LB_ERR;
-      const std::string& t = s->items[static_cast<size_t>(index)].text;
+      const std::string& t = s->items[static_cast<size_t>(index)]->text;
       if (char* out = reinterpret_cast<char*>(lParam)) {
         std::copy(t.begin(), t.end(), out);
         out[t.size()] = '\0';
@@ -616,13 +620,13 @@ LRESULT Messages(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lP
     }
     case LB_GETTEXTLEN:
       if (index < 0 || index >= Count(s)) return LB_ERR;
-      return static_cast<LRESULT>(s->items[static_cast<size_t>(index)].text.size());
+      return static_cast<LRESULT>(s->items[static_cast<size_t>(index)]->text.size());
     case LB_GETITEMDATA:
       if (index < 0 || index >= Count(s)) return LB_ERR;
-      return static_cast<LRESULT>(s->items[static_cast<size_t>(index)].data);
+      return static_cast<LRESULT>(s->items[static_cast<size_t>(index)]->data);
     case LB_SETITEMDATA:
       if (index < 0 || index >= Count(s)) return LB_ERR;
-      s->items[static_cast<size_t>(index)].data = static_cast<DWORD>(lParam);
+      s->items[static_cast<size_t>(index)]->data = static_cast<DWORD>(lParam);
       return LB_OKAY;
     case LB_GETITEMRECT: {
       if (index < 0 || (index >= Count(s) && !(index == 0 && Count(s) == 0))) return LB_ERR;
