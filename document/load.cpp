@@ -1,0 +1,115 @@
+// Loading: the file image becomes the text arena, cut into lines, and the sections list
+// is filled with the headers.
+#include "document/document.h"
+#include "document/line_kind.h"
+#include "panel/panel.h"
+#include "shell/shell.h"
+#include "support/gui.h"
+#include "support/krnl.h"
+
+namespace {
+
+// After a failed load nothing of the previous file may stay on show: its items would name
+// lines that no longer exist.
+void EmptyLists(HWND panel) {
+  for (int id : {IDC_SECTIONS, IDC_DEFS}) {
+    HWND list = GetDlgItem(panel, id);
+    SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+  }
+}
+
+UINT ReadImage(HFILE file) {
+  DWORD size = KrnlFileSize(file);
+  if (HIWORD(size) != 0) return 208;
+  KrnlFileDateTime(file, &FileStamp.date, &FileStamp.time);
+  FileStamp.size = size;
+
+  HGLOBAL arena = KrnlReAlloc(0, size + 1, GMEM_ZEROINIT);
+  if (!arena) return 204;
+  Document.arena = arena;
+  char* image = static_cast<char*>(GlobalLock(arena));
+  if (!image) return 209;
+  if (_lread(file, image, size) != size) return 210;
+  // A zero byte would end the image early, and saving would drop everything after it.
+  for (DWORD i = 0; i < size; ++i) {
+    if (image[i] == '\0') return 210;
+  }
+  return 0;
+}
+
+UINT SplitIntoLines(HWND sections) {
+  char* p = static_cast<char*>(GlobalLock(Document.arena));
+  WORD index = 0;
+  for (;;) {
+    while (*p == '\n') ++p;
+    if (*p == '\0') break;
+    char* line = p;
+    while (*p && *p != '\n') ++p;
+    bool more = *p == '\n';
+    *p = '\0';
+    if (p > line && p[-1] == '\r') p[-1] = '\0';
+
+    if (ClassifyLine(line) & LINE_SECTION) {
+      LRESULT item = SendMessage(sections, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+      if (item == LB_ERR || item == LB_ERRSPACE) return 201;
+      SendMessage(sections, LB_SETITEMDATA, static_cast<WPARAM>(item), MAKELPARAM(index, 0));
+    }
+    if (!LineListAppend(&Document, line)) return 204;
+    ++index;
+    if (!more) break;
+    ++p;
+  }
+  return 0;
+}
+
+}  // namespace
+
+UINT LoadDocument(HWND panel) {
+  LineListFree(&Document);
+  LineListInit(&Document);
+  DocumentLoaded = false;
+  ClearDocumentModified();
+
+  OFSTRUCT of = {};
+  HFILE file = KrnlOpenFile(CurrentPath, &of, OF_READ | OF_SHARE_DENY_WRITE);
+  if (file == HFILE_ERROR) {
+    EmptyLists(panel);
+    return 207;
+  }
+  // The full path comes back in the OEM code page; take it only when the path survives
+  // that code page unchanged, so that a save can never go to another name.
+  char oem[sizeof CurrentPath];
+  char back[sizeof CurrentPath];
+  AnsiToOem(CurrentPath, oem);
+  OemToAnsi(oem, back);
+  char fullPath[sizeof of.szPathName];
+  OemToAnsi(of.szPathName, fullPath);
+  if (lstrcmp(back, CurrentPath) == 0 && lstrlen(fullPath) < static_cast<int>(sizeof CurrentPath)) {
+    lstrcpy(CurrentPath, fullPath);
+  }
+
+  UINT result = ReadImage(file);
+  if (result == 0) {
+    HWND sections = GetDlgItem(panel, IDC_SECTIONS);
+    SendMessage(sections, WM_SETREDRAW, FALSE, 0);
+    SendMessage(sections, LB_RESETCONTENT, 0, 0);
+    result = SplitIntoLines(sections);
+    if (result == 0) {
+      DocumentLoaded = true;
+      SendMessage(sections, LB_SETCURSEL, 0, 0);
+      FillDefinitionsList(panel);
+    }
+    SendMessage(sections, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(sections, nullptr, TRUE);
+  }
+  if (result != 0) {
+    LineListFree(&Document);
+    LineListInit(&Document);
+    EmptyLists(panel);
+  }
+  _lclose(file);
+  return result;
+}

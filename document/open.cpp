@@ -1,0 +1,175 @@
+// Opening: which file is shown, its title, and the section and key of the command line.
+#include <string>
+
+#include "document/document.h"
+#include "document/line_kind.h"
+#include "panel/panel.h"
+#include "shell/shell.h"
+#include "support/krnl.h"
+
+LineList Document;
+char CurrentPath[256];
+FileStampRecord FileStamp;
+WORD DocumentModified;
+bool DocumentLoaded;
+
+namespace {
+
+struct CommandLineFields {
+  std::string path;
+  std::string section;
+  std::string key;
+};
+
+// Fields are taken up to the next comma, untrimmed; anything after a third comma is ignored.
+CommandLineFields SplitCommandLine(LPCSTR commandLine) {
+  CommandLineFields fields;
+  std::string* targets[] = {&fields.path, &fields.section, &fields.key};
+  int field = 0;
+  for (LPCSTR p = commandLine; *p && field < 3; ++p) {
+    if (*p == ',') {
+      ++field;
+    } else {
+      targets[field]->push_back(*p);
+    }
+  }
+  return fields;
+}
+
+// Turns string 205 into filter pairs: its last character is the separator.
+void PrepareFilter(char* filter) {
+  int length = lstrlen(filter);
+  if (length == 0) return;
+  char separator = filter[length - 1];
+  for (char* p = filter; *p; ++p) {
+    if (*p == separator) *p = '\0';
+  }
+}
+
+// Shows the Open dialog over CurrentPath; false when it was cancelled.
+bool AskForFile(HWND mainWindow) {
+  char windowsDir[256];
+  GetWindowsDirectory(windowsDir, sizeof windowsDir);
+  char title[81];
+  LoadString(AppInstance, 206, title, sizeof title);
+  char filter[81] = {};
+  LoadString(AppInstance, 205, filter, sizeof filter - 1);
+  PrepareFilter(filter);
+  CommonDialogHelpContext = 1085;
+
+  OPENFILENAME ofn = {};
+  ofn.lStructSize = 72;
+  ofn.hwndOwner = mainWindow;
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = CurrentPath;
+  ofn.nMaxFile = sizeof CurrentPath;
+  ofn.lpstrInitialDir = windowsDir;
+  ofn.lpstrTitle = title;
+  ofn.Flags = OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_FILEMUSTEXIST |
+              OFN_SHAREAWARE;
+  ofn.lpfnHook = CommonDialogHook;
+  return GetOpenFileName(&ofn) != 0;
+}
+
+// The part of a header between its brackets, without blanks; "" when it is no header.
+std::string HeaderName(LPCSTR line) {
+  LPCSTR p = KrnlSkipBlanks(const_cast<LPSTR>(line));
+  if (*p == ';') p = KrnlSkipBlanks(const_cast<LPSTR>(p + 1));
+  if (*p != '[') return {};
+  std::string name;
+  for (++p; *p && *p != ']'; ++p) name.push_back(*p);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+  size_t first = name.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : name.substr(first);
+}
+
+// Finds the header named by the command line's section field, typed with or without its
+// brackets, regardless of letter case; an active header wins over a commented one.
+LRESULT FindSection(HWND sections, const std::string& field) {
+  std::string wanted = field;
+  if (!wanted.empty() && wanted.front() == '[') {
+    wanted = HeaderName(wanted.c_str());
+  }
+  LRESULT commented = LB_ERR;
+  LRESULT count = SendMessage(sections, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    WORD index = LOWORD(SendMessage(sections, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    LineNode* node = LineListAt(&Document, index);
+    if (!node || !node->text) continue;
+    if (lstrcmpi(HeaderName(node->text).c_str(), wanted.c_str()) != 0) continue;
+    if (!(ClassifyLine(node->text) & LINE_COMMENT)) return i;
+    if (commented == LB_ERR) commented = i;
+  }
+  return commented;
+}
+
+void SelectSectionAndKey(HWND mainWindow, const std::string& section, const std::string& key) {
+  (void)mainWindow;
+  HWND sections = GetDlgItem(PanelWindow, IDC_SECTIONS);
+  HWND definitions = GetDlgItem(PanelWindow, IDC_DEFS);
+  CurrentList = sections;
+  LRESULT found = FindSection(sections, section);
+  if (found != LB_ERR) {
+    SendMessage(sections, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+  } else {
+    // A name typed with its brackets is taken as the whole header.
+    std::string header = section.front() == '[' ? section : "[" + section + "]";
+    UINT error = AddLine(PanelWindow, header.c_str());
+    if (error) ShowError(PanelWindow, error);
+  }
+  FillDefinitionsList(PanelWindow);
+  if (key.empty()) return;
+
+  CurrentList = definitions;
+  SetFocus(definitions);
+  LRESULT match = SendMessage(definitions, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(key.c_str()));
+  if (match == LB_ERR) {
+    std::string line = key + "=";
+    UINT error = AddLine(PanelWindow, line.c_str());
+    if (error) ShowError(PanelWindow, error);
+  }
+}
+
+}  // namespace
+
+void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
+  CommandLineFields fields;
+  if (commandLine) {
+    fields = SplitCommandLine(commandLine);
+    // A path that CurrentPath cannot hold is refused rather than cut.
+    if (fields.path.size() >= sizeof CurrentPath) {
+      ShowError(mainWindow, 207);
+      fields.path.clear();
+    }
+    lstrcpy(CurrentPath, fields.path.c_str());
+  }
+
+  if (CurrentPath[0] == '\0' || forceDialog) {
+    char previous[sizeof CurrentPath];
+    lstrcpy(previous, CurrentPath);
+    if (!AskForFile(mainWindow)) {
+      lstrcpy(CurrentPath, previous);
+      if (CurrentPath[0] == '\0') SendMessage(mainWindow, WM_CLOSE, 0, 0);
+      return;
+    }
+  }
+  if (CurrentPath[0] == '\0') return;
+
+  AnsiLower(CurrentPath);
+  char title[256 + 80];
+  LoadString(AppInstance, 211, title, 80);
+  char name[256];
+  KrnlFileNamePart(CurrentPath, name);
+  lstrcat(title, name);
+  SetWindowText(mainWindow, title);
+
+  if (!PanelWindow) CreatePanel(mainWindow);
+  if (!PanelWindow) return;
+  SendMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
+
+  if (!fields.section.empty() && DocumentLoaded) {
+    SelectSectionAndKey(mainWindow, fields.section, fields.key);
+  }
+  MarkCurrentList(PanelWindow);
+}

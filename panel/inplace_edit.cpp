@@ -1,0 +1,251 @@
+// In-place editing: an edit field laid over the selected item of the current list.
+#include <cstring>
+#include <string>
+
+#include "document/document.h"
+#include "document/line_kind.h"
+#include "document/line_list.h"
+#include "panel/panel.h"
+#include "shell/shell.h"
+#include "support/util.h"
+
+WORD FinishGuard;
+
+namespace {
+
+constexpr int EDITOR_LIMIT = 256;
+
+// Item and editor texts are read whole: no line is ever cut to a buffer.
+std::string ItemText(HWND list, WORD item) {
+  LRESULT length = SendMessage(list, LB_GETTEXTLEN, item, 0);
+  if (length < 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  SendMessage(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+std::string EditorText(HWND editor) {
+  int length = GetWindowTextLength(editor);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  GetWindowText(editor, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+LineNode* ItemLine(HWND list, WORD item) {
+  return LineListAt(&Document, LOWORD(SendMessage(list, LB_GETITEMDATA, item, 0)));
+}
+
+int Ask(UINT id, UINT style) {
+  return UtilMessageBox(AppInstance, MainWindow, id, APP_CAPTION, style, 0, nullptr);
+}
+
+bool IsSectionsList(HWND list) { return list == GetDlgItem(PanelWindow, IDC_SECTIONS); }
+
+void CloseEditor(HWND panel, HWND editor) {
+  DestroyWindow(editor);
+  if (GetFocus() == CurrentList) InvalidateRect(CurrentList, nullptr, TRUE);
+  LoadString(AppInstance, 222, ScratchText, sizeof ScratchText);
+  SetDlgItemText(panel, IDC_EDIT, ScratchText);
+  UpdatePanelButtons(panel);
+}
+
+WORD Refuse(HWND editor, UINT id) {
+  UtilMessageBox(AppInstance, MainWindow, id, APP_CAPTION, MB_ICONHAND, 0, nullptr);
+  SetFocus(editor);
+  return 0;
+}
+
+void RunCancelOffer(HWND panel) {
+  if (IsSectionsList(CurrentList)) {
+    OfferDeleteEmptySection(panel);
+  } else {
+    OfferDeleteUnfinishedDefinition(panel);
+  }
+}
+
+WORD FinishOpenEdit(HWND panel, HWND editor, WORD mode) {
+  if (mode == 1) {
+    RunCancelOffer(panel);
+    // The offer may have deleted the line, and the editor with its list item.
+    if (IsWindow(editor)) CloseEditor(panel, editor);
+    return 1;
+  }
+  if (!SendMessage(editor, EM_GETMODIFY, 0, 0)) {
+    CloseEditor(panel, editor);
+    return 1;
+  }
+  std::string text = EditorText(editor);
+  LineNode* node = ItemLine(CurrentList, EditedItem);
+  WORD kind = ClassifyLine(text.c_str());
+  if (IsSectionsList(CurrentList)) {
+    if (!(kind & LINE_SECTION)) return Refuse(editor, 212);
+    LPCSTR current = node ? node->text : "";
+    if (lstrcmpi(text.c_str(), current) != 0 && current[0] != '\0' && current[1] != ']') {
+      if (Ask(216, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+        CloseEditor(panel, editor);
+        return 1;
+      }
+    }
+  } else if (!(kind & (LINE_BLANK | LINE_COMMENT | LINE_DEFINITION))) {
+    return Refuse(editor, 213);
+  }
+  SendMessage(CurrentList, WM_SETREDRAW, FALSE, 0);
+  UINT result = ReplaceLineText(CurrentList, EditedItem, text.c_str(), TRUE);
+  if (result) return Refuse(editor, result);
+  CloseEditor(panel, editor);
+  return 1;
+}
+
+}  // namespace
+
+WORD BeginEdit(HWND panel) {
+  if (InPlaceEditor()) return FinishEdit(panel, 0);
+  LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) return 0;
+  EditedItem = static_cast<WORD>(selected);
+  SendMessage(CurrentList, LB_SETCURSEL, EditedItem, 0);
+
+  RECT item;
+  SendMessage(CurrentList, LB_GETITEMRECT, EditedItem, reinterpret_cast<LPARAM>(&item));
+  InflateRect(&item, GetSystemMetrics(SM_CXBORDER), (item.bottom - item.top) / 4);
+  HWND editor = CreateWindow("EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, item.left,
+                             item.top, item.right - item.left, item.bottom - item.top,
+                             CurrentList, IDC_INPLACE, AppInstance, nullptr);
+  if (!editor) return 0;
+  SendMessage(editor, WM_SETFONT, static_cast<WPARAM>(SendMessage(CurrentList, WM_GETFONT, 0, 0)),
+              0);
+  std::string text = ItemText(CurrentList, EditedItem);
+  SetWindowText(editor, text.c_str());
+  SendMessage(editor, EM_LIMITTEXT, EDITOR_LIMIT, 0);
+
+  WORD kind = ClassifyLine(text.c_str());
+  char startMark = '=';
+  char endMark = ';';
+  if (kind & LINE_COMMENT) {
+    startMark = ';';
+    endMark = '\0';
+  } else if (IsSectionsList(CurrentList)) {
+    startMark = '[';
+    endMark = ']';
+  }
+  size_t startAt = text.find(startMark);
+  WORD start = startAt == std::string::npos ? 0 : static_cast<WORD>(startAt + 1);
+  size_t endAt = endMark ? text.find(endMark) : std::string::npos;
+  WORD end = endAt == std::string::npos ? 0xFFFF : static_cast<WORD>(endAt);
+  SendMessage(editor, EM_SETSEL, 0, MAKELPARAM(start, end));
+
+  UpdatePanelButtons(panel);
+  ShowWindow(editor, SW_SHOW);
+  SetFocus(editor);
+  LoadString(AppInstance, 223, ScratchText, sizeof ScratchText);
+  SetDlgItemText(panel, IDC_EDIT, ScratchText);
+  return 0;
+}
+
+WORD FinishEdit(HWND panel, WORD mode) {
+  if (FinishGuard) return 1;
+  FinishGuard = 1;
+  WORD result = 1;
+  HWND editor = InPlaceEditor();
+  if (editor) {
+    result = FinishOpenEdit(panel, editor, mode);
+  } else if (mode == 1 && CurrentList) {
+    RunCancelOffer(panel);
+    SendMessage(CurrentList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    if (IsSectionsList(CurrentList)) FillDefinitionsList(panel);
+  }
+  FinishGuard = 0;
+  return result;
+}
+
+UINT ReplaceLineText(HWND list, WORD item, LPCSTR text, BOOL redraw) {
+  bool wasSelected = SendMessage(list, LB_GETCURSEL, 0, 0) == item;
+  WORD index = LOWORD(SendMessage(list, LB_GETITEMDATA, item, 0));
+  LineNode* node = LineListAt(&Document, index);
+  UINT result = 0;
+  int length = lstrlen(text);
+  if (node && length <= node->capacity) {
+    std::memmove(node->text, text, static_cast<size_t>(length) + 1);
+  } else if (node) {
+    char* storage = nullptr;
+    result = LineListAllocText(&Document, static_cast<short>(length), &storage);
+    if (result == 0) {
+      LineListReleaseText(&Document, node);
+      node->text = storage;
+      std::memcpy(storage, text, static_cast<size_t>(length) + 1);
+    }
+  }
+  if (result == 0 && node) {
+    SendMessage(list, LB_DELETESTRING, item, 0);
+    SendMessage(list, LB_INSERTSTRING, item, reinterpret_cast<LPARAM>(node->text));
+    SendMessage(list, LB_SETITEMDATA, item, MAKELPARAM(index, 0));
+  }
+  if (redraw) SendMessage(list, WM_SETREDRAW, TRUE, 0);
+  if (wasSelected) {
+    SendMessage(list, LB_SETCURSEL, item, 0);
+    UpdatePanelButtons(PanelWindow);
+  }
+  SetDocumentModified();
+  return result;
+}
+
+void EditCommand(WORD id) {
+  HWND editor = InPlaceEditor();
+  if (!editor) return;
+  switch (id) {
+    case IDM_UNDO:
+      SendMessage(editor, EM_UNDO, 0, 0);
+      break;
+    case IDM_CUT:
+      SendMessage(editor, WM_CUT, 0, 0);
+      break;
+    case IDM_COPY:
+      SendMessage(editor, WM_COPY, 0, 0);
+      break;
+    case IDM_PASTE:
+      SendMessage(editor, WM_PASTE, 0, 0);
+      break;
+    case IDM_DELETE: {
+      LRESULT selection = SendMessage(editor, EM_GETSEL, 0, 0);
+      WORD start = LOWORD(selection);
+      WORD end = HIWORD(selection);
+      if (start == end) {
+        if (start < GetWindowTextLength(editor)) {
+          SendMessage(editor, EM_SETSEL, 0, MAKELPARAM(start, start + 1));
+        } else {
+          MessageBeep(0);
+        }
+      }
+      SendMessage(editor, WM_CLEAR, 0, 0);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void OfferDeleteEmptySection(HWND panel) {
+  if (!IsSectionsList(CurrentList)) return;
+  LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) return;
+  LineNode* node = ItemLine(CurrentList, static_cast<WORD>(selected));
+  if (!node || lstrcmp(node->text, "[]") != 0) return;
+  if (node->next && ClassifyLine(node->next->text) == LINE_DEFINITION) return;
+  DeleteLine(panel, 2);
+}
+
+void OfferDeleteUnfinishedDefinition(HWND panel) {
+  if (CurrentList != GetDlgItem(panel, IDC_DEFS)) return;
+  LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) return;
+  LineNode* node = ItemLine(CurrentList, static_cast<WORD>(selected));
+  if (!node) return;
+  WORD kind = ClassifyLine(node->text);
+  if (kind & (LINE_COMMENT | LINE_SECTION)) return;
+  LPCSTR equals = std::strchr(node->text, '=');
+  bool unfinished = node->text[0] == '\0' || (kind & LINE_BLANK) || !equals || equals[1] == '\0';
+  if (!unfinished) return;
+  if (Ask(308, MB_YESNO | MB_ICONQUESTION) == IDYES) DeleteLine(panel, 2);
+}

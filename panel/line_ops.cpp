@@ -1,0 +1,180 @@
+// Adding, deleting and commenting lines, keeping both lists' item data in step with the
+// document.
+#include <cstring>
+#include <string>
+
+#include "document/document.h"
+#include "document/line_kind.h"
+#include "document/line_list.h"
+#include "panel/panel.h"
+#include "shell/shell.h"
+#include "support/krnl.h"
+#include "support/util.h"
+
+namespace {
+
+WORD ItemIndex(HWND list, LRESULT item) {
+  return LOWORD(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(item), 0));
+}
+
+// Adds delta to the item data of the items from first to the end.
+void Renumber(HWND list, LRESULT first, int delta) {
+  LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = first; i < count; ++i) {
+    WORD index = static_cast<WORD>(ItemIndex(list, i) + delta);
+    SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), MAKELPARAM(index, 0));
+  }
+}
+
+bool Confirm(UINT id) {
+  return UtilMessageBox(AppInstance, MainWindow, id, APP_CAPTION, MB_OKCANCEL | MB_ICONQUESTION, 0,
+                        nullptr) == IDOK;
+}
+
+void DeleteEntry(HWND list, LRESULT item) {
+  LineNode* node = LineListAt(&Document, ItemIndex(list, item));
+  if (node) {
+    LineListReleaseText(&Document, node);
+    LineListRemove(&Document, node);
+  }
+  SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(item), 0);
+  SetDocumentModified();
+}
+
+// The text of a line with its comment state turned round.
+std::string Toggled(LPCSTR text, bool disabling) {
+  if (disabling) return std::string(";") + text;
+  LPCSTR mark = std::strchr(text, ';');
+  if (!mark) return text;
+  return KrnlSkipBlanks(const_cast<LPSTR>(mark + 1));
+}
+
+}  // namespace
+
+UINT AddLine(HWND panel, LPCSTR text) {
+  HWND sections = GetDlgItem(panel, IDC_SECTIONS);
+  bool inSections = CurrentList == sections;
+  LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
+  WORD index = Document.count;
+  if (selected != LB_ERR) {
+    index = ItemIndex(CurrentList, selected);
+  } else if (!inSections) {
+    LRESULT header = SendMessage(sections, LB_GETCURSEL, 0, 0);
+    if (header == LB_ERR) header = 0;
+    if (header + 1 < SendMessage(sections, LB_GETCOUNT, 0, 0)) {
+      index = ItemIndex(sections, header + 1);
+    }
+  }
+
+  std::string line;
+  if (inSections) {
+    line = std::string("[") + (text ? text : "") + "]";
+  } else if (text) {
+    line = std::string(text) + "=";
+  }
+  char* storage = nullptr;
+  int room = text ? lstrlen(text) + 3 : 40;
+  if (room < static_cast<int>(line.size())) room = static_cast<int>(line.size());
+  UINT result = LineListAllocText(&Document, static_cast<short>(room), &storage);
+  if (result) return result;
+  std::memcpy(storage, line.c_str(), line.size() + 1);
+
+  LineNode* node = index < Document.count
+                       ? LineListInsertBefore(&Document, LineListAt(&Document, index), storage)
+                       : LineListAppend(&Document, storage);
+  if (!node) return 204;
+
+  WPARAM position = selected != LB_ERR ? static_cast<WPARAM>(selected) : static_cast<WPARAM>(-1);
+  LRESULT item = SendMessage(CurrentList, LB_INSERTSTRING, position,
+                             reinterpret_cast<LPARAM>(storage));
+  if (item == LB_ERR || item == LB_ERRSPACE) {
+    // The list and the document must agree: take the line out again.
+    LineListReleaseText(&Document, node);
+    LineListRemove(&Document, node);
+    return 201;
+  }
+  SendMessage(CurrentList, LB_SETITEMDATA, static_cast<WPARAM>(item), MAKELPARAM(index, 0));
+  SendMessage(CurrentList, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  Renumber(CurrentList, item + 1, 1);
+  if (inSections) {
+    FillDefinitionsList(panel);
+  } else {
+    Renumber(sections, SendMessage(sections, LB_GETCURSEL, 0, 0) + 1, 1);
+  }
+  if (text) SetDocumentModified();
+  if (!(text && inSections)) BeginEdit(panel);
+  return 0;
+}
+
+void DeleteLine(HWND panel, WORD mode) {
+  LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) return;
+  HWND sections = GetDlgItem(panel, IDC_SECTIONS);
+  HWND definitions = GetDlgItem(panel, IDC_DEFS);
+  LRESULT sectionSelected = SendMessage(sections, LB_GETCURSEL, 0, 0);
+
+  if (CurrentList == sections) {
+    if (!Confirm(mode == 2 ? 306 : 215)) return;
+    LRESULT lines = SendMessage(definitions, LB_GETCOUNT, 0, 0);
+    for (LRESULT k = lines - 1; k >= 0; --k) DeleteEntry(definitions, k);
+    DeleteEntry(sections, sectionSelected);
+    Renumber(sections, sectionSelected, -static_cast<int>(lines + 1));
+    SendMessage(sections, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  } else {
+    DeleteEntry(definitions, selected);
+    Renumber(definitions, selected, -1);
+    LRESULT count = SendMessage(definitions, LB_GETCOUNT, 0, 0);
+    if (count > 0) {
+      SendMessage(definitions, LB_SETCURSEL, static_cast<WPARAM>(selected < count ? selected : count - 1),
+                  0);
+    }
+    Renumber(sections, sectionSelected + 1, -1);
+  }
+  UpdatePanelButtons(panel);
+}
+
+void ToggleComment(HWND panel) {
+  LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) return;
+  SendMessage(CurrentList, WM_SETREDRAW, FALSE, 0);
+  LineNode* node = LineListAt(&Document, ItemIndex(CurrentList, selected));
+  if (!node) {
+    SendMessage(CurrentList, WM_SETREDRAW, TRUE, 0);
+    return;
+  }
+  WORD kind = ClassifyLine(node->text);
+  bool disabling = !(kind & LINE_COMMENT);
+  std::string text = Toggled(node->text, disabling);
+  HWND definitions = GetDlgItem(panel, IDC_DEFS);
+
+  if (CurrentList == definitions) {
+    if (kind & LINE_DEFINITION) {
+      ReplaceLineText(CurrentList, static_cast<WORD>(selected), text.c_str(), TRUE);
+    } else {
+      SendMessage(CurrentList, WM_SETREDRAW, TRUE, 0);
+      UtilMessageBox(AppInstance, MainWindow, 213, APP_CAPTION, MB_ICONHAND, 0, nullptr);
+    }
+    return;
+  }
+
+  if (!Confirm(disabling ? 214 : 217)) {
+    SendMessage(CurrentList, WM_SETREDRAW, TRUE, 0);
+    return;
+  }
+  ReplaceLineText(CurrentList, static_cast<WORD>(selected), text.c_str(), TRUE);
+  SendMessage(definitions, WM_SETREDRAW, FALSE, 0);
+  LRESULT count = SendMessage(definitions, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    LineNode* line = LineListAt(&Document, ItemIndex(definitions, i));
+    if (!line) continue;
+    WORD lineKind = ClassifyLine(line->text);
+    bool change = disabling ? !(lineKind & LINE_COMMENT)
+                            : (lineKind & LINE_COMMENT) && (lineKind & (LINE_DEFINITION | LINE_BLANK));
+    if (change) {
+      ReplaceLineText(definitions, static_cast<WORD>(i), Toggled(line->text, disabling).c_str(),
+                      FALSE);
+    }
+  }
+  SendMessage(definitions, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(definitions, nullptr, TRUE);
+}

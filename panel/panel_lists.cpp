@@ -1,0 +1,111 @@
+// The panel's two lists: filling the definitions list, the button states, the marked label
+// and the list procedure that both lists share.
+#include "document/document.h"
+#include "document/line_kind.h"
+#include "document/line_list.h"
+#include "panel/panel.h"
+#include "shell/shell.h"
+#include "support/gui.h"
+
+namespace {
+
+constexpr int EditLockedButtons[3] = {IDC_TOGGLE, IDC_DELETE, IDC_SORT};
+
+// The line an item stands for, found through its item data.
+LineNode* ItemLine(HWND list, LRESULT item) {
+  WORD index = LOWORD(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(item), 0));
+  return LineListAt(&Document, index);
+}
+
+void SetButtonText(HWND panel, int id, UINT stringId) {
+  LoadString(AppInstance, stringId, ScratchText, sizeof ScratchText);
+  SetDlgItemText(panel, id, ScratchText);
+}
+
+void Enable(HWND panel, int id, bool enable) { EnableWindow(GetDlgItem(panel, id), enable); }
+
+}  // namespace
+
+void FillDefinitionsList(HWND panel) {
+  HWND definitions = GetDlgItem(panel, IDC_DEFS);
+  HWND sections = GetDlgItem(panel, IDC_SECTIONS);
+  SendMessage(definitions, WM_SETREDRAW, FALSE, 0);
+  SendMessage(definitions, LB_RESETCONTENT, 0, 0);
+  LRESULT selected = SendMessage(sections, LB_GETCURSEL, 0, 0);
+  if (selected != LB_ERR) {
+    WORD index = LOWORD(SendMessage(sections, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
+    LineNode* header = LineListAt(&Document, index);
+    for (LineNode* node = header ? header->next : nullptr; node; node = node->next) {
+      if (ClassifyLine(node->text) & LINE_SECTION) break;
+      LRESULT item = SendMessage(definitions, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(node->text));
+      if (item == LB_ERR || item == LB_ERRSPACE) break;
+      ++index;
+      SendMessage(definitions, LB_SETITEMDATA, static_cast<WPARAM>(item), MAKELPARAM(index, 0));
+    }
+  }
+  SendMessage(definitions, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(definitions, nullptr, TRUE);
+}
+
+void UpdatePanelButtons(HWND panel) {
+  LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
+  bool hasSelection = selected != LB_ERR;
+  Enable(panel, IDC_EDIT, hasSelection);
+  if (InPlaceEditor()) {
+    for (int id : EditLockedButtons) Enable(panel, id, false);
+    SetButtonText(panel, IDC_ADD, 301);
+    return;
+  }
+  Enable(panel, IDC_SORT, true);
+  Enable(panel, IDC_DELETE, hasSelection);
+  SetButtonText(panel, IDC_ADD, 302);
+
+  WORD kind = 0;
+  if (hasSelection) {
+    LineNode* node = ItemLine(CurrentList, selected);
+    if (node && node->text) kind = ClassifyLine(node->text);
+  }
+  SetButtonText(panel, IDC_TOGGLE, (kind & LINE_COMMENT) ? 225 : 224);
+
+  HWND sections = GetDlgItem(panel, IDC_SECTIONS);
+  if (CurrentList == GetDlgItem(panel, IDC_DEFS)) {
+    Enable(panel, IDC_TOGGLE, hasSelection && (kind & LINE_DEFINITION));
+    Enable(panel, IDC_ADD, SendMessage(sections, LB_GETCURSEL, 0, 0) != LB_ERR);
+  } else {
+    Enable(panel, IDC_TOGGLE, hasSelection);
+    Enable(panel, IDC_ADD, true);
+  }
+}
+
+void MarkCurrentList(HWND panel) {
+  if (CurrentList == GetDlgItem(panel, IDC_DEFS)) {
+    GuiLabelInactive(panel, IDC_SECTIONS_LABEL);
+    GuiLabelActive(panel, IDC_DEFS_LABEL);
+  } else {
+    GuiLabelInactive(panel, IDC_DEFS_LABEL);
+    GuiLabelActive(panel, IDC_SECTIONS_LABEL);
+  }
+  InvalidateRect(GetDlgItem(panel, IDC_SECTIONS_LABEL), nullptr, TRUE);
+  InvalidateRect(GetDlgItem(panel, IDC_DEFS_LABEL), nullptr, TRUE);
+}
+
+LRESULT INIFILELISTWNDPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND: {
+      RECT client;
+      GetClientRect(list, &client);
+      HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+      FillRect(static_cast<HDC>(wParam), &client, brush);
+      DeleteObject(brush);
+      return 1;
+    }
+    case WM_CTLCOLOR: {
+      HDC dc = static_cast<HDC>(wParam);
+      HBRUSH brush = GuiCtlColor(WM_CTLCOLOR, dc, lParam);
+      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+      return brush;
+    }
+    default:
+      return CallWindowProc(SavedListProc, list, message, wParam, lParam);
+  }
+}

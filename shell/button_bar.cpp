@@ -1,0 +1,70 @@
+// The button bar: six buttons for Open, Save, Advisor, Editor, Tuner and Exit.
+#include "shell/shell.h"
+#include "panel/panel.h"
+#include "support/gui.h"
+
+HWND ButtonBarWindow;
+
+namespace {
+
+struct ButtonDescription {
+  WORD command;
+  UINT text;
+};
+
+constexpr ButtonDescription BUTTONS[6] = {
+    {IDM_OPEN, 299}, {IDM_SAVE, 300},  {IDM_ADVISOR, 294},
+    {IDM_EDITTEXT, 296}, {IDM_TUNER, 291}, {IDM_EXIT, 305},
+};
+
+constexpr WORD STYLE_ALWAYS = 0x0004;
+
+void FitToText() {
+  SendMessage(ButtonBarWindow, BBM_FITTOTEXT, 0, 0);
+  LRESULT size = SendMessage(ButtonBarWindow, BBM_GETBUTTONSIZE, 0, 0);
+  ButtonSize.cx = LOWORD(size);
+  ButtonSize.cy = HIWORD(size);
+}
+
+}  // namespace
+
+int CreateButtonBar(HWND mainWindow) {
+  RECT client;
+  GetClientRect(mainWindow, &client);
+  WORD style;
+  switch (BtnBarSettings.style) {
+    case 1:
+      style = STYLE_ALWAYS | BBS_TEXT;
+      ButtonSize = {65, 24};
+      break;
+    case 2:
+      style = STYLE_ALWAYS | BBS_PICTURE;
+      ButtonSize = {42, 42};
+      break;
+    default:
+      style = STYLE_ALWAYS | BBS_TEXT | BBS_PICTURE;
+      ButtonSize = {65, 55};
+      break;
+  }
+  ButtonBarWindow = CreateWindow(BUTTONBAR_CLASS, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
+                                 0, 0, client.right, ButtonSize.cy + 2, mainWindow, IDC_BUTTONBAR,
+                                 AppInstance, nullptr);
+  if (!ButtonBarWindow) return -1;
+  SendMessage(ButtonBarWindow, BBM_SETBUTTONSIZE, 0, MAKELPARAM(ButtonSize.cx, ButtonSize.cy));
+
+  ButtonBarItem item = {};
+  item.reserved = 50;
+  for (int i = 0; i < 6; ++i) {
+    item.command = BUTTONS[i].command;
+    LoadString(AppInstance, BUTTONS[i].text, ScratchText, sizeof ScratchText);
+    item.text = ScratchText;
+    item.picture = item.picture2 = ButtonPictures[i];
+    item.mask = item.mask2 = ButtonMasks[i];
+    SendMessage(ButtonBarWindow, BBM_ADDBUTTON, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  // No text editor is looked for yet, so the Editor button has nothing to start.
+  if (EditorCommand[0] == '\0') SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 3);
+  if (style & BBS_TEXT) FitToText();
+  CreatePanel(mainWindow);
+  return 0;
+}

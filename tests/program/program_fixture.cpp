@@ -1,0 +1,123 @@
+#include "tests/program/program_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "panel/panel.h"
+#include "resources/resources.h"
+#include "shell/shell.h"
+
+void ProgramTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  dir = std::filesystem::temp_directory_path() /
+        ("wrenfold-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+         std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "windows");
+  std::filesystem::create_directories(dir / "config");
+  setenv("WRENFOLD_WINDIR", (dir / "windows").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  setenv("WRENFOLD_BACKEND", "headless", 1);
+}
+
+void ProgramTest::TearDown() { std::filesystem::remove_all(dir); }
+
+std::string ProgramTest::WriteFile(const std::string& name, const std::string& bytes) {
+  std::filesystem::path path = dir / name;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path.string();
+}
+
+std::string ProgramTest::ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string ProgramTest::OptionsFile() const {
+  return ReadFile((dir / "config" / "wrenfold" / "qrvcfg.ini").string());
+}
+
+void ProgramTest::WriteOptions(const std::string& text) {
+  std::filesystem::create_directories(dir / "config" / "wrenfold");
+  std::ofstream(dir / "config" / "wrenfold" / "qrvcfg.ini", std::ios::binary) << text;
+}
+
+int ProgramTest::Run(const std::vector<std::string>& args, headless::Script script) {
+  return headless::Run(args, WinMain, ProgramResources(), std::move(script));
+}
+
+HWND MainWin() { return MainWindow; }
+HWND Panel() { return PanelWindow; }
+HWND SectionsList() { return GetDlgItem(PanelWindow, IDC_SECTIONS); }
+HWND DefinitionsList() { return GetDlgItem(PanelWindow, IDC_DEFS); }
+HWND Editor() { return InPlaceEditor(); }
+
+std::vector<std::string> Items(HWND list) {
+  std::vector<std::string> items;
+  LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    items.push_back(Utf8(text));
+  }
+  return items;
+}
+
+std::vector<int> ItemData(HWND list) {
+  std::vector<int> data;
+  LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    data.push_back(static_cast<int>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+  }
+  return data;
+}
+
+int Selection(HWND list) { return static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0)); }
+
+HWND Modal() {
+  HWND modal = headless::ActiveModal();
+  return modal == MainWindow ? 0 : modal;
+}
+
+std::string BoxText(HWND box) {
+  std::string text;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[16] = {};
+    GetClassName(child, name, sizeof name);
+    if (lstrcmpi(name, "STATIC") != 0) continue;
+    std::string part = headless::WindowTextUtf8(child);
+    if (part.empty()) continue;
+    if (!text.empty()) text += "\n";
+    text += part;
+  }
+  return text;
+}
+
+void Answer(const std::string& label) {
+  HWND box = Modal();
+  ASSERT_NE(box, 0) << "no box is waiting for \"" << label << "\"";
+  HWND button = headless::FindChildByText(box, label);
+  ASSERT_NE(button, 0) << "the box has no button \"" << label << "\"";
+  headless::ClickCentre(button);
+}
+
+void ClickItem(HWND list, int index) {
+  RECT r;
+  SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  headless::Click(list, r.left + 4, (r.top + r.bottom) / 2);
+}
+
+void DoubleClickItem(HWND list, int index) {
+  RECT r;
+  SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  headless::DoubleClick(list, r.left + 4, (r.top + r.bottom) / 2);
+}
+
+std::string Utf8(const std::string& text1251) { return Utf8FromAnsi(text1251); }
+std::string Ansi(const std::string& utf8) { return AnsiFromUtf8(utf8); }
