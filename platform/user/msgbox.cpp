@@ -37,10 +37,11 @@ struct Stock {
   const char* utf8;
 };
 
+// The three buttons that begin with "П" get different mnemonics.
 std::vector<Stock> StockButtons(UINT type) {
   static const Stock ok{IDOK, "OK"}, cancel{IDCANCEL, "Отмена"}, yes{IDYES, "&Да"},
-      no{IDNO, "&Нет"}, abort{IDABORT, "&Прервать"}, retry{IDRETRY, "&Повтор"},
-      ignore{IDIGNORE, "&Пропустить"};
+      no{IDNO, "&Нет"}, abort{IDABORT, "&Прервать"}, retry{IDRETRY, "П&овтор"},
+      ignore{IDIGNORE, "Пропу&стить"};
   switch (type) {
     case MB_OKCANCEL: return {ok, cancel};
     case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
