@@ -40,8 +40,7 @@ const MenuItemTemplate kMainMenuItems[] = {
     {MF_END, 31, "&О программе..."},
 };
 
-const MenuTemplate kMainMenu = {sizeof(kMainMenuItems) / sizeof(kMainMenuItems[0]),
-                                kMainMenuItems};
+const MenuTemplate kMainMenu = {sizeof(kMainMenuItems) / sizeof(kMainMenuItems[0]), kMainMenuItems};
 
 const NamedMenu kMenus[] = {
     {MAKEINTRESOURCE(10), &kMainMenu},

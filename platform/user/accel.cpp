@@ -22,7 +22,9 @@ AccelTables& Tables() {
   return t;
 }
 
-bool Down(int vk) { return GetKeyState(vk) < 0; }
+bool Down(int vk) {
+  return GetKeyState(vk) < 0;
+}
 
 bool Matches(const AccelEntry& e, const MSG& msg) {
   const bool alt = (e.fVirt & FALT) != 0;
@@ -83,9 +85,9 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg) {
 
   const WORD command = match->cmd;
   HMENU bar = GetMenu(hwnd);
-  std::vector<std::pair<HMENU, int>> path =
-      (bar != 0 && !IsIconic(hwnd)) ? menus::PathToCommand(bar, command)
-                                    : std::vector<std::pair<HMENU, int>>();
+  std::vector<std::pair<HMENU, int>> path = (bar != 0 && !IsIconic(hwnd))
+                                                ? menus::PathToCommand(bar, command)
+                                                : std::vector<std::pair<HMENU, int>>();
   if (!path.empty()) {
     // As if the user opened the menu down to the item: its owner brings the items up to
     // date, and a grey item takes no command.

@@ -38,12 +38,12 @@ void PaintBar(HWND top, HDC dc) {
     const RECT& r = rects[i];
     bool lit = static_cast<int>(i) == selected;
     if (lit) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
-    COLORREF color = item.Grey()  ? GetSysColor(COLOR_GRAYTEXT)
-                     : lit        ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                  : GetSysColor(COLOR_MENUTEXT);
+    COLORREF color = item.Grey() ? GetSysColor(COLOR_GRAYTEXT)
+                     : lit       ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                 : GetSysColor(COLOR_MENUTEXT);
     ItemText t = SplitItemText(item.text);
-    DrawItemText(dc, r.left + BarTextPadding(), r.top + (fm.rowHeight - fm.height) / 2,
-                 t.caption, t.underline, color);
+    DrawItemText(dc, r.left + BarTextPadding(), r.top + (fm.rowHeight - fm.height) / 2, t.caption,
+                 t.underline, color);
   }
 }
 

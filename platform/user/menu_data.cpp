@@ -153,7 +153,28 @@ std::vector<std::pair<HMENU, int>> PathToCommand(HMENU menu, WORD command) {
   return path;
 }
 
-BYTE UpperChar(BYTE c) { return AnsiUpperChar(c); }
+BYTE UpperChar(BYTE c) {
+  return AnsiUpperChar(c);
+}
+
+namespace {
+
+// The Latin letter (or punctuation) on the key that types each Cyrillic capital А..Я.
+constexpr char kRussianKeys[] = "F,DULT;PBQRKVYJGHCNEA[WXIO]SM'.Z";
+
+BYTE KeyOf(BYTE c) {
+  c = AnsiUpperChar(c);
+  if (c >= 0xC0) return static_cast<BYTE>(kRussianKeys[c - 0xC0]);
+  if (c == 0xA8) return '`';  // Ё
+  return c;
+}
+
+}  // namespace
+
+bool MnemonicMatches(BYTE mnemonic, BYTE typed) {
+  if (mnemonic == 0 || typed == 0) return false;
+  return AnsiUpperChar(mnemonic) == AnsiUpperChar(typed) || KeyOf(mnemonic) == KeyOf(typed);
+}
 
 ItemText SplitItemText(std::string_view text) {
   ItemText out;
@@ -182,7 +203,9 @@ ItemText SplitItemText(std::string_view text) {
   return out;
 }
 
-void ForgetWindow(HWND top) { GetTable().bars.erase(top); }
+void ForgetWindow(HWND top) {
+  GetTable().bars.erase(top);
+}
 
 }  // namespace menus
 
@@ -191,9 +214,13 @@ using menus::Item;
 using menus::ItemRef;
 using menus::Menu;
 
-HMENU CreateMenu() { return menus::NewMenu(false); }
+HMENU CreateMenu() {
+  return menus::NewMenu(false);
+}
 
-HMENU CreatePopupMenu() { return menus::NewMenu(true); }
+HMENU CreatePopupMenu() {
+  return menus::NewMenu(true);
+}
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text) {
   Menu* m = FindMenu(menu);
@@ -302,8 +329,8 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   ItemRef ref;
   if (!menus::Locate(menu, item, flags, &ref)) return static_cast<UINT>(-1);
   const Item& it = *ref.item();
-  UINT state = it.flags & (menus::kStateBits | MF_POPUP | MF_SEPARATOR | MF_HILITE |
-                           MF_MENUBREAK | MF_MENUBARBREAK);
+  UINT state = it.flags & (menus::kStateBits | MF_POPUP | MF_SEPARATOR | MF_HILITE | MF_MENUBREAK |
+                           MF_MENUBARBREAK);
   if (it.flags & MF_POPUP) {
     // A popup reports its item count in the high byte.
     int count = GetMenuItemCount(it.popup);

@@ -15,13 +15,23 @@ HDC MeasuringDC() {
   return dc;
 }
 
-int PopupSeparatorHeight() { return std::max(4, Metrics().rowHeight / 2); }
+int PopupSeparatorHeight() {
+  return std::max(4, Metrics().rowHeight / 2);
+}
 
 // Space left of a popup item's caption (room for the check mark) and right of it.
-int PopupLeftMargin() { return std::max(12, Metrics().charWidth * 2); }
-int PopupRightMargin() { return std::max(12, Metrics().charWidth * 2); }
-int PopupLabelGap() { return std::max(16, Metrics().charWidth * 3); }
-int BarPadding() { return std::max(6, Metrics().charWidth); }
+int PopupLeftMargin() {
+  return std::max(12, Metrics().charWidth * 2);
+}
+int PopupRightMargin() {
+  return std::max(12, Metrics().charWidth * 2);
+}
+int PopupLabelGap() {
+  return std::max(16, Metrics().charWidth * 3);
+}
+int BarPadding() {
+  return std::max(6, Metrics().charWidth);
+}
 
 }  // namespace
 
@@ -52,8 +62,7 @@ void FillSolid(HDC dc, const RECT& r, COLORREF color) {
   DeleteObject(brush);
 }
 
-void DrawItemText(HDC dc, int x, int y, const std::string& text, int underline,
-                  COLORREF color) {
+void DrawItemText(HDC dc, int x, int y, const std::string& text, int underline, COLORREF color) {
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   int oldMode = SetBkMode(dc, TRANSPARENT);
   COLORREF oldColor = SetTextColor(dc, color);
@@ -123,8 +132,14 @@ std::vector<RECT> LayoutPopup(HMENU menu, SIZE* size) {
   return rects;
 }
 
-int PopupTextLeft() { return PopupLeftMargin(); }
-int PopupTextRightGap() { return PopupRightMargin(); }
-int BarTextPadding() { return BarPadding(); }
+int PopupTextLeft() {
+  return PopupLeftMargin();
+}
+int PopupTextRightGap() {
+  return PopupRightMargin();
+}
+int BarTextPadding() {
+  return BarPadding();
+}
 
 }  // namespace menus

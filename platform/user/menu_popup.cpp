@@ -63,9 +63,9 @@ void Paint(HWND hwnd, HDC dc) {
     }
     bool lit = static_cast<int>(i) == view.selected;
     if (lit) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
-    COLORREF color = item.Grey()  ? GetSysColor(COLOR_GRAYTEXT)
-                     : lit        ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                  : GetSysColor(COLOR_MENUTEXT);
+    COLORREF color = item.Grey() ? GetSysColor(COLOR_GRAYTEXT)
+                     : lit       ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                 : GetSysColor(COLOR_MENUTEXT);
     int textY = r.top + (fm.rowHeight - fm.height) / 2;
     int centreY = (r.top + r.bottom) / 2;
     if (item.flags & MF_CHECKED) DrawCheckMark(dc, r.left + 3, centreY, color);
@@ -112,8 +112,8 @@ HWND CreatePopupWindow(HWND owner, HMENU menu, POINT screen) {
   int sh = GetSystemMetrics(SM_CYSCREEN);
   if (sw > 0 && screen.x + size.cx > sw) screen.x = std::max(0, sw - size.cx);
   if (sh > 0 && screen.y + size.cy > sh) screen.y = std::max(0, sh - size.cy);
-  HWND popup = CreateWindow(kPopupClass, "", WS_POPUP, screen.x, screen.y, size.cx, size.cy,
-                            owner, 0, 0, nullptr);
+  HWND popup = CreateWindow(kPopupClass, "", WS_POPUP, screen.x, screen.y, size.cx, size.cy, owner,
+                            0, 0, nullptr);
   if (popup == 0) return 0;
   Views()[popup] = View{menu, -1};
   ShowWindow(popup, SW_SHOWNA);

@@ -16,9 +16,9 @@ namespace menus {
 constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED;
 
 struct Item {
-  UINT flags = 0;   // MF_ bits, MF_HILITE while highlighted in the bar
-  WORD id = 0;      // 0 for popups and separators
-  HMENU popup = 0;  // with MF_POPUP
+  UINT flags = 0;    // MF_ bits, MF_HILITE while highlighted in the bar
+  WORD id = 0;       // 0 for popups and separators
+  HMENU popup = 0;   // with MF_POPUP
   std::string text;  // 1251
   bool Separator() const { return (flags & MF_SEPARATOR) != 0; }
   bool Grey() const { return (flags & (MF_GRAYED | MF_DISABLED)) != 0; }
@@ -60,10 +60,14 @@ struct ItemText {
 };
 ItemText SplitItemText(std::string_view text);
 BYTE UpperChar(BYTE c);
+// Whether a typed character (1251) picks an item with this mnemonic: the same letter, or
+// the letter on the same key of the Russian keyboard, since Alt+key arrives as the
+// key's Latin letter whatever the desktop's layout.
+bool MnemonicMatches(BYTE mnemonic, BYTE typed);
 
 // Measuring and drawing with the menu font.
 struct FontMetrics {
-  int height = 0;     // character cell
+  int height = 0;  // character cell
   int ascent = 0;
   int charWidth = 0;  // average
   int rowHeight = 0;  // a bar row or a popup item
@@ -72,8 +76,7 @@ const FontMetrics& Metrics();
 int TextWidth(std::string_view text);
 // Draws text at (x, y) in the current text colour, transparently, with the character at
 // underline (when >= 0) underlined.
-void DrawItemText(HDC dc, int x, int y, const std::string& text, int underline,
-                  COLORREF color);
+void DrawItemText(HDC dc, int x, int y, const std::string& text, int underline, COLORREF color);
 void FillSolid(HDC dc, const RECT& r, COLORREF color);
 
 // Layout of the bar across a window width: one rectangle per item in window coordinates

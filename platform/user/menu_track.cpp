@@ -47,7 +47,9 @@ int ItemCount(const Level& level) {
   return m == nullptr ? 0 : static_cast<int>(m->items.size());
 }
 
-bool TopAlive(const Tracker& t) { return wm::Find(t.top) != nullptr; }
+bool TopAlive(const Tracker& t) {
+  return wm::Find(t.top) != nullptr;
+}
 
 RECT ScreenRectOf(HWND hwnd) {
   wm::Window* w = wm::Find(hwnd);
@@ -138,7 +140,9 @@ bool OpenPopup(Tracker& t, size_t li, bool selectFirst) {
   return true;
 }
 
-void End(Tracker& t) { t.done = true; }
+void End(Tracker& t) {
+  t.done = true;
+}
 
 void Choose(Tracker& t, const Item& item) {
   if (item.Grey() || item.Separator() || (item.flags & MF_POPUP)) return;
@@ -167,18 +171,35 @@ void MoveOnBar(Tracker& t, int step) {
   if (wasOpen) OpenPopup(t, 0, true);
 }
 
+// A letter: the item with that mnemonic opens or is chosen; when several items share it,
+// each press highlights the next of them instead.
 void Mnemonic(Tracker& t, BYTE character) {
   size_t li = t.levels.size() - 1;
   Level& level = t.levels[li];
-  BYTE wanted = UpperChar(character);
+  std::vector<int> matches;
   for (int i = 0; i < ItemCount(level); ++i) {
     Item* item = ItemAt(level, i);
-    if (item->Separator() || SplitItemText(item->text).mnemonic != wanted) continue;
-    Select(t, li, i, false);
-    if (!item->Grey() || (item->flags & MF_POPUP)) Activate(t, li);
+    if (!item->Separator() && MnemonicMatches(SplitItemText(item->text).mnemonic, character)) {
+      matches.push_back(i);
+    }
+  }
+  if (matches.empty()) {
+    MessageBeep(0);
     return;
   }
-  MessageBeep(0);
+  if (matches.size() > 1) {
+    int next = matches[0];
+    for (int m : matches) {
+      if (m > level.selected) {
+        next = m;
+        break;
+      }
+    }
+    Select(t, li, next, false);
+    return;
+  }
+  Select(t, li, matches[0], false);
+  Activate(t, li);
 }
 
 void KeyDown(Tracker& t, MSG& m) {
@@ -224,8 +245,8 @@ void KeyDown(Tracker& t, MSG& m) {
         OpenPopup(t, 0, true);
       } else {
         int step = vk == VK_DOWN ? 1 : -1;
-        int from = level.selected < 0 ? (step > 0 ? 0 : ItemCount(level) - 1)
-                                      : level.selected + step;
+        int from =
+            level.selected < 0 ? (step > 0 ? 0 : ItemCount(level) - 1) : level.selected + step;
         Select(t, li, NextSelectable(level, from, step), false);
       }
       break;
@@ -444,10 +465,9 @@ void TrackKeyboard(HWND top, WORD character) {
   if (character == 0) {
     position = NextSelectable(t.levels[0], 0, 1);
   } else {
-    BYTE wanted = UpperChar(static_cast<BYTE>(character));
     Menu* m = FindMenu(t.bar);
     for (size_t i = 0; i < m->items.size(); ++i) {
-      if (SplitItemText(m->items[i].text).mnemonic == wanted) {
+      if (MnemonicMatches(SplitItemText(m->items[i].text).mnemonic, static_cast<BYTE>(character))) {
         position = static_cast<int>(i);
         break;
       }
