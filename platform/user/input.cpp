@@ -128,11 +128,11 @@ void MouseButton(HWND top, int x, int y, Button button, bool down) {
   if (down && targetTop != GetActiveWindow())
     wm::PostAction([targetTop] { wm::ClickActivate(targetTop); });
   if (inMenuBar) {
-    if (down && button == Button::Left) {
-      POINT s = ScreenPoint(top, x, y);
-      wm::PostInput(MSG{top, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU), PointParam(s), now,
-                        s});
-    }
+    // The menu bar is the non-client area: its messages carry screen coordinates.
+    POINT s = ScreenPoint(top, x, y);
+    UINT nc = button == Button::Left ? (down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP)
+                                     : (down ? WM_NCRBUTTONDOWN : WM_NCRBUTTONUP);
+    wm::PostInput(MSG{top, nc, static_cast<WPARAM>(HTMENU), PointParam(s), now, s});
     return;
   }
   UINT message;
@@ -163,7 +163,13 @@ void MouseMove(HWND top, int x, int y) {
   POINT client{0, 0};
   bool inMenuBar = false;
   HWND target = MouseTarget(top, x, y, &client, &inMenuBar);
-  if (!target || inMenuBar) return;
+  if (!target) return;
+  if (inMenuBar) {
+    POINT s = ScreenPoint(top, x, y);
+    wm::PostInput(MSG{top, WM_NCMOUSEMOVE, static_cast<WPARAM>(HTMENU), PointParam(s),
+                      wm::MessageTime(), s});
+    return;
+  }
   wm::PostInput(MSG{target, WM_MOUSEMOVE, MouseKeys(), PointParam(client), wm::MessageTime(),
                     ScreenPoint(top, x, y)});
 }

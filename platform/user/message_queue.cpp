@@ -204,8 +204,8 @@ void SetSyncKey(WORD vk, bool down) {
 
 void PostInput(const MSG& msg) {
   // Mouse moves to the same window collapse into the latest one.
-  if (msg.message == WM_MOUSEMOVE && !g_queue.empty() && !g_queue.back().action &&
-      g_queue.back().msg.message == WM_MOUSEMOVE && g_queue.back().msg.hwnd == msg.hwnd) {
+  if ((msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) && !g_queue.empty() && !g_queue.back().action &&
+      g_queue.back().msg.message == msg.message && g_queue.back().msg.hwnd == msg.hwnd) {
     g_queue.back().msg = msg;
     return;
   }

@@ -105,8 +105,12 @@ void ApplyRect(HWND hwnd, RECT r, UINT flags, bool fromDesktop) {
     InvalidateNonClient(hwnd);
     InvalidateWindowArea(hwnd, nullptr, true, true);
   }
-  if (!top && !(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE))
-    ExposeParentArea(w->parent, old, hwnd);
+  if (!top && !(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE)) {
+    // Only what the window no longer covers shows its parent again.
+    std::vector<RECT> uncovered{old};
+    region::Subtract(uncovered, r);
+    for (const RECT& piece : uncovered) ExposeParentArea(w->parent, piece, hwnd);
+  }
   if (top && !fromDesktop) {
     if (backend::Backend* b = backend::Current()) b->WindowMoved(hwnd, r);
   }

@@ -29,7 +29,11 @@
 
 // Messages the public header does not name; the layer uses them between its own parts.
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;  // wParam hit-test code, lParam screen point
-constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;  // over the menu bar, likewise
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+constexpr UINT WM_NCRBUTTONUP = 0x00A5;
 constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_QUEUESYNC = 0x0023;

@@ -12,8 +12,9 @@
 namespace headless_impl {
 
 State& Shared() {
-  static State state;
-  return state;
+  // Never destroyed: a process may end (ExitWindows) while the script thread waits on it.
+  static State* state = new State;
+  return *state;
 }
 
 namespace {
