@@ -106,7 +106,8 @@ void Layout(HWND dialog, const Box& box) {
   const int btnTop = marginY + contentH + marginY;
   const int clientH = btnTop + btnH + marginY;
 
-  int x = marginX;
+  // The icon and the text stand centred above the buttons when those are wider.
+  int x = std::max(marginX, (clientW - contentW) / 2);
   if (icon) {
     MoveWindow(GetDlgItem(dialog, kIconId), x, marginY + (contentH - iconH) / 2, iconW, iconH,
                FALSE);

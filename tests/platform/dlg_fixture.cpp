@@ -125,20 +125,20 @@ const DialogTemplate& SampleDialog(bool setFont) {
       {"LISTBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 84, 34, 64,
        44, kList},
       {"STATIC", "&Тип:", kChild | WS_GROUP | SS_LEFT, 84, 82, 20, 8, kTypeLabel},
-      {"COMBOBOX", "", kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 106, 80, 60, 50,
+      {"COMBOBOX", "", kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 106, 80, 82, 50,
        kType},
-      {"BUTTON", "OK", kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 172, 6, 50, 14, IDOK},
-      {"BUTTON", "Отмена", kChild | WS_TABSTOP | BS_PUSHBUTTON, 172, 24, 50, 14, IDCANCEL},
-      {"BUTTON", "Сп&равка", kChild | WS_TABSTOP | BS_PUSHBUTTON, 172, 42, 50, 14, kHelp},
-      {"BUTTON", "Недоступна", kChild | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 172, 60, 50,
+      {"BUTTON", "OK", kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 196, 6, 50, 14, IDOK},
+      {"BUTTON", "Отмена", kChild | WS_TABSTOP | BS_PUSHBUTTON, 196, 24, 50, 14, IDCANCEL},
+      {"BUTTON", "Сп&равка", kChild | WS_TABSTOP | BS_PUSHBUTTON, 196, 42, 50, 14, kHelp},
+      {"BUTTON", "Недоступна", kChild | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 196, 60, 50,
        14, kDisabled},
-      {"BUTTON", "Скрытая", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 172, 78, 50, 14, kHidden},
+      {"BUTTON", "Скрытая", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 196, 78, 50, 14, kHidden},
   };
   constexpr DWORD kFrame = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  static const DialogTemplate kWithFont{kFrame | DS_SETFONT, 0, 0, 230, 100, nullptr, nullptr,
+  static const DialogTemplate kWithFont{kFrame | DS_SETFONT, 0, 0, 254, 100, nullptr, nullptr,
                                         "Образец", 8, "MS Sans Serif",
                                         static_cast<int>(std::size(kItems)), kItems};
-  static const DialogTemplate kSystem{kFrame, 0, 0, 230, 100, nullptr, nullptr, "Образец",
+  static const DialogTemplate kSystem{kFrame, 0, 0, 254, 100, nullptr, nullptr, "Образец",
                                       0, nullptr, static_cast<int>(std::size(kItems)), kItems};
   return setFont ? kWithFont : kSystem;
 }
