@@ -41,7 +41,7 @@ bool RegisterHelpClass() {
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
   wc.lpfnWndProc = HelpWindowProc;
   wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);  // the topic area of a help window
   wc.lpszClassName = kHelpClass;
   registered = RegisterClass(&wc) != 0;
   return registered;
