@@ -14,7 +14,9 @@ std::map<HWND, std::unique_ptr<DialogState>>& States() {
   return states;
 }
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+DWORD StyleOf(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
 
 bool ClassIs(HWND hwnd, const char* name) {
   char buffer[64];
@@ -22,7 +24,9 @@ bool ClassIs(HWND hwnd, const char* name) {
   return n > 0 && lstrcmpi(buffer, name) == 0;
 }
 
-bool IsDialogWindow(HWND hwnd) { return Find(hwnd) != nullptr || ClassIs(hwnd, kClassName); }
+bool IsDialogWindow(HWND hwnd) {
+  return Find(hwnd) != nullptr || ClassIs(hwnd, kClassName);
+}
 
 void AppendControls(HWND dialog, std::vector<HWND>* out) {
   for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -179,7 +183,9 @@ DialogState& Ensure(HWND dialog) {
   return *slot;
 }
 
-void Forget(HWND dialog) { States().erase(dialog); }
+void Forget(HWND dialog) {
+  States().erase(dialog);
+}
 
 SIZE FontBaseUnits(HFONT font) {
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -229,8 +235,8 @@ HWND ControlOf(HWND dialog, HWND hwnd) {
 
 UINT DlgCode(HWND hwnd, const MSG* msg) {
   if (!hwnd) return 0;
-  return static_cast<UINT>(SendMessage(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0,
-                                       reinterpret_cast<LPARAM>(msg)));
+  return static_cast<UINT>(
+      SendMessage(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
 }
 
 int PushKind(HWND hwnd) {

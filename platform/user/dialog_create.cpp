@@ -120,8 +120,8 @@ HWND Create(HINSTANCE instance, const DialogTemplate* tmpl, HWND parent, DialogP
 
   std::string caption = t.caption ? AnsiFromUtf8(t.caption) : std::string();
   LPCSTR className = t.className ? t.className : kClassName;
-  HWND dialog = CreateWindow(className, caption.c_str(), style, x, y, w, h,
-                             child ? parent : owner, child ? 0 : menu, instance, nullptr);
+  HWND dialog = CreateWindow(className, caption.c_str(), style, x, y, w, h, child ? parent : owner,
+                             child ? 0 : menu, instance, nullptr);
   if (!dialog) {
     if (font) DeleteObject(font);
     if (menu) DestroyMenu(menu);
@@ -214,8 +214,8 @@ HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND parent, DialogPr
   return CreateDialogParam(instance, templateName, parent, proc, 0);
 }
 
-HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent,
-                       DialogProcPtr proc, LPARAM initParam) {
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DialogProcPtr proc,
+                       LPARAM initParam) {
   return dlg::Create(instance, FindTemplate(instance, templateName), parent, proc, initParam,
                      false);
 }

@@ -8,7 +8,9 @@
 
 namespace {
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+DWORD StyleOf(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
 
 // Own style bits only: a dialog being set up is still hidden.
 bool Usable(HWND hwnd) {
@@ -45,7 +47,9 @@ BYTE MnemonicOf(const std::string& text) {
 }
 
 // The dialog that directly holds a control (the control's parent).
-HWND HolderOf(HWND control) { return GetParent(control); }
+HWND HolderOf(HWND control) {
+  return GetParent(control);
+}
 
 void SendCommand(HWND dialog, int id, HWND control) {
   SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(control, BN_CLICKED));
@@ -127,8 +131,7 @@ bool Mnemonic(HWND dialog, HWND focus, BYTE ch) {
       int at = IndexOf(controls, c);
       for (int k = 1; k < n; ++k) {
         HWND t = controls[static_cast<size_t>((at + k) % n)];
-        if (Usable(t) && (StyleOf(t) & WS_TABSTOP) &&
-            !(dlg::DlgCode(t, nullptr) & DLGC_STATIC)) {
+        if (Usable(t) && (StyleOf(t) & WS_TABSTOP) && !(dlg::DlgCode(t, nullptr) & DLGC_STATIC)) {
           dlg::SetFocusTo(dialog, t);
           return true;
         }
@@ -213,8 +216,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
   }
   // The default push button follows focus moves that the mouse or the program made.
   HWND after = GetFocus();
-  if (after != before && IsWindow(dialog) && dlg::IsDescendant(dialog, after) &&
-      after != dialog) {
+  if (after != before && IsWindow(dialog) && dlg::IsDescendant(dialog, after) && after != dialog) {
     dlg::Ensure(dialog).savedFocus = after;
     dlg::TrackDefaultButton(dialog, after);
   }

@@ -43,22 +43,33 @@ std::vector<Stock> StockButtons(UINT type) {
       no{IDNO, "&Нет"}, abort{IDABORT, "&Прервать"}, retry{IDRETRY, "П&овтор"},
       ignore{IDIGNORE, "Пропу&стить"};
   switch (type) {
-    case MB_OKCANCEL: return {ok, cancel};
-    case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
-    case MB_YESNOCANCEL: return {yes, no, cancel};
-    case MB_YESNO: return {yes, no};
-    case MB_RETRYCANCEL: return {retry, cancel};
-    default: return {ok};
+    case MB_OKCANCEL:
+      return {ok, cancel};
+    case MB_ABORTRETRYIGNORE:
+      return {abort, retry, ignore};
+    case MB_YESNOCANCEL:
+      return {yes, no, cancel};
+    case MB_YESNO:
+      return {yes, no};
+    case MB_RETRYCANCEL:
+      return {retry, cancel};
+    default:
+      return {ok};
   }
 }
 
 const char* IconName(UINT style) {
   switch (style & MB_ICONMASK) {
-    case MB_ICONHAND: return "#32513";
-    case MB_ICONQUESTION: return "#32514";
-    case MB_ICONEXCLAMATION: return "#32515";
-    case MB_ICONASTERISK: return "#32516";
-    default: return nullptr;
+    case MB_ICONHAND:
+      return "#32513";
+    case MB_ICONQUESTION:
+      return "#32514";
+    case MB_ICONEXCLAMATION:
+      return "#32515";
+    case MB_ICONASTERISK:
+      return "#32516";
+    default:
+      return nullptr;
   }
 }
 
@@ -113,8 +124,7 @@ void Layout(HWND dialog, const Box& box) {
                FALSE);
     x += iconW + iconGap;
   }
-  MoveWindow(GetDlgItem(dialog, kTextId), x, marginY + (contentH - textH) / 2, textW, textH,
-             FALSE);
+  MoveWindow(GetDlgItem(dialog, kTextId), x, marginY + (contentH - textH) / 2, textW, textH, FALSE);
   int bxPos = (clientW - rowW) / 2;
   for (const Button& b : box.buttons) {
     MoveWindow(GetDlgItem(dialog, b.id), bxPos, btnTop, btnW, btnH, FALSE);
@@ -123,7 +133,9 @@ void Layout(HWND dialog, const Box& box) {
   SetWindowPos(dialog, 0, 0, 0, clientW, clientH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-Box* BoxOf(HWND dialog) { return reinterpret_cast<Box*>(GetWindowLong(dialog, DWL_USER)); }
+Box* BoxOf(HWND dialog) {
+  return reinterpret_cast<Box*>(GetWindowLong(dialog, DWL_USER));
+}
 
 BOOL MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -221,13 +233,12 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   return Show(owner, box);
 }
 
-int MessageBoxWithButtons(HWND owner, LPCSTR text, LPCSTR caption, UINT style,
-                          const LPCSTR* labels, int labelCount) {
+int MessageBoxWithButtons(HWND owner, LPCSTR text, LPCSTR caption, UINT style, const LPCSTR* labels,
+                          int labelCount) {
   if (!labels || labelCount <= 0) return MessageBox(owner, text, caption, style);
   Box box;
   for (int i = 0; i < labelCount; ++i) {
-    box.buttons.push_back(
-        {labels[i] ? labels[i] : "", static_cast<WORD>(kCustomBase + i), i + 1});
+    box.buttons.push_back({labels[i] ? labels[i] : "", static_cast<WORD>(kCustomBase + i), i + 1});
   }
   box.escapeResult = labelCount == 1 ? 1 : 0;
   box.quitResult = labelCount;
@@ -236,8 +247,12 @@ int MessageBoxWithButtons(HWND owner, LPCSTR text, LPCSTR caption, UINT style,
 }
 
 // The layer has no sound of its own; the count lets tests see that a beep was asked for.
-void MessageBeep(UINT) { ++g_beeps; }
+void MessageBeep(UINT) {
+  ++g_beeps;
+}
 
 namespace headless {
-int BeepCount() { return g_beeps; }
+int BeepCount() {
+  return g_beeps;
+}
 }  // namespace headless

@@ -30,8 +30,8 @@ int TestWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   wc.hbrBackground = static_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
   wc.lpszClassName = "DlgTestMain";
   RegisterClass(&wc);
-  HWND main = CreateWindow("DlgTestMain", "Dialogs", WS_OVERLAPPEDWINDOW, 20, 20, 640, 420, 0,
-                           0, instance, nullptr);
+  HWND main = CreateWindow("DlgTestMain", "Dialogs", WS_OVERLAPPEDWINDOW, 20, 20, 640, 420, 0, 0,
+                           instance, nullptr);
   Seen().main = main;
   ShowWindow(main, SW_SHOWNORMAL);
   UpdateWindow(main);
@@ -119,33 +119,54 @@ const DialogTemplate& SampleDialog(bool setFont) {
       {"BUTTON", "&Малый", kChild | WS_TABSTOP | BS_AUTORADIOBUTTON, 12, 35, 60, 10, kSmall},
       {"BUTTON", "&Средний", kChild | BS_AUTORADIOBUTTON, 12, 47, 60, 10, kMedium},
       {"BUTTON", "&Большой", kChild | BS_AUTORADIOBUTTON, 12, 59, 60, 10, kLarge},
-      {"BUTTON", "&Жирный", kChild | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 6, 80, 70, 10,
-       kBold},
+      {"BUTTON", "&Жирный", kChild | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 6, 80, 70, 10, kBold},
       {"STATIC", "Сп&исок:", kChild | WS_GROUP | SS_LEFT, 84, 24, 44, 8, kListLabel},
-      {"LISTBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 84, 34, 64,
-       44, kList},
+      {"LISTBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 84, 34, 64, 44,
+       kList},
       {"STATIC", "&Тип:", kChild | WS_GROUP | SS_LEFT, 84, 82, 20, 8, kTypeLabel},
-      {"COMBOBOX", "", kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 106, 80, 82, 50,
-       kType},
+      {"COMBOBOX", "", kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 106, 80, 82, 50, kType},
       {"BUTTON", "OK", kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 196, 6, 50, 14, IDOK},
       {"BUTTON", "Отмена", kChild | WS_TABSTOP | BS_PUSHBUTTON, 196, 24, 50, 14, IDCANCEL},
       {"BUTTON", "Сп&равка", kChild | WS_TABSTOP | BS_PUSHBUTTON, 196, 42, 50, 14, kHelp},
-      {"BUTTON", "Недоступна", kChild | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 196, 60, 50,
-       14, kDisabled},
+      {"BUTTON", "Недоступна", kChild | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 196, 60, 50, 14,
+       kDisabled},
       {"BUTTON", "Скрытая", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 196, 78, 50, 14, kHidden},
   };
   constexpr DWORD kFrame = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  static const DialogTemplate kWithFont{kFrame | DS_SETFONT, 0, 0, 254, 100, nullptr, nullptr,
-                                        "Образец", 8, "MS Sans Serif",
-                                        static_cast<int>(std::size(kItems)), kItems};
-  static const DialogTemplate kSystem{kFrame, 0, 0, 254, 100, nullptr, nullptr, "Образец",
-                                      0, nullptr, static_cast<int>(std::size(kItems)), kItems};
+  static const DialogTemplate kWithFont{kFrame | DS_SETFONT,
+                                        0,
+                                        0,
+                                        254,
+                                        100,
+                                        nullptr,
+                                        nullptr,
+                                        "Образец",
+                                        8,
+                                        "MS Sans Serif",
+                                        static_cast<int>(std::size(kItems)),
+                                        kItems};
+  static const DialogTemplate kSystem{kFrame,
+                                      0,
+                                      0,
+                                      254,
+                                      100,
+                                      nullptr,
+                                      nullptr,
+                                      "Образец",
+                                      0,
+                                      nullptr,
+                                      static_cast<int>(std::size(kItems)),
+                                      kItems};
   return setFont ? kWithFont : kSystem;
 }
 
-std::string Ansi(const std::string& utf8) { return AnsiFromUtf8(utf8); }
+std::string Ansi(const std::string& utf8) {
+  return AnsiFromUtf8(utf8);
+}
 
-HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+HWND Item(HWND dialog, int id) {
+  return GetDlgItem(dialog, id);
+}
 
 std::string ScreenshotDir() {
   std::string dir = std::string(WRENFOLD_BINARY_DIR) + "/screenshots";

@@ -28,8 +28,12 @@ void OpenSample(HWND main) {
   Seen().results.push_back(DialogBoxIndirectParam(0, &SampleDialog(true), main, SampleProc, 0));
 }
 
-int FocusId() { return GetDlgCtrlID(GetFocus()); }
-DWORD ButtonType(int id) { return GetWindowLong(Item(g_dialog, id), GWL_STYLE) & 0x0F; }
+int FocusId() {
+  return GetDlgCtrlID(GetFocus());
+}
+DWORD ButtonType(int id) {
+  return GetWindowLong(Item(g_dialog, id), GWL_STYLE) & 0x0F;
+}
 
 struct Press {
   WORD key;
@@ -41,12 +45,11 @@ TEST(DialogKeyboard, TabAndShiftTabVisitEnabledVisibleTabStopsInOrder) {
   RunDialogs(OpenSample, [] {
     ASSERT_TRUE(g_dialog);
     EXPECT_EQ(FocusId(), kName);  // WM_INITDIALOG returned TRUE
-    const Press forward[] = {{VK_TAB, 0, kSmall},     {VK_TAB, 0, kBold},
-                             {VK_TAB, 0, kList},      {VK_TAB, 0, kType},
-                             {VK_TAB, 0, IDOK},       {VK_TAB, 0, IDCANCEL},
-                             {VK_TAB, 0, kHelp},      {VK_TAB, 0, kName},
-                             {VK_TAB, MK_SHIFT, kHelp}, {VK_TAB, MK_SHIFT, IDCANCEL},
-                             {VK_TAB, MK_SHIFT, IDOK}, {VK_TAB, MK_SHIFT, kType}};
+    const Press forward[] = {
+        {VK_TAB, 0, kSmall},          {VK_TAB, 0, kBold},       {VK_TAB, 0, kList},
+        {VK_TAB, 0, kType},           {VK_TAB, 0, IDOK},        {VK_TAB, 0, IDCANCEL},
+        {VK_TAB, 0, kHelp},           {VK_TAB, 0, kName},       {VK_TAB, MK_SHIFT, kHelp},
+        {VK_TAB, MK_SHIFT, IDCANCEL}, {VK_TAB, MK_SHIFT, IDOK}, {VK_TAB, MK_SHIFT, kType}};
     for (const Press& p : forward) {
       headless::Key(p.key, p.modifiers);
       EXPECT_EQ(FocusId(), p.focusAfter) << "after key " << p.key << " mods " << p.modifiers;
@@ -59,8 +62,11 @@ TEST(DialogKeyboard, ArrowsMoveInsideTheGroupAndCheckRadioButtons) {
   RunDialogs(OpenSample, [] {
     headless::Key(VK_TAB);
     ASSERT_EQ(FocusId(), kSmall);
-    const Press moves[] = {{VK_DOWN, 0, kMedium}, {VK_RIGHT, 0, kLarge}, {VK_DOWN, 0, kSmall},
-                           {VK_UP, 0, kLarge},    {VK_LEFT, 0, kMedium}};
+    const Press moves[] = {{VK_DOWN, 0, kMedium},
+                           {VK_RIGHT, 0, kLarge},
+                           {VK_DOWN, 0, kSmall},
+                           {VK_UP, 0, kLarge},
+                           {VK_LEFT, 0, kMedium}};
     for (const Press& p : moves) {
       headless::Key(p.key);
       EXPECT_EQ(FocusId(), p.focusAfter);
@@ -168,19 +174,28 @@ const DialogTemplate& PanelTemplate() {
   constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
   static const DialogItemTemplate kItems[] = {
       {"STATIC", "&Разделы:", kChild | WS_GROUP, 5, 4, 52, 8, 102},
-      {"LISTBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 5, 18, 200,
-       69, kSections},
+      {"LISTBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 5, 18, 200, 69,
+       kSections},
       {"STATIC", "Опреде&ления:", kChild | WS_GROUP, 4, 95, 52, 8, 105},
-      {"LISTBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 5, 106, 200,
-       58, kDefinitions},
+      {"LISTBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 5, 106, 200, 58,
+       kDefinitions},
       {"BUTTON", "Пр&авка", kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 214, 4, 51, 14,
        kPanelDefault},
       {"BUTTON", "Доб&авить", kChild | WS_TABSTOP, 214, 21, 51, 14, kPanelAdd},
       {"BUTTON", "&Удалить", kChild | WS_TABSTOP, 214, 38, 51, 15, 107},
   };
-  static const DialogTemplate kPanel{kChild | WS_CLIPSIBLINGS | DS_SETFONT, 0, 0, 269, 172,
-                                     nullptr, nullptr, nullptr, 8, "MS Sans Serif",
-                                     static_cast<int>(std::size(kItems)), kItems};
+  static const DialogTemplate kPanel{kChild | WS_CLIPSIBLINGS | DS_SETFONT,
+                                     0,
+                                     0,
+                                     269,
+                                     172,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     8,
+                                     "MS Sans Serif",
+                                     static_cast<int>(std::size(kItems)),
+                                     kItems};
   return kPanel;
 }
 

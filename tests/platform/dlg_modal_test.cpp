@@ -46,14 +46,15 @@ TEST(DialogModal, OwnerIsDisabledWhileTheLoopRunsAndEnabledAfter) {
 }
 
 TEST(DialogModal, TemplateWithoutPositionIsCentredOnTheOwner) {
-  RunDialogs([](HWND main) { DialogBoxIndirectParam(0, &SampleDialog(true), main, CaptureProc, 0); },
-             [] {
-               RECT d, o;
-               GetWindowRect(g_dialog, &d);
-               GetWindowRect(Seen().main, &o);
-               EXPECT_NEAR((d.left + d.right) / 2, (o.left + o.right) / 2, 1);
-               EXPECT_NEAR((d.top + d.bottom) / 2, (o.top + o.bottom) / 2, 1);
-             });
+  RunDialogs(
+      [](HWND main) { DialogBoxIndirectParam(0, &SampleDialog(true), main, CaptureProc, 0); },
+      [] {
+        RECT d, o;
+        GetWindowRect(g_dialog, &d);
+        GetWindowRect(Seen().main, &o);
+        EXPECT_NEAR((d.left + d.right) / 2, (o.left + o.right) / 2, 1);
+        EXPECT_NEAR((d.top + d.bottom) / 2, (o.top + o.bottom) / 2, 1);
+      });
 }
 
 TEST(DialogModal, QuitEndsTheLoopAndIsPostedAgain) {
@@ -83,13 +84,13 @@ TEST(DialogModal, NestedModalDialogsDisableTheirOwnersInTurn) {
             0, &SampleDialog(false), main,
             [](HWND d, UINT m, WPARAM w, LPARAM l) -> BOOL {
               if (m == WM_COMMAND && w == kHelp) {
-                Seen().results.push_back(
-                    DialogBoxIndirectParam(0, &SampleDialog(true), d,
-                                           [](HWND d2, UINT m2, WPARAM w2, LPARAM l2) -> BOOL {
-                                             if (m2 == WM_INITDIALOG) inner = d2;
-                                             return RecordingProc(d2, m2, w2, l2);
-                                           },
-                                           0));
+                Seen().results.push_back(DialogBoxIndirectParam(
+                    0, &SampleDialog(true), d,
+                    [](HWND d2, UINT m2, WPARAM w2, LPARAM l2) -> BOOL {
+                      if (m2 == WM_INITDIALOG) inner = d2;
+                      return RecordingProc(d2, m2, w2, l2);
+                    },
+                    0));
                 return TRUE;
               }
               if (m == WM_INITDIALOG) g_dialog = d;
@@ -123,8 +124,17 @@ const DialogItemTemplate kThree[] = {
     {"EDIT", "", kChild | WS_BORDER | WS_TABSTOP, 4, 36, 60, 12, 1003},
 };
 const DialogTemplate kThreeDialog{WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
-                                  10, 10, 80, 56, nullptr, nullptr, "Три", 8, "MS Sans Serif",
-                                  3, kThree};
+                                  10,
+                                  10,
+                                  80,
+                                  56,
+                                  nullptr,
+                                  nullptr,
+                                  "Три",
+                                  8,
+                                  "MS Sans Serif",
+                                  3,
+                                  kThree};
 
 struct InitCase {
   const char* name;
@@ -236,8 +246,7 @@ TEST(DialogProcedure, ResultsComeFromMsgResultOrTheValueItself) {
         EXPECT_EQ(SendMessage(g_dialog, kNotHandled, 0, 0), 0);
         HWND edit = GetDlgItem(g_dialog, 1002);
         HDC dc = GetDC(edit);
-        EXPECT_EQ(SendMessage(g_dialog, WM_CTLCOLOR, dc, MAKELPARAM(edit, CTLCOLOR_EDIT)),
-                  g_brush);
+        EXPECT_EQ(SendMessage(g_dialog, WM_CTLCOLOR, dc, MAKELPARAM(edit, CTLCOLOR_EDIT)), g_brush);
         // Not handled: the default brush, never 0.
         EXPECT_NE(SendMessage(g_dialog, WM_CTLCOLOR, dc, MAKELPARAM(edit, CTLCOLOR_STATIC)), 0);
         ReleaseDC(edit, dc);
@@ -260,9 +269,7 @@ void CheckUnits(bool setFont) {
     static bool withFont;
     withFont = setFont;
     RunDialogs(
-        [](HWND main) {
-          DialogBoxIndirectParam(0, &SampleDialog(withFont), main, CaptureProc, 0);
-        },
+        [](HWND main) { DialogBoxIndirectParam(0, &SampleDialog(withFont), main, CaptureProc, 0); },
         [] {
           const DialogTemplate& t = SampleDialog(withFont);
           HFONT font = static_cast<HFONT>(SendMessage(g_dialog, WM_GETFONT, 0, 0));
@@ -315,25 +322,103 @@ void CheckUnits(bool setFont) {
   }
 }
 
-TEST(DialogUnits, ControlsAreLaidOutInTheDialogFontsUnits) { CheckUnits(true); }
-TEST(DialogUnits, WithoutSetFontTheSystemFontsUnitsApply) { CheckUnits(false); }
+TEST(DialogUnits, ControlsAreLaidOutInTheDialogFontsUnits) {
+  CheckUnits(true);
+}
+TEST(DialogUnits, WithoutSetFontTheSystemFontsUnitsApply) {
+  CheckUnits(false);
+}
 
 TEST(DialogFocus, TheFocusedControlIsRememberedAcrossDeactivation) {
-  RunDialogs([](HWND main) { DialogBoxIndirectParam(0, &SampleDialog(true), main, CaptureProc, 0); },
+  RunDialogs(
+      [](HWND main) { DialogBoxIndirectParam(0, &SampleDialog(true), main, CaptureProc, 0); },
+      [] {
+        headless::Key(VK_TAB);
+        headless::Key(VK_TAB);
+        headless::Key(VK_TAB);
+        ASSERT_EQ(GetDlgCtrlID(GetFocus()), kList);
+        HWND other = CreateWindow("STATIC", "other", WS_POPUP | WS_VISIBLE | WS_CAPTION, 400, 300,
+                                  100, 60, 0, 0, 0, nullptr);
+        SetActiveWindow(other);
+        EXPECT_FALSE(IsChild(g_dialog, GetFocus()));
+        SetActiveWindow(g_dialog);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), kList);
+        DestroyWindow(other);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), kList);
+      });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogProcedure, EnterWithoutADefaultButtonSendsOk) {
+  RunDialogs([](HWND main) { DialogBoxIndirectParam(0, &kThreeDialog, main, ReturnTrue, 0); },
              [] {
-               headless::Key(VK_TAB);
-               headless::Key(VK_TAB);
-               headless::Key(VK_TAB);
-               ASSERT_EQ(GetDlgCtrlID(GetFocus()), kList);
-               HWND other = CreateWindow("STATIC", "other", WS_POPUP | WS_VISIBLE | WS_CAPTION,
-                                         400, 300, 100, 60, 0, 0, 0, nullptr);
-               SetActiveWindow(other);
-               EXPECT_FALSE(IsChild(g_dialog, GetFocus()));
-               SetActiveWindow(g_dialog);
-               EXPECT_EQ(GetDlgCtrlID(GetFocus()), kList);
-               DestroyWindow(other);
-               EXPECT_EQ(GetDlgCtrlID(GetFocus()), kList);
+               headless::Key(VK_RETURN);
+               ASSERT_EQ(Pressed().size(), 1u);
+               EXPECT_EQ(Pressed()[0].id, IDOK);
+               EXPECT_EQ(Pressed()[0].control, 0);
+               EXPECT_FALSE(IsWindow(g_dialog));  // the recording procedure ends on IDOK
              });
+}
+
+TEST(DialogItems, NumbersReadAndWrittenThroughTheText) {
+  RunDialogs([](HWND main) { DialogBoxIndirectParam(0, &kThreeDialog, main, ReturnTrue, 0); },
+             [] {
+               const struct {
+                 const char* text;
+                 BOOL isSigned;
+                 bool ok;
+                 int value;
+               } cases[] = {{"12", FALSE, true, 12},       {" 42 ", FALSE, true, 42},
+                            {"-7", TRUE, true, -7},        {"-7", FALSE, false, 0},
+                            {"65535", FALSE, true, 65535}, {"70000", FALSE, false, 0},
+                            {"-32769", TRUE, false, 0},    {"12a", FALSE, false, 0},
+                            {"", FALSE, false, 0}};
+               for (const auto& c : cases) {
+                 SetDlgItemText(g_dialog, 1002, c.text);
+                 BOOL ok = -1;
+                 int value = static_cast<int>(GetDlgItemInt(g_dialog, 1002, &ok, c.isSigned));
+                 EXPECT_EQ(ok != FALSE, c.ok) << c.text;
+                 if (c.ok) {
+                   EXPECT_EQ(value, c.value) << c.text;
+                 }
+               }
+               SetDlgItemInt(g_dialog, 1003, static_cast<UINT>(-15), TRUE);
+               char buffer[16];
+               EXPECT_EQ(GetDlgItemText(g_dialog, 1003, buffer, sizeof buffer), 3);
+               EXPECT_STREQ(buffer, "-15");
+               SetDlgItemInt(g_dialog, 1003, 40000, FALSE);
+               GetDlgItemText(g_dialog, 1003, buffer, sizeof buffer);
+               EXPECT_STREQ(buffer, "40000");
+               EXPECT_EQ(GetDlgItemText(g_dialog, 999, buffer, sizeof buffer), 0);
+               EXPECT_STREQ(buffer, "");
+             });
+}
+
+TEST(DialogResources, TemplatesAreFoundByNumberAndByNameIgnoringCase) {
+  static const NamedDialog kDialogs[] = {{MAKEINTRESOURCE(14), &kThreeDialog},
+                                         {"Sample", &SampleDialog(true)}};
+  static ResourceSet set{};
+  set.dialogs = kDialogs;
+  set.dialogCount = 2;
+  static HWND byNumber = 0, byName = 0, missing = 1;
+  RunDialogs(
+      [](HWND main) {
+        SetInstanceResources(7, &set);
+        byNumber = CreateDialog(7, MAKEINTRESOURCE(14), main, ReturnTrue);
+        byName = CreateDialog(7, "SAMPLE", main, ReturnTrue);
+        missing = CreateDialog(7, MAKEINTRESOURCE(15), main, ReturnTrue);
+        Seen().results.push_back(DialogBox(7, "nothing", main, ReturnTrue));
+      },
+      [] {
+        EXPECT_TRUE(GetDlgItem(byNumber, 1002));
+        EXPECT_TRUE(GetDlgItem(byName, kList));
+        EXPECT_EQ(GetWindowWord(byName, GWW_HINSTANCE), 7);
+        EXPECT_EQ(missing, 0);
+        EXPECT_EQ(Seen().results, (std::vector<int>{-1}));
+      });
 }
 
 }  // namespace

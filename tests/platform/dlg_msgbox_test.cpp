@@ -56,9 +56,8 @@ void ShowAll(HWND main) {
       for (const std::string& l : c.labels) ansi.push_back(Ansi(l));
       std::vector<LPCSTR> labels;
       for (const std::string& l : ansi) labels.push_back(l.c_str());
-      Seen().results.push_back(MessageBoxWithButtons(main, text.c_str(), "Wrenfold", c.style,
-                                                     labels.data(),
-                                                     static_cast<int>(labels.size())));
+      Seen().results.push_back(MessageBoxWithButtons(
+          main, text.c_str(), "Wrenfold", c.style, labels.data(), static_cast<int>(labels.size())));
     }
   }
 }
@@ -90,28 +89,45 @@ TEST(MessageBoxKeyboard, EveryStyleAnswersEnterEscAndMnemonics) {
       {"OK-Cancel, Tab Enter", MB_OKCANCEL, {Press(VK_TAB), Press(VK_RETURN)}, IDCANCEL, {}},
       {"OK-Cancel, close box", MB_OKCANCEL, {CloseBox()}, IDCANCEL, {}},
       {"Abort, Enter", MB_ABORTRETRYIGNORE | MB_ICONHAND, {Press(VK_RETURN)}, IDABORT, {}},
-      {"Abort, Esc does nothing", MB_ABORTRETRYIGNORE,
-       {Press(VK_ESCAPE), StillUp(), Letter("о")}, IDRETRY, {}},
-      {"Abort, Alt+key of С", MB_ABORTRETRYIGNORE, {Press('C', headless::ALT_HELD)}, IDIGNORE,
+      {"Abort, Esc does nothing",
+       MB_ABORTRETRYIGNORE,
+       {Press(VK_ESCAPE), StillUp(), Letter("о")},
+       IDRETRY,
        {}},
+      {"Abort, Alt+key of С", MB_ABORTRETRYIGNORE, {Press('C', headless::ALT_HELD)}, IDIGNORE, {}},
       {"Yes-No-Cancel, д", MB_YESNOCANCEL | MB_ICONQUESTION, {Letter("д")}, IDYES, {}},
       {"Yes-No-Cancel, Н", MB_YESNOCANCEL, {Letter("Н")}, IDNO, {}},
       {"Yes-No-Cancel, Esc", MB_YESNOCANCEL, {Press(VK_ESCAPE)}, IDCANCEL, {}},
-      {"Yes-No, no Cancel", MB_YESNO | MB_ICONEXCLAMATION,
-       {Press(VK_ESCAPE), StillUp(), CloseBox(), StillUp(), Press(VK_RETURN)}, IDYES, {}},
+      {"Yes-No, no Cancel",
+       MB_YESNO | MB_ICONEXCLAMATION,
+       {Press(VK_ESCAPE), StillUp(), CloseBox(), StillUp(), Press(VK_RETURN)},
+       IDYES,
+       {}},
       {"Yes-No, Alt+key of Н", MB_YESNO, {Press('Y', headless::ALT_HELD)}, IDNO, {}},
       {"Yes-No, arrow", MB_YESNO, {Press(VK_RIGHT), Press(VK_RETURN)}, IDNO, {}},
       {"Retry-Cancel, Enter", MB_RETRYCANCEL, {Press(VK_RETURN)}, IDRETRY, {}},
       {"Retry-Cancel, Esc", MB_RETRYCANCEL, {Press(VK_ESCAPE)}, IDCANCEL, {}},
       {"Yes-No, second default", MB_YESNO | MB_DEFBUTTON2, {Press(VK_RETURN)}, IDNO, {}},
-      {"Yes-No-Cancel, third default", MB_YESNOCANCEL | MB_DEFBUTTON3, {Press(VK_RETURN)},
-       IDCANCEL, {}},
-      {"custom, Enter", MB_ICONQUESTION, {Press(VK_RETURN)}, 1,
+      {"Yes-No-Cancel, third default",
+       MB_YESNOCANCEL | MB_DEFBUTTON3,
+       {Press(VK_RETURN)},
+       IDCANCEL,
+       {}},
+      {"custom, Enter",
+       MB_ICONQUESTION,
+       {Press(VK_RETURN)},
+       1,
        {"Переза&грузка", "Пере&запуск Windows", "&Продолжить"}},
-      {"custom, letter", MB_ICONQUESTION, {Press(VK_ESCAPE), StillUp(), Letter("п")}, 3,
+      {"custom, letter",
+       MB_ICONQUESTION,
+       {Press(VK_ESCAPE), StillUp(), Letter("п")},
+       3,
        {"Переза&грузка", "Пере&запуск Windows", "&Продолжить"}},
-      {"custom, Alt+key of З", MB_ICONQUESTION | MB_DEFBUTTON3, {Press('P', headless::ALT_HELD)},
-       2, {"Переза&грузка", "Пере&запуск Windows", "&Продолжить"}},
+      {"custom, Alt+key of З",
+       MB_ICONQUESTION | MB_DEFBUTTON3,
+       {Press('P', headless::ALT_HELD)},
+       2,
+       {"Переза&грузка", "Пере&запуск Windows", "&Продолжить"}},
   };
   RunDialogs(ShowAll, AnswerAll);
 }
@@ -134,7 +150,10 @@ TEST(MessageBoxMouse, EveryButtonOfEveryStyleAnswersItsClick) {
       g_cases.push_back({std::string("click ") + label, s.style, {Click(label)}, id, {}});
     }
   }
-  g_cases.push_back({"custom click", MB_ICONQUESTION, {Click("Перезапуск Windows")}, 2,
+  g_cases.push_back({"custom click",
+                     MB_ICONQUESTION,
+                     {Click("Перезапуск Windows")},
+                     2,
                      {"Переза&грузка", "Пере&запуск Windows", "&Продолжить"}});
   RunDialogs(ShowAll, AnswerAll);
 }
@@ -206,8 +225,8 @@ TEST(MessageBoxLayout, LongTextWrapsAndTheBoxFitsItsContents) {
           EXPECT_LE(r.right, client.right);
           EXPECT_LE(r.bottom, client.bottom);
         }
-        EXPECT_LE(i.right, t.left);   // icon left of the text
-        EXPECT_LE(t.bottom, b.top);   // buttons below everything
+        EXPECT_LE(i.right, t.left);  // icon left of the text
+        EXPECT_LE(t.bottom, b.top);  // buttons below everything
         EXPECT_LE(i.bottom, b.top);
         EXPECT_NEAR((b.left + b.right) / 2, client.right / 2, 1);  // a lone button is centred
         headless::ClickCentre(ok);

@@ -20,8 +20,7 @@ const Shot kBoxes[] = {
     {"msgbox_ok_asterisk", MB_OK | MB_ICONASTERISK, "Файл C:\\WINDOWS\\WIN.INI сохранён."},
     {"msgbox_okcancel_question", MB_OKCANCEL | MB_ICONQUESTION,
      "Вернуться к последней сохраненной версии C:\\WINDOWS\\WIN.INI?"},
-    {"msgbox_abortretryignore_hand", MB_ABORTRETRYIGNORE | MB_ICONHAND,
-     "Диск не готов."},
+    {"msgbox_abortretryignore_hand", MB_ABORTRETRYIGNORE | MB_ICONHAND, "Диск не готов."},
     {"msgbox_yesnocancel_question", MB_YESNOCANCEL | MB_ICONQUESTION,
      "Файл C:\\WINDOWS\\SYSTEM.INI изменён. Сохранить изменения?"},
     {"msgbox_yesno_exclamation", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
@@ -100,8 +99,8 @@ TEST(DialogScreenshots, SampleDialogInEachFont) {
   RunDialogs(
       [](HWND main) {
         for (const FontShot& f : kFonts) {
-          Seen().modeless = CreateDialogIndirectParam(0, &SampleDialog(f.stock < 0), main,
-                                                      FillSample, 0);
+          Seen().modeless =
+              CreateDialogIndirectParam(0, &SampleDialog(f.stock < 0), main, FillSample, 0);
           HWND d = Seen().modeless;
           if (f.stock >= 0) {
             for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
