@@ -149,10 +149,22 @@ void ActivateFromDesktop(HWND top) {
   if (!w) return;
   if (w->style & WS_DISABLED) {
     // A modal window owned by it takes the activation instead.
+    auto ownedBy = [&](Window* tw) {
+      for (int depth = 0; tw && tw->owner && depth < 64; ++depth) {
+        if (tw->owner == top) return true;
+        tw = Find(tw->owner);
+      }
+      return false;
+    };
     for (HWND t : TopLevels()) {
       Window* tw = Find(t);
-      if (tw && tw->owner == top && (tw->style & WS_VISIBLE) && !(tw->style & WS_DISABLED)) {
-        Activate(t, WA_ACTIVE);
+      if (tw && ownedBy(tw) && (tw->style & WS_VISIBLE) && !(tw->style & WS_DISABLED)) {
+        if (g_active == t) {
+          // Already active here; the desktop raised the owner over it: raise it again.
+          if (backend::Backend* b = backend::Current()) b->WindowActivate(t);
+        } else {
+          Activate(t, WA_ACTIVE);
+        }
         return;
       }
     }

@@ -151,8 +151,15 @@ void SetShowState(HWND hwnd, int state, bool fromDesktop) {
            mm.ptMaxPosition.y + cy};
     if (EqualRect(&r, &w->rect)) {
       SendMessage(hwnd, WM_SIZE, SIZE_MAXIMIZED, SizeParam(*w));
-    } else {
+    } else if (!fromDesktop) {
       ApplyRect(hwnd, r, 0, false);
+    } else {
+      // The desktop's own size follows as a resize, limited to the maximised size.
+      ApplyRect(hwnd, r, 0, true);
+      if ((w = Find(hwnd)) && !EqualRect(&r, &w->refusedRect)) {
+        w->refusedRect = r;
+        if (backend::Backend* b = backend::Current()) b->WindowMoved(hwnd, r);
+      }
     }
     return;
   }
@@ -183,8 +190,16 @@ void DesktopResized(HWND top, int width, int height) {
     cy = std::min(cy, mm.ptMaxSize.y);
   }
   RECT r{w->rect.left, w->rect.top, w->rect.left + cx, w->rect.top + cy};
-  // A size the limits refuse goes back to the desktop.
-  ApplyRect(top, r, 0, cx == width && cy == height);
+  ApplyRect(top, r, 0, true);
+  // A size the limits refuse goes back to the desktop, once: a desktop that insists on its
+  // own size is not argued with again and again.
+  if ((cx != width || cy != height) && (w = Find(top))) {
+    RECT asked = w->rect;
+    if (!EqualRect(&asked, &w->refusedRect)) {
+      w->refusedRect = asked;
+      if (backend::Backend* b = backend::Current()) b->WindowMoved(top, asked);
+    }
+  }
 }
 
 void DesktopMoved(HWND top, int x, int y) {

@@ -101,6 +101,7 @@ struct Window {
   RECT normalRect{};  // the restored placement, screen
   POINT minPosition{-1, -1};
   POINT maxPosition{-1, -1};
+  RECT refusedRect{};  // the last size sent back to the desktop after refusing its own
 
   int createState = 0;  // 0 creating, 1 alive, 2 being destroyed
 };
