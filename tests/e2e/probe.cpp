@@ -46,8 +46,8 @@ void NoteEditText() {
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      Edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10,
-                          10, 300, 24, hwnd, kEditId, 0, nullptr);
+      Edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10,
+                          300, 24, hwnd, kEditId, 0, nullptr);
       EditProc = reinterpret_cast<WindowProcPtr>(
           SetWindowLong(Edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&EditSpy)));
       return 0;
@@ -58,8 +58,7 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       Note("click %d %d", static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
     case WM_RBUTTONDOWN:
-      Note("rclick %d %d", static_cast<short>(LOWORD(lParam)),
-           static_cast<short>(HIWORD(lParam)));
+      Note("rclick %d %d", static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
     case WM_SIZE:
       Note("size %u %u", LOWORD(lParam), HIWORD(lParam));

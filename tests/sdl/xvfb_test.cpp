@@ -1,7 +1,9 @@
-// The desktop back-end in a real X server: a window opens, receives typed keys and clicks
-// from xdotool, follows a resize, and closes from the keyboard (Alt+F4, which with no
-// window manager only the layer itself can handle).
+// The desktop back-end in a real X server (Xvfb, with no window manager), driven by
+// xdotool: windows open, receive typed keys and clicks, follow a resize, show menu popups
+// where they belong, and close from the keyboard (Alt+F4, which here only the layer
+// itself can handle).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,10 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -41,8 +42,8 @@ class Xvfb {
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -114,6 +115,55 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   return false;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry WindowGeometry(const std::string& window) {
+  Geometry g;
+  const Output out = Shell("xdotool getwindowgeometry --shell " + window);
+  for (const auto& line : Lines(out.text)) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") g.x = value;
+    if (key == "Y") g.y = value;
+    if (key == "WIDTH") g.width = value;
+    if (key == "HEIGHT") g.height = value;
+  }
+  return g;
+}
+
+// The visible windows of a process, once there are count of them (empty after a while
+// without: a guard against a hang).
+std::vector<std::string> WaitForWindows(pid_t pid, size_t count) {
+  for (int i = 0; i < 200; ++i) {
+    const auto windows =
+        Lines(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid)).text);
+    if (windows.size() == count) return windows;
+    usleep(50 * 1000);
+  }
+  return {};
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string Hex(const std::string& bytes) {
   std::string hex;
   for (unsigned char c : bytes) {
@@ -137,13 +187,17 @@ class DesktopTest : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
   }
 
-  // Starts a program on the sdl back-end in the private X server.
+  // Starts a program on the sdl back-end in the private X server, with its settings in
+  // the test's own directory.
   pid_t Launch(const std::vector<std::string>& argv) {
     pid_t pid = fork();
     if (pid == 0) {
       setenv("WRENFOLD_BACKEND", "sdl", 1);
+      setenv("WRENFOLD_WINDIR", dir_.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
       // Leaks inside the X and SDL libraries are theirs; ours still count.
-      std::string lsan = "suppressions=" WRENFOLD_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
+      std::string lsan =
+          "suppressions=" WRENFOLD_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
       if (const char* old = std::getenv("LSAN_OPTIONS")) lsan = std::string(old) + ":" + lsan;
       setenv("LSAN_OPTIONS", lsan.c_str(), 1);
       std::vector<char*> args;
@@ -208,6 +262,44 @@ TEST_F(DesktopTest, WindowGetsKeysAndClicksAndClosesWithAltF4) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "close");
   EXPECT_EQ(lines.back(), "exit 0");
+}
+
+// The program itself on the desktop: its window opens, a click on the menu bar opens a
+// popup window right below the bar, the keyboard stays with the program while the menu is
+// open (Esc closes it), and Alt+F4 ends the program without touching the file.
+TEST_F(DesktopTest, ProgramOpensItsWindowAndMenuAndClosesWithAltF4) {
+  const fs::path ini = dir_ / "win.ini";
+  fs::copy_file(WRENFOLD_SOURCE_DIR "/examples/win.ini", ini);
+  const std::string before = ReadFile(ini);
+  const pid_t program = Launch({WRENFOLD_PROGRAM, ini.string()});
+  ASSERT_GT(program, 0);
+
+  const std::vector<std::string> main = WaitForWindows(program, 1);
+  if (main.empty()) {
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    FAIL() << "no window appeared";
+  }
+  const Geometry frame = WindowGeometry(main[0]);
+  EXPECT_GT(frame.width, 200);
+  EXPECT_GT(frame.height, 150);
+
+  Xdotool("windowfocus --sync " + main[0]);
+  Xdotool("mousemove --window " + main[0] + " 12 8 click 1");
+  std::vector<std::string> open = WaitForWindows(program, 2);
+  ASSERT_EQ(open.size(), 2u) << "no menu popup appeared";
+  const std::string popup = open[0] == main[0] ? open[1] : open[0];
+  const Geometry menu = WindowGeometry(popup);
+  EXPECT_GE(menu.x, frame.x);
+  EXPECT_LT(menu.x, frame.x + 40);
+  EXPECT_GT(menu.y, frame.y);
+  EXPECT_LT(menu.y, frame.y + 40);
+
+  Xdotool("key Escape Escape");
+  EXPECT_EQ(WaitForWindows(program, 1).size(), 1u) << "the menu did not close";
+  Xdotool("key alt+F4");
+  EXPECT_EQ(WaitForExit(program), 0);
+  EXPECT_EQ(ReadFile(ini), before);
 }
 
 }  // namespace

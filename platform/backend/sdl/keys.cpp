@@ -33,33 +33,73 @@ constexpr WORD kBackslash = 0xDC;
 constexpr WORD kRightBracket = 0xDD;
 constexpr WORD kApostrophe = 0xDE;
 
-WORD KeypadKey(SDL_Scancode code, bool numLock) {
-  if (code == SDL_SCANCODE_KP_ENTER) return VK_RETURN;
-  if (code == SDL_SCANCODE_KP_PLUS) return kAdd;
-  if (code == SDL_SCANCODE_KP_MINUS) return kSubtract;
-  if (code == SDL_SCANCODE_KP_MULTIPLY) return kMultiply;
-  if (code == SDL_SCANCODE_KP_DIVIDE) return kDivide;
-  if (numLock) {
-    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
-      return kNumpad0 + 1 + (code - SDL_SCANCODE_KP_1);
-    if (code == SDL_SCANCODE_KP_0) return kNumpad0;
-    if (code == SDL_SCANCODE_KP_PERIOD) return kDecimal;
-    return 0;
-  }
-  switch (code) {
-    case SDL_SCANCODE_KP_0: return VK_INSERT;
-    case SDL_SCANCODE_KP_1: return VK_END;
-    case SDL_SCANCODE_KP_2: return VK_DOWN;
-    case SDL_SCANCODE_KP_3: return VK_NEXT;
-    case SDL_SCANCODE_KP_4: return VK_LEFT;
-    case SDL_SCANCODE_KP_5: return kClear;
-    case SDL_SCANCODE_KP_6: return VK_RIGHT;
-    case SDL_SCANCODE_KP_7: return VK_HOME;
-    case SDL_SCANCODE_KP_8: return VK_UP;
-    case SDL_SCANCODE_KP_9: return VK_PRIOR;
-    case SDL_SCANCODE_KP_PERIOD: return VK_DELETE;
-    default: return 0;
-  }
+struct KeyPair {
+  SDL_Scancode code;
+  WORD vk;
+};
+
+// Keypad digits without Num Lock are the navigation keys printed beside them.
+constexpr KeyPair kKeypadNavigation[] = {
+    {SDL_SCANCODE_KP_0, VK_INSERT},      {SDL_SCANCODE_KP_1, VK_END},
+    {SDL_SCANCODE_KP_2, VK_DOWN},        {SDL_SCANCODE_KP_3, VK_NEXT},
+    {SDL_SCANCODE_KP_4, VK_LEFT},        {SDL_SCANCODE_KP_5, kClear},
+    {SDL_SCANCODE_KP_6, VK_RIGHT},       {SDL_SCANCODE_KP_7, VK_HOME},
+    {SDL_SCANCODE_KP_8, VK_UP},          {SDL_SCANCODE_KP_9, VK_PRIOR},
+    {SDL_SCANCODE_KP_PERIOD, VK_DELETE},
+};
+
+constexpr KeyPair kKeys[] = {
+    {SDL_SCANCODE_RETURN, VK_RETURN},
+    {SDL_SCANCODE_RETURN2, VK_RETURN},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+    {SDL_SCANCODE_TAB, VK_TAB},
+    {SDL_SCANCODE_BACKSPACE, VK_BACK},
+    {SDL_SCANCODE_SPACE, VK_SPACE},
+    {SDL_SCANCODE_LEFT, VK_LEFT},
+    {SDL_SCANCODE_RIGHT, VK_RIGHT},
+    {SDL_SCANCODE_UP, VK_UP},
+    {SDL_SCANCODE_DOWN, VK_DOWN},
+    {SDL_SCANCODE_HOME, VK_HOME},
+    {SDL_SCANCODE_END, VK_END},
+    {SDL_SCANCODE_PAGEUP, VK_PRIOR},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT},
+    {SDL_SCANCODE_INSERT, VK_INSERT},
+    {SDL_SCANCODE_DELETE, VK_DELETE},
+    {SDL_SCANCODE_HELP, VK_HELP},
+    {SDL_SCANCODE_LSHIFT, VK_SHIFT},
+    {SDL_SCANCODE_RSHIFT, VK_SHIFT},
+    {SDL_SCANCODE_LCTRL, VK_CONTROL},
+    {SDL_SCANCODE_RCTRL, VK_CONTROL},
+    {SDL_SCANCODE_LALT, VK_MENU},
+    {SDL_SCANCODE_RALT, VK_MENU},
+    {SDL_SCANCODE_CAPSLOCK, kCapital},
+    {SDL_SCANCODE_NUMLOCKCLEAR, kNumLock},
+    {SDL_SCANCODE_SCROLLLOCK, kScroll},
+    {SDL_SCANCODE_PAUSE, kPause},
+    {SDL_SCANCODE_PRINTSCREEN, kSnapshot},
+    {SDL_SCANCODE_KP_PLUS, kAdd},
+    {SDL_SCANCODE_KP_MINUS, kSubtract},
+    {SDL_SCANCODE_KP_MULTIPLY, kMultiply},
+    {SDL_SCANCODE_KP_DIVIDE, kDivide},
+    {SDL_SCANCODE_SEMICOLON, kSemicolon},
+    {SDL_SCANCODE_EQUALS, kEquals},
+    {SDL_SCANCODE_COMMA, kComma},
+    {SDL_SCANCODE_MINUS, kMinus},
+    {SDL_SCANCODE_PERIOD, kPeriod},
+    {SDL_SCANCODE_SLASH, kSlash},
+    {SDL_SCANCODE_GRAVE, kGrave},
+    {SDL_SCANCODE_LEFTBRACKET, kLeftBracket},
+    {SDL_SCANCODE_BACKSLASH, kBackslash},
+    {SDL_SCANCODE_RIGHTBRACKET, kRightBracket},
+    {SDL_SCANCODE_APOSTROPHE, kApostrophe},
+};
+
+template <size_t N>
+WORD Lookup(const KeyPair (&table)[N], SDL_Scancode code) {
+  for (const KeyPair& k : table)
+    if (k.code == code) return k.vk;
+  return 0;
 }
 
 }  // namespace
@@ -78,51 +118,14 @@ WORD VirtualKeyFromSdl(const SDL_Keysym& key) {
     return static_cast<WORD>(VK_F1 + (code - SDL_SCANCODE_F1));
   if (code >= SDL_SCANCODE_F13 && code <= SDL_SCANCODE_F24)
     return static_cast<WORD>(kF13 + (code - SDL_SCANCODE_F13));
-  if (code >= SDL_SCANCODE_KP_DIVIDE && code <= SDL_SCANCODE_KP_PERIOD)
-    return KeypadKey(code, (key.mod & KMOD_NUM) != 0);
-
-  switch (code) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2: return VK_RETURN;
-    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
-    case SDL_SCANCODE_TAB: return VK_TAB;
-    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
-    case SDL_SCANCODE_SPACE: return VK_SPACE;
-    case SDL_SCANCODE_LEFT: return VK_LEFT;
-    case SDL_SCANCODE_RIGHT: return VK_RIGHT;
-    case SDL_SCANCODE_UP: return VK_UP;
-    case SDL_SCANCODE_DOWN: return VK_DOWN;
-    case SDL_SCANCODE_HOME: return VK_HOME;
-    case SDL_SCANCODE_END: return VK_END;
-    case SDL_SCANCODE_PAGEUP: return VK_PRIOR;
-    case SDL_SCANCODE_PAGEDOWN: return VK_NEXT;
-    case SDL_SCANCODE_INSERT: return VK_INSERT;
-    case SDL_SCANCODE_DELETE: return VK_DELETE;
-    case SDL_SCANCODE_HELP: return VK_HELP;
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL: return VK_CONTROL;
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT: return VK_MENU;
-    case SDL_SCANCODE_CAPSLOCK: return kCapital;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return kNumLock;
-    case SDL_SCANCODE_SCROLLLOCK: return kScroll;
-    case SDL_SCANCODE_PAUSE: return kPause;
-    case SDL_SCANCODE_PRINTSCREEN: return kSnapshot;
-    case SDL_SCANCODE_SEMICOLON: return kSemicolon;
-    case SDL_SCANCODE_EQUALS: return kEquals;
-    case SDL_SCANCODE_COMMA: return kComma;
-    case SDL_SCANCODE_MINUS: return kMinus;
-    case SDL_SCANCODE_PERIOD: return kPeriod;
-    case SDL_SCANCODE_SLASH: return kSlash;
-    case SDL_SCANCODE_GRAVE: return kGrave;
-    case SDL_SCANCODE_LEFTBRACKET: return kLeftBracket;
-    case SDL_SCANCODE_BACKSLASH: return kBackslash;
-    case SDL_SCANCODE_RIGHTBRACKET: return kRightBracket;
-    case SDL_SCANCODE_APOSTROPHE: return kApostrophe;
-    default: return 0;
-  }
+  const bool numLock = (key.mod & KMOD_NUM) != 0;
+  if (numLock && code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
+    return static_cast<WORD>(kNumpad0 + 1 + (code - SDL_SCANCODE_KP_1));
+  if (numLock && code == SDL_SCANCODE_KP_0) return kNumpad0;
+  if (numLock && code == SDL_SCANCODE_KP_PERIOD) return kDecimal;
+  if (!numLock)
+    if (WORD vk = Lookup(kKeypadNavigation, code)) return vk;
+  return Lookup(kKeys, code);
 }
 
 }  // namespace sdl

@@ -342,10 +342,10 @@ class SdlBackend final : public Backend {
         if (!top) break;
         int x = e.button.x, y = e.button.y;
         ToPixels(top, x, y);
-        input::MouseButton(top, x, y,
-                           e.button.button == SDL_BUTTON_LEFT ? input::Button::Left
-                                                              : input::Button::Right,
-                           e.type == SDL_MOUSEBUTTONDOWN);
+        input::MouseButton(
+            top, x, y,
+            e.button.button == SDL_BUTTON_LEFT ? input::Button::Left : input::Button::Right,
+            e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
       case SDL_MOUSEMOTION: {
@@ -428,6 +428,8 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> CreateSdlBackend() {
+  return std::make_unique<SdlBackend>();
+}
 
 }  // namespace backend
