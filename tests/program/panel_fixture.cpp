@@ -1,0 +1,61 @@
+#include "tests/program/panel_fixture.h"
+
+#include "document/document.h"
+#include "document/line_list.h"
+#include "panel/panel.h"
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) bytes += "\r\n";
+    bytes += Ansi(lines[i]);
+  }
+  return bytes;
+}
+
+int PanelTest::RunOn(const std::vector<std::string>& lines, headless::Script script) {
+  path = WriteFile("windows/test.ini", JoinLines(lines));
+  return Run({path}, std::move(script));
+}
+
+ButtonState Button(int id) {
+  HWND button = GetDlgItem(Panel(), id);
+  return {IsWindowEnabled(button) != 0, headless::WindowTextUtf8(button)};
+}
+
+std::string DocumentLine(int index) {
+  LineNode* node = LineListAt(&Document, static_cast<WORD>(index));
+  if (!node || !node->text) return "<none>";
+  return Utf8(node->text);
+}
+
+int DocumentLineCount() { return Document.count; }
+
+std::string EditorText() { return Editor() ? headless::WindowTextUtf8(Editor()) : "<closed>"; }
+
+std::pair<int, int> EditorSelection() {
+  LRESULT sel = SendMessage(Editor(), EM_GETSEL, 0, 0);
+  return {LOWORD(sel), HIWORD(sel)};
+}
+
+void ReplaceEditorText(const std::string& utf8) {
+  headless::Key(VK_END);
+  headless::Key(VK_HOME, MK_SHIFT);
+  if (utf8.empty()) {
+    headless::Key(VK_BACK);
+  } else {
+    headless::Type(utf8);
+  }
+}
+
+std::string ModalText() {
+  HWND box = Modal();
+  return box ? BoxText(box) : "";
+}
+
+void PressButton(int id) { headless::ClickCentre(GetDlgItem(Panel(), id)); }
+
+void SelectDefinition(int section, int item) {
+  ClickItem(SectionsList(), section);
+  ClickItem(DefinitionsList(), item);
+}
