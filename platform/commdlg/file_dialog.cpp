@@ -321,6 +321,10 @@ void Initialise(HWND dialog, DialogState* s) {
     if (filedlg::IsDirectory(dir)) start = dir;
     name = name.substr(nameAt + 1);
   }
+  if (filedlg::HasWildcards(name)) {  // a pattern given as the name lists those files
+    s->patterns = name;
+    name.clear();
+  }
   s->dir = filedlg::CombinePath(start, "");
   FillLists(dialog, s);
   SetDlgItemText(dialog, kNameEdit, name.empty() ? s->patterns.c_str() : name.c_str());

@@ -80,6 +80,7 @@ TEST(Clipboard, OnlyTheWindowThatOpenedItUsesIt) {
     EXPECT_TRUE(OpenClipboard(other));
     CloseClipboard();
     GlobalFree(block);
+    DestroyWindow(other);
   });
 }
 

@@ -215,6 +215,25 @@ TEST(OpenDialog, CancelChangesNoBuffer) {
   });
 }
 
+TEST(OpenDialog, AShortBufferIsReportedWithTheSizeNeeded) {
+  Files files;
+  cdtest::Request request;
+  cdtest::Run([&] {
+    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+    strcpy(request.file, "*.txt");  // a pattern as the name lists those files
+    request.ofn.nMaxFile = 12;
+    HWND dialog = cdtest::Open(request);
+    EXPECT_EQ(Items(dialog, cdtest::kFileList), std::vector<std::string>{"notes.txt"});
+    cdtest::EnterName(dialog, "notes.txt");
+    ASSERT_TRUE(cdtest::Ended());
+    EXPECT_FALSE(cdtest::Result());
+    EXPECT_EQ(CommDlgExtendedError(), 0x3003u);
+    WORD needed;
+    memcpy(&needed, request.file, sizeof needed);
+    EXPECT_EQ(needed, files.Path("notes.txt").size() + 1);
+  });
+}
+
 TEST(OpenDialog, TheCallersTitleIsShown) {
   Files files;
   cdtest::Request request;

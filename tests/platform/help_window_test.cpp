@@ -83,6 +83,7 @@ TEST(WinHelp, TheCloseButtonClosesIt) {
     headless::Idle();
     EXPECT_NE(HelpWindow(), 0);
     EXPECT_TRUE(IsWindow(cdtest::Main()));
+    WinHelp(cdtest::Main(), nullptr, HELP_QUIT, 0);
   });
 }
 
