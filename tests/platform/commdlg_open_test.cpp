@@ -86,6 +86,22 @@ TEST(OpenDialog, DoubleClickOnAFileChoosesIt) {
   });
 }
 
+TEST(OpenDialog, TheKeyboardChoosesFromTheList) {
+  Files files;
+  cdtest::Request request;
+  cdtest::Run([&] {
+    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+    HWND dialog = cdtest::Open(request);
+    headless::Key(VK_TAB);   // to the file list
+    headless::Key(VK_DOWN);  // its first file goes into the name field
+    headless::Key(VK_DOWN);
+    EXPECT_EQ(Text(dialog, cdtest::kNameEdit), "WIN.INI");
+    headless::Key(VK_RETURN);
+    ASSERT_TRUE(cdtest::Ended());
+    EXPECT_EQ(std::string(request.file), files.Path("WIN.INI"));
+  });
+}
+
 TEST(OpenDialog, DirectoriesAreEnteredByDoubleClickAndByName) {
   Files files;
   cdtest::Request request;
