@@ -55,7 +55,12 @@ std::string ModalText() {
 
 void PressButton(int id) { headless::ClickCentre(GetDlgItem(Panel(), id)); }
 
+void PickItem(HWND list, int index) {
+  ClickItem(list, 0);
+  for (int i = 0; i < index; ++i) headless::Key(VK_DOWN);
+}
+
 void SelectDefinition(int section, int item) {
   ClickItem(SectionsList(), section);
-  ClickItem(DefinitionsList(), item);
+  PickItem(DefinitionsList(), item);
 }

@@ -61,5 +61,7 @@ void ReplaceEditorText(const std::string& utf8);
 std::string ModalText();
 // Clicks a panel button.
 void PressButton(int id);
-// Selects line item of the sections list and then item of the definitions list by mouse.
+// Selects an item with the keyboard from the first one, scrolling it into view.
+void PickItem(HWND list, int index);
+// Selects a section with a click, then an item of the definitions list.
 void SelectDefinition(int section, int item);
