@@ -65,8 +65,7 @@ bool AskForFile(HWND mainWindow) {
   ofn.nMaxFile = sizeof CurrentPath;
   ofn.lpstrInitialDir = windowsDir;
   ofn.lpstrTitle = title;
-  ofn.Flags = OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_FILEMUSTEXIST |
-              OFN_SHAREAWARE;
+  ofn.Flags = OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_FILEMUSTEXIST | OFN_SHAREAWARE;
   ofn.lpfnHook = CommonDialogHook;
   return GetOpenFileName(&ofn) != 0;
 }
@@ -112,9 +111,9 @@ void SelectSectionAndKey(HWND mainWindow, const std::string& section, const std:
   if (found != LB_ERR) {
     SendMessage(sections, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
   } else {
-    // A name typed with its brackets is taken as the whole header.
-    std::string header = section.front() == '[' ? section : "[" + section + "]";
-    UINT error = AddLine(PanelWindow, header.c_str());
+    // The new header gets its brackets from AddLine; a name typed with them is the same name.
+    std::string name = section.front() == '[' ? HeaderName(section.c_str()) : section;
+    UINT error = AddLine(PanelWindow, name.c_str());
     if (error) ShowError(PanelWindow, error);
   }
   FillDefinitionsList(PanelWindow);
@@ -125,8 +124,8 @@ void SelectSectionAndKey(HWND mainWindow, const std::string& section, const std:
   LRESULT match = SendMessage(definitions, LB_SELECTSTRING, static_cast<WPARAM>(-1),
                               reinterpret_cast<LPARAM>(key.c_str()));
   if (match == LB_ERR) {
-    std::string line = key + "=";
-    UINT error = AddLine(PanelWindow, line.c_str());
+    // AddLine puts the "=" behind the key and opens the new line for editing.
+    UINT error = AddLine(PanelWindow, key.c_str());
     if (error) ShowError(PanelWindow, error);
   }
 }

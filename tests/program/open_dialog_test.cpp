@@ -1,0 +1,78 @@
+// The Open dialog: choosing the first file, choosing another one, and Cancel while a file
+// is open; the title names the file in lower case.
+#include "tests/program/shell_helpers.h"
+
+namespace {
+
+using OpenDialog = ProgramTest;
+
+TEST_F(OpenDialog, FirstFileIsChosenInTheWindowsDirectory) {
+  WriteFile("windows/WIN.INI", "[Windows]\r\nload=\r\n[Desktop]\r\n");
+  Run({}, [&] {
+    HWND dialog = Modal();
+    ASSERT_NE(dialog, 0);
+    headless::SavePng(dialog, std::string(WRENFOLD_BINARY_DIR) + "/screenshots/open_dialog.png");
+    ChooseFile("win.ini");
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -win.ini");
+    EXPECT_EQ(Items(SectionsList()), (std::vector<std::string>{"[Windows]", "[Desktop]"}));
+    EXPECT_EQ(Items(DefinitionsList()), std::vector<std::string>{"load="});
+  });
+}
+
+TEST_F(OpenDialog, AnotherFileReplacesTheShownOne) {
+  std::string first = WriteFile("windows/first.ini", "[one]\r\na=1\r\n");
+  WriteFile("windows/Second.INI", "[two]\r\nb=2\r\n");
+  Run({first}, [&] {
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -first.ini");
+    headless::Key('O', MK_CONTROL);
+    ASSERT_NE(Modal(), 0);
+    EXPECT_EQ(headless::WindowTextUtf8(Modal()), "Открыть файл .ini");
+    ChooseFile("Second.INI");
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -second.ini");
+    EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[two]"});
+    EXPECT_EQ(Items(DefinitionsList()), std::vector<std::string>{"b=2"});
+  });
+}
+
+// Cancel with a file open changes nothing: the title, the lists and the file stay.
+struct CancelCase {
+  const char* name;
+  WORD key;
+  unsigned modifiers;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OpenDialogCancel : public ProgramTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(OpenDialogCancel, KeepsTheOpenFile) {
+  std::string path = WriteFile("windows/keep.ini", "[one]\r\na=1\r\n[two]\r\nb=2\r\n");
+  Run({path}, [&] {
+    ClickItem(SectionsList(), 1);
+    headless::Key(GetParam().key, GetParam().modifiers);
+    HWND dialog = Modal();
+    ASSERT_NE(dialog, 0);
+    headless::Key(VK_ESCAPE);
+    EXPECT_EQ(Modal(), 0);
+    EXPECT_TRUE(headless::ProgramRunning());
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -keep.ini");
+    EXPECT_EQ(Items(SectionsList()), (std::vector<std::string>{"[one]", "[two]"}));
+    EXPECT_EQ(Selection(SectionsList()), 1);
+    EXPECT_EQ(Items(DefinitionsList()), std::vector<std::string>{"b=2"});
+    headless::CloseWindowFromDesktop(MainWin());
+    EXPECT_FALSE(headless::ProgramRunning());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, OpenDialogCancel,
+                         ::testing::Values(CancelCase{"CtrlO", 'O', MK_CONTROL},
+                                           CancelCase{"AltO", 'O', headless::ALT_HELD}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "tests/program/shell_helpers.h"
+
+std::string Visible(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+HMENU FilePopup() {
+  return GetSubMenu(GetMenu(MainWin()), 0);
+}
+
+std::vector<int> GreyItems(WORD altKey, const std::vector<int>& ids) {
+  headless::Key(altKey, headless::ALT_HELD);
+  HMENU popup = GetSubMenu(GetMenu(MainWin()), altKey == FILE_MENU_KEY ? 0 : 1);
+  std::vector<int> grey;
+  for (int id : ids) {
+    if (GetMenuState(popup, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) grey.push_back(id);
+  }
+  headless::Key(VK_ESCAPE);
+  headless::Key(VK_ESCAPE);
+  return grey;
+}
+
+RECT ChildRect(HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  ScreenToClient(GetParent(child), &corners[0]);
+  ScreenToClient(GetParent(child), &corners[1]);
+  return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+std::string ModalMessage() {
+  HWND box = Modal();
+  if (!box) return {};
+  // The icon is a static too; its text names the icon.
+  std::string text = BoxText(box);
+  if (text.rfind('#', 0) == 0) text.erase(0, text.find('\n') + 1);
+  return text;
+}
+
+void ChooseFile(const std::string& utf8Name) {
+  HWND dialog = Modal();
+  ASSERT_NE(dialog, 0);
+  HWND field = GetDlgItem(dialog, FILE_NAME_FIELD);
+  ASSERT_NE(field, 0);
+  headless::ClickCentre(field);
+  headless::Key(VK_HOME);
+  headless::Key(VK_END, MK_SHIFT);
+  headless::Type(utf8Name);
+  headless::Key(VK_RETURN);
+}

@@ -1,0 +1,31 @@
+// Small helpers shared by the whole-program tests of the shell and the document.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/program/program_fixture.h"
+
+// The bytes of a text with CR and LF made visible, so that a failed comparison reads well.
+std::string Visible(const std::string& bytes);
+
+// Opens a popup of the menu bar from the keyboard (Alt and the key of its mnemonic on a
+// Russian keyboard), reads the grey state of each id, and closes the menu again.
+// Returns the ids that are grey.
+std::vector<int> GreyItems(WORD altKey, const std::vector<int>& ids);
+constexpr WORD FILE_MENU_KEY = 'A';  // Ф
+constexpr WORD EDIT_MENU_KEY = 'G';  // П
+
+// The File popup of the main window's menu bar.
+HMENU FilePopup();
+
+// The window rectangle of a child in its parent's client coordinates.
+RECT ChildRect(HWND child);
+
+// The caption of the message box on top (its window text) and its message.
+std::string ModalMessage();
+
+// Types a name (UTF-8) over the name field of the file dialog on top and presses Enter.
+void ChooseFile(const std::string& utf8Name);
+
+constexpr int FILE_NAME_FIELD = 1152;
