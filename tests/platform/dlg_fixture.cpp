@@ -45,6 +45,8 @@ int TestWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     DispatchMessage(&msg);
   }
   if (first) Seen().quitReposted = true;
+  // Windows left at the end go with the main window, as a task's windows do.
+  if (IsWindow(main)) DestroyWindow(main);
   return static_cast<int>(msg.wParam);
 }
 
