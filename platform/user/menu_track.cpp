@@ -30,6 +30,7 @@ struct Tracker {
   WORD command = 0;
   bool altAlone = false;  // Alt went down in menu mode and nothing else since
   bool buttonDown = false;
+  bool startedActive = false;  // the window was active: losing the activation ends the menu
 };
 
 Tracker* active = nullptr;
@@ -395,6 +396,9 @@ HWND InnermostPopup(const Tracker& t) {
 void Run(Tracker& t) {
   bool quit = false;
   int exitCode = 0;
+  // Every mouse message comes to the window while the menu runs, so that clicking a popup
+  // or outside the menus never activates another window.
+  SetCapture(t.top);
   while (!t.done) {
     MSG m{};
     if (!PeekMessage(&m, 0, 0, 0, PM_NOREMOVE)) {
@@ -411,8 +415,10 @@ void Run(Tracker& t) {
       DispatchMessage(&m);
     }
     if (!TopAlive(t) || !IsWindowEnabled(t.top) || !wm::IsShowing(t.top)) break;
+    if (t.startedActive && GetActiveWindow() != t.top) break;
   }
   CloseAbove(t, 0);
+  if (TopAlive(t) && GetCapture() == t.top) ReleaseCapture();
   if (TopAlive(t)) {
     Select(t, 0, -1, false);
     SendMessage(t.top, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
@@ -428,6 +434,7 @@ bool Begin(Tracker& t, HWND top) {
   t.bar = BarMenuOf(top);
   if (t.bar == 0) return false;
   t.levels.push_back(Level{t.bar, -1, 0});
+  t.startedActive = GetActiveWindow() == top;
   return true;
 }
 

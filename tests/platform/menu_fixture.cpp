@@ -178,6 +178,17 @@ int LastSelected() {
   return -1;
 }
 
+int MoveToItem(HWND popup, int id) {
+  RECT r{};
+  GetClientRect(popup, &r);
+  for (int y = 1; y < r.bottom; y += 2) {
+    headless::MouseMove(popup, r.right / 2, y);
+    if (LastSelected() == id) return y;
+  }
+  ADD_FAILURE() << "no item " << id;
+  return -1;
+}
+
 std::string ScreenshotDir() {
   std::string dir = std::string(WRENFOLD_BINARY_DIR) + "/screenshots";
   std::filesystem::create_directories(dir);

@@ -57,6 +57,10 @@ int BarHeight(HWND top);
 // The item the menu reports as highlighted last (WM_MENUSELECT wParam), or -1.
 int LastSelected();
 
+// Moves the mouse down an open popup until the item with this id (or this popup handle) is
+// highlighted; returns the client y where it is, -1 when none is.
+int MoveToItem(HWND popup, int id);
+
 std::string ScreenshotDir();
 
 // UTF-8 resource text as the program sees it.

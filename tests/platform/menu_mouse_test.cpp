@@ -26,18 +26,6 @@ int MoveToBarItem(int position) {
   return -1;
 }
 
-// Moves down the open popup until the item with this id is highlighted; returns its y.
-int MoveToItem(HWND popup, int id) {
-  RECT r{};
-  GetClientRect(popup, &r);
-  for (int y = 1; y < r.bottom; y += 2) {
-    headless::MouseMove(popup, r.right / 2, y);
-    if (menutest::LastSelected() == id) return y;
-  }
-  ADD_FAILURE() << "no item " << id;
-  return -1;
-}
-
 TEST(MenuMouse, ClickOpensMoveSwitchesClickChooses) {
   menutest::Run([] {
     St().editorOpen = true;
@@ -51,7 +39,7 @@ TEST(MenuMouse, ClickOpensMoveSwitchesClickChooses) {
     MoveToBarItem(1);
     ASSERT_EQ(OpenPopups().size(), 1u);
     HWND edit = OpenPopups()[0];
-    int y = MoveToItem(edit, 44);
+    int y = menutest::MoveToItem(edit, 44);
     EXPECT_TRUE(LOWORD(Of(WM_MENUSELECT).back().lParam) & MF_MOUSESELECT);
     Clear();
     headless::Click(edit, 10, y);
@@ -75,7 +63,7 @@ TEST(MenuMouse, ClickOutsideClosesWithoutCommand) {
     headless::Click(St().main, 4, BarY());
     ASSERT_EQ(OpenPopups().size(), 1u);
     HWND file = OpenPopups()[0];
-    int y = MoveToItem(file, 39);  // grey: highlighted, but a click does nothing
+    int y = menutest::MoveToItem(file, 39);  // grey: highlighted, but a click does nothing
     headless::Click(file, 10, y);
     EXPECT_EQ(OpenPopups().size(), 1u);
     EXPECT_TRUE(Commands().empty());
