@@ -7,6 +7,7 @@
 
 #include "document/document.h"
 #include "panel/panel.h"
+#include "shell/shell.h"
 #include "tests/program/program_fixture.h"
 
 // Line indices are given beside each line; lines 0 and 1 come before the first header.
