@@ -6,6 +6,7 @@
 
 #include "backend/backend.h"
 #include "user/hooks.h"
+#include "user/wm.h"
 #include "win/platform.h"
 
 namespace platform {
@@ -60,6 +61,8 @@ int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* r
   platform::PrepareProgram(resources);
   std::string commandLine = platform::CommandLine(argc, argv);
   int code = winMain(platform::kProgramInstance, 0, commandLine.data(), SW_SHOWNORMAL);
+  wm::DestroyAllWindows();
+  wm::ResetQueue();
   backend::SetCurrent(nullptr);
   return code;
 }

@@ -233,6 +233,12 @@ bool HasWork() {
 }
 
 int SendDepth() { return g_sendDepth; }
+
+void ResetQueue() {
+  g_queue.clear();
+  g_quitPending = false;
+  g_timers.clear();
+}
 WORD LastKeyDown() { return g_lastKeyDown; }
 
 }  // namespace wm

@@ -104,6 +104,14 @@ void RecalcNonClient(HWND hwnd) {
   }
 }
 
+void DestroyAllWindows() {
+  for (int round = 0; round < 8 && !TopLevels().empty(); ++round) {
+    std::vector<HWND> tops = TopLevels();
+    for (HWND t : tops)
+      if (Find(t)) DestroyWindow(t);
+  }
+}
+
 // WM_GETMINMAXINFO with the defaults filled in.
 MINMAXINFO QueryMinMax(HWND hwnd) {
   SIZE screen = backend::Current() ? backend::Current()->ScreenSize() : SIZE{1024, 768};

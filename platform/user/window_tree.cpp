@@ -176,7 +176,7 @@ HWND FindWindow(LPCSTR className, LPCSTR title) {
     wm::Window* w = wm::Find(h);
     if (!w) continue;
     if (cls && !SameText(w->cls->name, cls->name.c_str())) continue;
-    if (title && w->text != title) continue;
+    if (title && !SameText(w->text, title)) continue;
     return h;
   }
   return 0;

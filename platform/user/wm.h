@@ -130,6 +130,9 @@ MINMAXINFO QueryMinMax(HWND hwnd);
 void ApplyRect(HWND hwnd, RECT rect, UINT swpFlags, bool fromDesktop);
 void SetShowState(HWND hwnd, int state, bool fromDesktop);  // SW_SHOWNORMAL/MINIMIZED/MAXIMIZED
 void DesktopResized(HWND top, int width, int height);
+// The program has ended: its windows go, as Windows destroys a task's windows.
+void DestroyAllWindows();
+void ResetQueue();  // an ended program's messages and quit request are dropped
 void DesktopMoved(HWND top, int x, int y);
 HWND DeepestChildAt(HWND parent, POINT clientPoint, bool enabledOnly);
 

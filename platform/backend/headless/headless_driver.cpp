@@ -120,7 +120,15 @@ int Run(const std::vector<std::string>& args, WinMainPtr winMain, const Resource
   std::vector<char*> argv;
   for (auto& a : argvStore) argv.push_back(a.data());
   std::string commandLine = platform::CommandLine(static_cast<int>(argv.size()), argv.data());
-  int code = winMain(platform::kProgramInstance, 0, commandLine.data(), SW_SHOWNORMAL);
+  int code = -1;
+  std::exception_ptr programError;
+  try {
+    code = winMain(platform::kProgramInstance, 0, commandLine.data(), SW_SHOWNORMAL);
+  } catch (...) {
+    programError = std::current_exception();
+  }
+  wm::DestroyAllWindows();
+  wm::ResetQueue();
 
   {
     std::lock_guard lock(s.mutex);
@@ -134,6 +142,7 @@ int Run(const std::vector<std::string>& args, WinMainPtr winMain, const Resource
     s.driven = false;
   }
   g_running = false;
+  if (programError) std::rethrow_exception(programError);
   if (error) std::rethrow_exception(error);
   return code;
 }

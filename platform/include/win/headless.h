@@ -28,8 +28,10 @@ bool ProgramRunning();
 void Idle();
 
 // Keyboard. Key presses and releases a virtual key (with the modifiers held around it:
-// a combination of MK_SHIFT, MK_CONTROL, and ALT_HELD); Type sends UTF-8 text as
-// character input (code page 1251 inside the program).
+// a combination of MK_SHIFT, MK_CONTROL, and ALT_HELD); without Ctrl or Alt, letters,
+// digits and the space bar also type their text, as a desktop keyboard does. Type sends
+// UTF-8 text as character input (code page 1251 inside the program). Click and ClickCentre
+// are always single clicks; DoubleClick presses twice within the double-click time.
 constexpr unsigned ALT_HELD = 0x100;
 void Key(WORD virtualKey, unsigned modifiers = 0);
 void KeyDown(WORD virtualKey);
