@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 
 #include "backend/backend.h"
 #include "backend/headless/headless_state.h"
@@ -28,10 +29,18 @@ SIZE ScreenFromSetting() {
   return s;
 }
 
+// WRENFOLD_EXIT_AFTER_FIRST_PAINT=1 ends an undriven run once the first frame is presented,
+// so that start-up can be timed from outside.
+bool ExitAfterFirstPaintWanted() {
+  const char* v = std::getenv("WRENFOLD_EXIT_AFTER_FIRST_PAINT");
+  return v && std::string_view(v) == "1";
+}
+
 class HeadlessBackend : public backend::Backend {
  public:
   bool Start() override {
     screen_ = ScreenFromSetting();
+    exitAfterFirstPaint_ = ExitAfterFirstPaintWanted();
     return true;
   }
   void Stop() override {}
@@ -47,12 +56,19 @@ class HeadlessBackend : public backend::Backend {
   void WindowTitle(HWND top, const std::string& title) override { windows_[top].title = title; }
   void WindowTrackSizes(HWND, POINT, POINT) override {}
   void WindowActivate(HWND) override {}
-  void Present(HWND, const gdi::Framebuffer&) override {}
+  void Present(HWND top, const gdi::Framebuffer&) override {
+    auto it = windows_.find(top);
+    if (it != windows_.end() && it->second.shown) presented_ = true;
+  }
 
   void WaitForEvents(int timeoutMs) override {
     State& s = Shared();
     if (timeoutMs == 0) return;
     if (!s.driven) {
+      if (exitAfterFirstPaint_ && presented_) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+      }
       // Nobody will ever type: let time run to the next timer, or end the program.
       if (timeoutMs > 0)
         s.now += static_cast<uint64_t>(timeoutMs);
@@ -85,6 +101,8 @@ class HeadlessBackend : public backend::Backend {
   };
   SIZE screen_{1024, 768};
   std::map<HWND, Desktop> windows_;
+  bool exitAfterFirstPaint_ = false;
+  bool presented_ = false;  // a shown window has had a frame
 };
 
 }  // namespace

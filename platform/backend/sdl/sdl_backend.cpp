@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -40,6 +41,13 @@ bool IsFramelessPopup(HWND top) {
   return (style & WS_POPUP) != 0 && (style & WS_CAPTION) != WS_CAPTION;
 }
 
+// WRENFOLD_EXIT_AFTER_FIRST_PAINT=1 ends the process once the first frame is on screen, so
+// that start-up can be timed from outside.
+bool ExitAfterFirstPaintWanted() {
+  const char* v = std::getenv("WRENFOLD_EXIT_AFTER_FIRST_PAINT");
+  return v && std::string_view(v) == "1";
+}
+
 class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override { Stop(); }
@@ -68,6 +76,7 @@ class SdlBackend final : public Backend {
     SDL_EventState(SDL_DROPBEGIN, SDL_DISABLE);
     SDL_EventState(SDL_DROPCOMPLETE, SDL_DISABLE);
     SDL_StartTextInput();
+    exitAfterFirstPaint_ = ExitAfterFirstPaintWanted();
     return true;
   }
 
@@ -236,6 +245,10 @@ class SdlBackend final : public Backend {
 
   void WaitForEvents(int timeoutMs) override {
     if (!started_) return;
+    if (exitAfterFirstPaint_ && timeoutMs != 0 && FramedWindowOnScreen()) {
+      std::fflush(nullptr);
+      std::_Exit(0);
+    }
     SDL_Event event;
     const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
     if (!got) return;
@@ -306,6 +319,14 @@ class SdlBackend final : public Backend {
     if (next.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) return false;
     const TopWindow* w = Get(FromId(next.window.windowID));
     return w && w->popup;
+  }
+
+  // The program waits for input with a framed window shown and presented: its first paint
+  // is complete.
+  bool FramedWindowOnScreen() const {
+    for (const auto& [top, w] : windows_)
+      if (!w.popup && w.shown && w.hasSurface) return true;
+    return false;
   }
 
   // Window pixels from SDL's window coordinates (they differ on high-density screens).
@@ -420,6 +441,7 @@ class SdlBackend final : public Backend {
   }
 
   bool started_ = false;
+  bool exitAfterFirstPaint_ = false;
   std::unordered_map<HWND, TopWindow> windows_;
   std::unordered_map<Uint32, HWND> byId_;
   HWND focused_ = 0;   // the framed window that last had the keyboard

@@ -1,0 +1,133 @@
+// Runs the document and start-up benchmarks: writes the sample, starts the real program on
+// it on the headless back-end, runs every benchmark from the program's script while the
+// program waits for input, and ends with the ratios against the targets.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "bench/ini_sample.h"
+#include "document/document.h"
+#include "resources/resources.h"
+#include "shell/shell.h"
+#include "win/headless.h"
+
+namespace {
+
+struct Figure {
+  double seconds = 0;  // per iteration
+  double peakRssMiB = 0;
+};
+
+// The console's report, keeping each benchmark's time per iteration (its median when
+// repeated) for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      const std::string name = run.run_name.function_name;
+      if (!median && medians_.count(name)) continue;
+      if (median) medians_[name] = true;
+      Figure figure;
+      figure.seconds = run.GetAdjustedRealTime() * Seconds(run.time_unit);
+      auto rss = run.counters.find("peak_rss_MiB");
+      if (rss != run.counters.end()) figure.peakRssMiB = rss->second.value;
+      figures[name] = figure;
+    }
+  }
+
+  std::map<std::string, Figure> figures;
+
+ private:
+  static double Seconds(benchmark::TimeUnit unit) {
+    switch (unit) {
+      case benchmark::kNanosecond:
+        return 1e-9;
+      case benchmark::kMicrosecond:
+        return 1e-6;
+      case benchmark::kMillisecond:
+        return 1e-3;
+      default:
+        return 1;
+    }
+  }
+  std::map<std::string, bool> medians_;
+};
+
+void Ratio(const std::map<std::string, Figure>& f, const char* what, const char* a,
+           const char* b, bool atMost, double target) {
+  auto x = f.find(a);
+  auto y = f.find(b);
+  if (x == f.end() || y == f.end() || y->second.seconds <= 0 || x->second.seconds <= 0) {
+    std::printf("  %-50s not measured\n", what);
+    return;
+  }
+  // "at most" compares a/b with the target; "at least" asks b to be target times slower.
+  const double ratio =
+      atMost ? x->second.seconds / y->second.seconds : y->second.seconds / x->second.seconds;
+  const bool met = atMost ? ratio <= target : ratio >= target;
+  std::printf("  %-50s %7.2fx  (target %s %.1fx)  %s\n", what, ratio, atMost ? "<=" : ">=",
+              target, met ? "met" : "MISSED");
+}
+
+void MemoryDifference(const std::map<std::string, Figure>& f, const char* a, const char* b) {
+  auto x = f.find(a);
+  auto y = f.find(b);
+  if (x == f.end() || y == f.end() || x->second.peakRssMiB <= 0 || y->second.peakRssMiB <= 0) {
+    std::printf("  %-50s not measured\n", "peak memory, program - bare SDL2");
+    return;
+  }
+  const double difference = x->second.peakRssMiB - y->second.peakRssMiB;
+  std::printf("  %-50s %+7.1f MiB (%.1f vs %.1f; target <= 10 MiB)  %s\n",
+              "peak memory, program - bare SDL2", difference, x->second.peakRssMiB,
+              y->second.peakRssMiB, difference <= 10 ? "met" : "MISSED");
+}
+
+void PrintSummary(const std::map<std::string, Figure>& f) {
+  std::printf("\nSample: %zu bytes, %zu lines\n", Sample().bytes.size(), Sample().lines);
+  std::printf("Ratios (time per operation):\n");
+  Ratio(f, "loading / memchr split of the bytes in memory", "BM_Load", "BM_MemchrSplit", true,
+        2);
+  Ratio(f, "loading / read the file + memchr split", "BM_Load", "BM_MemchrSplitFile", true, 2);
+  Ratio(f, "inih (bytes in memory) / loading", "BM_Load", "BM_InihParse", false, 5);
+  Ratio(f, "inih (reading the file) / loading", "BM_Load", "BM_InihParseFile", false, 5);
+  Ratio(f, "saving / plain write + fsync", "BM_Save", "BM_WriteFsync", true, 1.2);
+  Ratio(f, "saving / write + fsync + rename (reference)", "BM_Save", "BM_WriteFsyncRename",
+        true, 1.2);
+  Ratio(f, "start to first paint (sdl) / bare SDL2", "BM_OpenToFirstPaintSdl",
+        "BM_BareSdlFirstPaint", true, 1.2);
+  MemoryDifference(f, "BM_OpenToFirstPaintSdl", "BM_BareSdlFirstPaint");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const BenchSample& sample = MakeBenchSample();
+  // Everything the program reads or writes stays in the scratch directory.
+  setenv("WRENFOLD_WINDIR", sample.dir.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (sample.dir + "/config").c_str(), 1);
+
+  SummaryReporter reporter;
+  bool loaded = false;
+  headless::Run({sample.path}, WinMain, ProgramResources(), [&] {
+    loaded = DocumentLoaded && Document.count == sample.lines;
+    if (!loaded) return;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  });
+  benchmark::Shutdown();
+  RemoveBenchSample();
+  if (!loaded) {
+    std::fprintf(stderr, "bench: the program did not load the sample\n");
+    return 1;
+  }
+  PrintSummary(reporter.figures);
+  return 0;
+}

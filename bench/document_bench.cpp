@@ -1,0 +1,41 @@
+// The program's own loading and saving, called through the program while it runs on the
+// headless back-end (bench_main.cpp starts it on the sample and runs every benchmark from
+// its script, while the program waits for input).
+#include <benchmark/benchmark.h>
+
+#include "bench/ini_sample.h"
+#include "document/document.h"
+#include "panel/panel.h"
+#include "shell/shell.h"
+
+namespace {
+
+// What the panel does when a file is opened: read, split, classify, fill the line list, the
+// sections list and the lines of the first section.
+void BM_Load(benchmark::State& state) {
+  for (auto _ : state) {
+    SendMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
+  }
+  if (!DocumentLoaded || Document.count != Sample().lines) {
+    state.SkipWithError("the program did not load the sample");
+  }
+}
+
+// Save: format, write the temporary file, sync it, check the stamp, rename over the file.
+void BM_Save(benchmark::State& state) {
+  for (auto _ : state) {
+    if (UINT result = SaveDocument()) {
+      state.SkipWithError(("the save failed with message " + std::to_string(result)).c_str());
+      break;
+    }
+  }
+  // The sample is written as the program writes it, so a save must give it back unchanged.
+  if (ReadWholeFile(Sample().path) != Sample().bytes) {
+    state.SkipWithError("the saved file differs from the sample");
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond)->UseRealTime();

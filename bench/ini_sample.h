@@ -1,0 +1,20 @@
+// The sample document every load and save benchmark works on: a realistic INI file of about
+// 8,000 short lines in 64 KB, written once into a scratch directory.
+#pragma once
+
+#include <string>
+
+struct BenchSample {
+  std::string dir;    // scratch directory; also the Windows and configuration directory
+  std::string path;   // the sample file
+  std::string bytes;  // its exact contents
+  size_t lines;       // how many lines the program should see
+};
+
+// Generates the sample (the same bytes every time) into a fresh scratch directory.
+const BenchSample& MakeBenchSample();
+const BenchSample& Sample();
+void RemoveBenchSample();
+
+// Opens, reads and closes path; the bytes, or empty on failure.
+std::string ReadWholeFile(const std::string& path);
