@@ -11,7 +11,9 @@ std::unique_ptr<Backend>& Slot() {
 }
 }  // namespace
 
-Backend* Current() { return Slot().get(); }
+Backend* Current() {
+  return Slot().get();
+}
 
 void SetCurrent(std::unique_ptr<Backend> b) {
   if (Slot()) Slot()->Stop();

@@ -61,9 +61,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_NCPAINT: PaintNonClient(hwnd); return 0;
-    case WM_NCACTIVATE: return TRUE;
-    case WM_NCHITTEST: return HTCLIENT;
+    case WM_NCPAINT:
+      PaintNonClient(hwnd);
+      return 0;
+    case WM_NCACTIVATE:
+      return TRUE;
+    case WM_NCHITTEST:
+      return HTCLIENT;
     case WM_NCLBUTTONDOWN:
       if (wParam == HTMENU) {
         HWND top = wm::TopLevelOf(hwnd);
@@ -75,7 +79,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
 
-    case WM_SETTEXT: StoreText(hwnd, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
+    case WM_SETTEXT:
+      StoreText(hwnd, reinterpret_cast<LPCSTR>(lParam));
+      return TRUE;
     case WM_GETTEXT: {
       auto* buffer = reinterpret_cast<char*>(lParam);
       if (!buffer || wParam == 0) return 0;
@@ -84,10 +90,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       buffer[n] = 0;
       return n;
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
 
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_QUERYENDSESSION: return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
 
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -125,7 +135,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!focus || (focus != hwnd && !IsChild(hwnd, focus))) SetFocus(hwnd);
       }
       return 0;
-    case WM_MOUSEACTIVATE: return 1;
+    case WM_MOUSEACTIVATE:
+      return 1;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
@@ -145,20 +156,31 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
-        case SC_KEYMENU: menus::TrackKeyboard(wm::TopLevelOf(hwnd), LOWORD(lParam)); break;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-        default: break;
+        case SC_CLOSE:
+          SendMessage(hwnd, WM_CLOSE, 0, 0);
+          break;
+        case SC_KEYMENU:
+          menus::TrackKeyboard(wm::TopLevelOf(hwnd), LOWORD(lParam));
+          break;
+        case SC_MINIMIZE:
+          ShowWindow(hwnd, SW_MINIMIZE);
+          break;
+        case SC_MAXIMIZE:
+          ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+          break;
+        case SC_RESTORE:
+          ShowWindow(hwnd, SW_RESTORE);
+          break;
+        default:
+          break;
       }
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
-LRESULT CallWindowProc(WindowProcPtr proc, HWND hwnd, UINT message, WPARAM wParam,
-                       LPARAM lParam) {
+LRESULT CallWindowProc(WindowProcPtr proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!proc) return 0;
   return proc(hwnd, message, wParam, lParam);
 }

@@ -18,7 +18,9 @@ void SendActivateApp(BOOL active) {
     if (wm::Find(t)) SendMessage(t, WM_ACTIVATEAPP, active, 0);
 }
 
-bool Within(HWND hwnd, HWND root) { return hwnd && (hwnd == root || IsChild(root, hwnd)); }
+bool Within(HWND hwnd, HWND root) {
+  return hwnd && (hwnd == root || IsChild(root, hwnd));
+}
 
 HWND Activate(HWND top, WPARAM how) {
   HWND old = g_active;
@@ -47,9 +49,15 @@ HWND Activate(HWND top, WPARAM how) {
 
 }  // namespace
 
-HWND GetFocus() { return g_focus; }
-HWND GetActiveWindow() { return g_active; }
-HWND GetCapture() { return g_capture; }
+HWND GetFocus() {
+  return g_focus;
+}
+HWND GetActiveWindow() {
+  return g_active;
+}
+HWND GetCapture() {
+  return g_capture;
+}
 
 HWND SetFocus(HWND hwnd) {
   HWND old = g_focus;
@@ -94,7 +102,9 @@ HWND SetCapture(HWND hwnd) {
   return old;
 }
 
-void ReleaseCapture() { g_capture = 0; }
+void ReleaseCapture() {
+  g_capture = 0;
+}
 
 namespace wm {
 

@@ -1,9 +1,10 @@
 // Desktop input from the back-ends, turned into queued messages. Targets are chosen when
 // the input arrives; frame actions (size, move, activation) run in queue order.
+#include "user/input.h"
+
 #include <cstdlib>
 
 #include "backend/backend.h"
-#include "user/input.h"
 #include "user/wm.h"
 #include "win/kernel.h"
 #include "win/user.h"
@@ -77,7 +78,9 @@ LPARAM PointParam(POINT p) {
 }  // namespace
 
 namespace wm {
-void ForgetLastClick() { g_lastClick = LastClick{}; }
+void ForgetLastClick() {
+  g_lastClick = LastClick{};
+}
 }  // namespace wm
 
 namespace input {
@@ -154,8 +157,7 @@ void MouseButton(HWND top, int x, int y, Button button, bool down) {
       g_lastClick = LastClick{target, message, now, client};
     }
   }
-  wm::PostInput(MSG{target, message, MouseKeys(), PointParam(client), now,
-                    ScreenPoint(top, x, y)});
+  wm::PostInput(MSG{target, message, MouseKeys(), PointParam(client), now, ScreenPoint(top, x, y)});
 }
 
 void MouseMove(HWND top, int x, int y) {
@@ -166,8 +168,8 @@ void MouseMove(HWND top, int x, int y) {
   if (!target) return;
   if (inMenuBar) {
     POINT s = ScreenPoint(top, x, y);
-    wm::PostInput(MSG{top, WM_NCMOUSEMOVE, static_cast<WPARAM>(HTMENU), PointParam(s),
-                      wm::MessageTime(), s});
+    wm::PostInput(
+        MSG{top, WM_NCMOUSEMOVE, static_cast<WPARAM>(HTMENU), PointParam(s), wm::MessageTime(), s});
     return;
   }
   wm::PostInput(MSG{target, WM_MOUSEMOVE, MouseKeys(), PointParam(client), wm::MessageTime(),
@@ -218,6 +220,8 @@ void FocusLost(HWND top) {
   });
 }
 
-void Exposed(HWND top) { wm::MarkDirty(top); }
+void Exposed(HWND top) {
+  wm::MarkDirty(top);
+}
 
 }  // namespace input

@@ -72,16 +72,29 @@ void ApplyKeyTransition(const MSG& m) {
   };
   switch (m.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: set(m.wParam, true); break;
+    case WM_SYSKEYDOWN:
+      set(m.wParam, true);
+      break;
     case WM_KEYUP:
-    case WM_SYSKEYUP: set(m.wParam, false); break;
+    case WM_SYSKEYUP:
+      set(m.wParam, false);
+      break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: set(VK_LBUTTON, true); break;
-    case WM_LBUTTONUP: set(VK_LBUTTON, false); break;
+    case WM_LBUTTONDBLCLK:
+      set(VK_LBUTTON, true);
+      break;
+    case WM_LBUTTONUP:
+      set(VK_LBUTTON, false);
+      break;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: set(VK_RBUTTON, true); break;
-    case WM_RBUTTONUP: set(VK_RBUTTON, false); break;
-    default: break;
+    case WM_RBUTTONDBLCLK:
+      set(VK_RBUTTON, true);
+      break;
+    case WM_RBUTTONUP:
+      set(VK_RBUTTON, false);
+      break;
+    default:
+      break;
   }
 }
 
@@ -120,8 +133,8 @@ bool FetchMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove, boo
       ++it;
     }
     if (g_quitPending && InRange(WM_QUIT, first, last)) {
-      *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0, static_cast<DWORD>(Now()),
-                 g_cursor};
+      *msg =
+          MSG{0, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0, static_cast<DWORD>(Now()), g_cursor};
       if (remove) g_quitPending = false;
       return true;
     }
@@ -181,13 +194,19 @@ bool TakeDueTimer(HWND filter, MSG* msg, bool remove) {
     if (!best || t.due < best->due) best = &t;
   }
   if (!best) return false;
-  *msg = MSG{best->hwnd, WM_TIMER, static_cast<WPARAM>(best->id),
-             reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now), g_cursor};
+  *msg = MSG{best->hwnd,
+             WM_TIMER,
+             static_cast<WPARAM>(best->id),
+             reinterpret_cast<LPARAM>(best->proc),
+             static_cast<DWORD>(now),
+             g_cursor};
   if (remove) best->due = now + best->period;  // peeking leaves it due
   return true;
 }
 
-void SyncKeyState(const MSG& msg) { ApplyKeyTransition(msg); }
+void SyncKeyState(const MSG& msg) {
+  ApplyKeyTransition(msg);
+}
 
 void SetAsyncKey(WORD vk, bool down) {
   BYTE& k = g_asyncKeys[vk & 0xFF];
@@ -195,7 +214,9 @@ void SetAsyncKey(WORD vk, bool down) {
   k = static_cast<BYTE>((k & 1) | (down ? 0x80 : 0));
 }
 
-bool AsyncKeyDown(WORD vk) { return (g_asyncKeys[vk & 0xFF] & 0x80) != 0; }
+bool AsyncKeyDown(WORD vk) {
+  return (g_asyncKeys[vk & 0xFF] & 0x80) != 0;
+}
 
 void SetSyncKey(WORD vk, bool down) {
   BYTE& k = g_syncKeys[vk & 0xFF];
@@ -204,8 +225,9 @@ void SetSyncKey(WORD vk, bool down) {
 
 void PostInput(const MSG& msg) {
   // Mouse moves to the same window collapse into the latest one.
-  if ((msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) && !g_queue.empty() && !g_queue.back().action &&
-      g_queue.back().msg.message == msg.message && g_queue.back().msg.hwnd == msg.hwnd) {
+  if ((msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) && !g_queue.empty() &&
+      !g_queue.back().action && g_queue.back().msg.message == msg.message &&
+      g_queue.back().msg.hwnd == msg.hwnd) {
     g_queue.back().msg = msg;
     return;
   }
@@ -216,10 +238,18 @@ void PostAction(std::function<void()> action) {
   g_queue.push_back(Entry{MSG{}, std::move(action)});
 }
 
-DWORD MessageTime() { return static_cast<DWORD>(Now()); }
-DWORD LastMessageTime() { return g_messageTime; }
-void SetCursorPosition(POINT p) { g_cursor = p; }
-POINT CursorPosition() { return g_cursor; }
+DWORD MessageTime() {
+  return static_cast<DWORD>(Now());
+}
+DWORD LastMessageTime() {
+  return g_messageTime;
+}
+void SetCursorPosition(POINT p) {
+  g_cursor = p;
+}
+POINT CursorPosition() {
+  return g_cursor;
+}
 bool QueueHasInput() {
   for (const Entry& e : g_queue)
     if (!e.action) return true;
@@ -232,14 +262,18 @@ bool HasWork() {
   return MillisecondsToNextTimer() == 0;
 }
 
-int SendDepth() { return g_sendDepth; }
+int SendDepth() {
+  return g_sendDepth;
+}
 
 void ResetQueue() {
   g_queue.clear();
   g_quitPending = false;
   g_timers.clear();
 }
-WORD LastKeyDown() { return g_lastKeyDown; }
+WORD LastKeyDown() {
+  return g_lastKeyDown;
+}
 
 }  // namespace wm
 
@@ -270,8 +304,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (hwnd && !wm::Find(hwnd)) return FALSE;
-  wm::g_queue.push_back(wm::Entry{
-      MSG{hwnd, message, wParam, lParam, wm::MessageTime(), wm::g_cursor}, nullptr});
+  wm::g_queue.push_back(
+      wm::Entry{MSG{hwnd, message, wParam, lParam, wm::MessageTime(), wm::g_cursor}, nullptr});
   return TRUE;
 }
 
@@ -310,11 +344,16 @@ BOOL TranslateMessage(const MSG* msg) {
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
     int ch = -1;
     WORD vk = msg->wParam;
-    if (vk == VK_RETURN) ch = ctrl ? 0x0A : 0x0D;
-    else if (vk == VK_ESCAPE) ch = 0x1B;
-    else if (vk == VK_BACK) ch = ctrl ? 0x7F : 0x08;
-    else if (vk == VK_TAB && !ctrl) ch = 0x09;
-    else if (ctrl && vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 1;
+    if (vk == VK_RETURN)
+      ch = ctrl ? 0x0A : 0x0D;
+    else if (vk == VK_ESCAPE)
+      ch = 0x1B;
+    else if (vk == VK_BACK)
+      ch = ctrl ? 0x7F : 0x08;
+    else if (vk == VK_TAB && !ctrl)
+      ch = 0x09;
+    else if (ctrl && vk >= 'A' && vk <= 'Z')
+      ch = vk - 'A' + 1;
     if (ch >= 0) {
       wm::g_queue.push_front(wm::Entry{
           MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt},
@@ -326,9 +365,12 @@ BOOL TranslateMessage(const MSG* msg) {
     WORD vk = msg->wParam;
     bool alt = (msg->lParam & (1 << 29)) != 0;
     int ch = -1;
-    if (alt && vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 'a';
-    else if (alt && vk >= '0' && vk <= '9') ch = vk;
-    else if (alt && vk == VK_SPACE) ch = ' ';
+    if (alt && vk >= 'A' && vk <= 'Z')
+      ch = vk - 'A' + 'a';
+    else if (alt && vk >= '0' && vk <= '9')
+      ch = vk;
+    else if (alt && vk == VK_SPACE)
+      ch = ' ';
     if (ch >= 0) {
       wm::g_queue.push_front(wm::Entry{
           MSG{msg->hwnd, WM_SYSCHAR, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt},
@@ -389,8 +431,7 @@ BOOL KillTimer(HWND hwnd, UINT id) {
   auto before = wm::g_timers.size();
   std::erase_if(wm::g_timers, [&](const wm::Timer& t) { return t.hwnd == hwnd && t.id == id; });
   for (auto it = wm::g_queue.begin(); it != wm::g_queue.end();) {
-    if (!it->action && it->msg.message == WM_TIMER && it->msg.hwnd == hwnd &&
-        it->msg.wParam == id)
+    if (!it->action && it->msg.message == WM_TIMER && it->msg.hwnd == hwnd && it->msg.wParam == id)
       it = wm::g_queue.erase(it);
     else
       ++it;

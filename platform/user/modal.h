@@ -24,8 +24,7 @@ namespace wm {
 // owner (when not 0) is sent WM_ENTERIDLE(idleKind, modalWindow) before the loop waits.
 // WM_QUIT is posted again so that the loops outside end too. Returns false when the loop
 // ended by WM_QUIT, true when done() ended it.
-bool RunModalLoop(HWND owner, HWND modalWindow, WPARAM idleKind,
-                  const std::function<bool()>& done,
+bool RunModalLoop(HWND owner, HWND modalWindow, WPARAM idleKind, const std::function<bool()>& done,
                   const std::function<bool(MSG&)>& filter = nullptr);
 
 // Depth of nested modal loops (0 in the program's own loop).

@@ -7,10 +7,12 @@ namespace {
 int g_depth = 0;
 }
 
-int ModalDepth() { return g_depth; }
+int ModalDepth() {
+  return g_depth;
+}
 
-bool RunModalLoop(HWND owner, HWND modalWindow, WPARAM idleKind,
-                  const std::function<bool()>& done, const std::function<bool(MSG&)>& filter) {
+bool RunModalLoop(HWND owner, HWND modalWindow, WPARAM idleKind, const std::function<bool()>& done,
+                  const std::function<bool(MSG&)>& filter) {
   ++g_depth;
   bool result = true;
   for (;;) {

@@ -9,7 +9,9 @@ BOOL SetRect(RECT* r, int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-BOOL SetRectEmpty(RECT* r) { return SetRect(r, 0, 0, 0, 0); }
+BOOL SetRectEmpty(RECT* r) {
+  return SetRect(r, 0, 0, 0, 0);
+}
 
 BOOL CopyRect(RECT* dest, const RECT* src) {
   if (!dest || !src) return FALSE;
@@ -35,7 +37,9 @@ BOOL OffsetRect(RECT* r, int dx, int dy) {
   return TRUE;
 }
 
-BOOL IsRectEmpty(const RECT* r) { return !r || r->left >= r->right || r->top >= r->bottom; }
+BOOL IsRectEmpty(const RECT* r) {
+  return !r || r->left >= r->right || r->top >= r->bottom;
+}
 
 BOOL IntersectRect(RECT* dest, const RECT* a, const RECT* b) {
   if (!dest || !a || !b) return FALSE;
@@ -60,8 +64,8 @@ BOOL UnionRect(RECT* dest, const RECT* a, const RECT* b) {
     *dest = *a;
     return TRUE;
   }
-  *dest = RECT{std::min(a->left, b->left), std::min(a->top, b->top),
-               std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+  *dest = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+               std::max(a->bottom, b->bottom)};
   return TRUE;
 }
 

@@ -42,33 +42,48 @@ constexpr int kColorCount = sizeof(kColors) / sizeof(kColors[0]);
 
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: return Screen().cx;
-    case SM_CYSCREEN: return Screen().cy;
+    case SM_CXSCREEN:
+      return Screen().cx;
+    case SM_CYSCREEN:
+      return Screen().cy;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return 17;
-    case SM_CYCAPTION: return 20;
+    case SM_CXHTHUMB:
+      return 17;
+    case SM_CYCAPTION:
+      return 20;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER:
+      return 1;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 4;
+    case SM_CYDLGFRAME:
+      return 4;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
-    case SM_CYMENU: return 18;
-    case SM_CXFULLSCREEN: return Screen().cx;
-    case SM_CYFULLSCREEN: return Screen().cy - 20;
-    case SM_CXMIN: return 100;
-    case SM_CYMIN: return 27;
+    case SM_CYCURSOR:
+      return 32;
+    case SM_CYMENU:
+      return 18;
+    case SM_CXFULLSCREEN:
+      return Screen().cx;
+    case SM_CYFULLSCREEN:
+      return Screen().cy - 20;
+    case SM_CXMIN:
+      return 100;
+    case SM_CYMIN:
+      return 27;
     case SM_CXFRAME:
-    case SM_CYFRAME: return 5;
+    case SM_CYFRAME:
+      return 5;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK: return 4;
-    default: return 0;
+    case SM_CYDOUBLECLK:
+      return 4;
+    default:
+      return 0;
   }
 }
 

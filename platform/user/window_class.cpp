@@ -139,13 +139,20 @@ WORD GetClassWord(HWND hwnd, int index) {
   if (!w) return 0;
   wm::WindowClass& c = *w->cls;
   switch (index) {
-    case GCW_STYLE: return static_cast<WORD>(c.style);
-    case kGcwHbrBackground: return c.background;
-    case kGcwHCursor: return c.cursor;
-    case kGcwHIcon: return c.icon;
-    case kGcwCbWndExtra: return static_cast<WORD>(c.wndExtra);
-    case kGcwCbClsExtra: return static_cast<WORD>(c.clsExtra);
-    default: break;
+    case GCW_STYLE:
+      return static_cast<WORD>(c.style);
+    case kGcwHbrBackground:
+      return c.background;
+    case kGcwHCursor:
+      return c.cursor;
+    case kGcwHIcon:
+      return c.icon;
+    case kGcwCbWndExtra:
+      return static_cast<WORD>(c.wndExtra);
+    case kGcwCbClsExtra:
+      return static_cast<WORD>(c.clsExtra);
+    default:
+      break;
   }
   if (index >= 0 && static_cast<size_t>(index) + 2 <= c.extra.size())
     return static_cast<WORD>(c.extra[index] | (c.extra[index + 1] << 8));
@@ -158,11 +165,20 @@ WORD SetClassWord(HWND hwnd, int index, WORD value) {
   wm::WindowClass& c = *w->cls;
   WORD old = GetClassWord(hwnd, index);
   switch (index) {
-    case GCW_STYLE: c.style = value; return old;
-    case kGcwHbrBackground: c.background = value; return old;
-    case kGcwHCursor: c.cursor = value; return old;
-    case kGcwHIcon: c.icon = value; return old;
-    default: break;
+    case GCW_STYLE:
+      c.style = value;
+      return old;
+    case kGcwHbrBackground:
+      c.background = value;
+      return old;
+    case kGcwHCursor:
+      c.cursor = value;
+      return old;
+    case kGcwHIcon:
+      c.icon = value;
+      return old;
+    default:
+      break;
   }
   if (index >= 0 && static_cast<size_t>(index) + 2 <= c.extra.size()) {
     c.extra[index] = static_cast<uint8_t>(value & 0xFF);

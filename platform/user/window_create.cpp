@@ -126,8 +126,8 @@ MINMAXINFO QueryMinMax(HWND hwnd) {
 
 }  // namespace wm
 
-HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param) {
+HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menuOrId, HINSTANCE instance, void* param) {
   auto cls = wm::FindClass(className, instance);
   if (!cls) return 0;
   if (parent == kDesktopWindow) parent = 0;
@@ -161,8 +161,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
   if (!child) {
     HMENU menu = menuOrId;
     if (!menu && (cls->menuId || !cls->menuName.empty()))
-      menu = LoadMenu(cls->instance, cls->menuId ? MAKEINTRESOURCE(cls->menuId)
-                                                 : cls->menuName.c_str());
+      menu = LoadMenu(cls->instance,
+                      cls->menuId ? MAKEINTRESOURCE(cls->menuId) : cls->menuName.c_str());
     if (menu) SetMenu(hwnd, menu);
 
     MINMAXINFO mm = wm::QueryMinMax(hwnd);
@@ -183,8 +183,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
     }
   }
 
-  CREATESTRUCT cs{param, instance, menuOrId, parent, height, width, y, x,
-                  static_cast<LONG>(style), title, className, 0};
+  CREATESTRUCT cs{param, instance,  menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
+                  title, className, 0};
   cs.cx = w->rect.right - w->rect.left;
   cs.cy = w->rect.bottom - w->rect.top;
   if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
@@ -211,7 +211,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
                          static_cast<WORD>(w->rect.top + w->client.top)));
   if (!(w = wm::Find(hwnd))) return 0;
   if (style & WS_VISIBLE) {
-    int show = (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+    int show = (style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
                : (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                        : SW_SHOW;
     ShowWindow(hwnd, child ? SW_SHOW : show);

@@ -28,13 +28,20 @@ LONG_PTR GetWindowLong(HWND hwnd, int index) {
   wm::Window* w = wm::Find(hwnd);
   if (!w) return 0;
   switch (index) {
-    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
-    case GWL_ID: return w->parent ? w->id : 0;
-    case GWW_HINSTANCE: return w->instance;
-    case GWW_HWNDPARENT: return GetParent(hwnd);
-    default: break;
+    case GWL_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(w->exStyle);
+    case GWL_ID:
+      return w->parent ? w->id : 0;
+    case GWW_HINSTANCE:
+      return w->instance;
+    case GWW_HWNDPARENT:
+      return GetParent(hwnd);
+    default:
+      break;
   }
   if (ExtraRange(*w, index, 4)) return ReadExtra(*w, index);
   return 0;
@@ -48,13 +55,20 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
     case GWL_WNDPROC:
       if (value) w->proc = reinterpret_cast<WindowProcPtr>(value);
       return old;
-    case GWL_STYLE: w->style = static_cast<DWORD>(value); return old;
-    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); return old;
+    case GWL_STYLE:
+      w->style = static_cast<DWORD>(value);
+      return old;
+    case GWL_EXSTYLE:
+      w->exStyle = static_cast<DWORD>(value);
+      return old;
     case GWL_ID:
       if (w->parent) w->id = static_cast<WORD>(value);
       return old;
-    case GWW_HINSTANCE: w->instance = static_cast<HINSTANCE>(value); return old;
-    default: break;
+    case GWW_HINSTANCE:
+      w->instance = static_cast<HINSTANCE>(value);
+      return old;
+    default:
+      break;
   }
   if (ExtraRange(*w, index, 4)) WriteExtra(*w, index, value);
   return old;

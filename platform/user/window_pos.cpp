@@ -78,10 +78,10 @@ void ApplyRect(HWND hwnd, RECT r, UINT flags, bool fromDesktop) {
       InvalidateWindowArea(hwnd, nullptr, true, true);
     } else if (!(flags & SWP_NOREDRAW)) {
       UINT cs = w->cls->style;
-      bool whole = ((cs & CS_HREDRAW) && oldClient.right - oldClient.left !=
-                                             w->client.right - w->client.left) ||
-                   ((cs & CS_VREDRAW) && oldClient.bottom - oldClient.top !=
-                                             w->client.bottom - w->client.top);
+      bool whole = ((cs & CS_HREDRAW) &&
+                    oldClient.right - oldClient.left != w->client.right - w->client.left) ||
+                   ((cs & CS_VREDRAW) &&
+                    oldClient.bottom - oldClient.top != w->client.bottom - w->client.top);
       InvalidateNonClient(hwnd);
       if (whole || moved) {
         InvalidateWindowArea(hwnd, nullptr, true, true);
@@ -183,8 +183,10 @@ void DesktopResized(HWND top, int width, int height) {
   if (!w || !IsTopLevel(*w)) return;
   MINMAXINFO mm = QueryMinMax(top);
   if (!(w = Find(top))) return;
-  int cx = std::clamp(width, mm.ptMinTrackSize.x, std::max(mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x));
-  int cy = std::clamp(height, mm.ptMinTrackSize.y, std::max(mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y));
+  int cx =
+      std::clamp(width, mm.ptMinTrackSize.x, std::max(mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x));
+  int cy =
+      std::clamp(height, mm.ptMinTrackSize.y, std::max(mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y));
   if (w->maximized) {
     cx = std::min(cx, mm.ptMaxSize.x);
     cy = std::min(cy, mm.ptMaxSize.y);
@@ -228,15 +230,30 @@ BOOL ShowWindow(HWND hwnd, int command) {
       if (backend::Backend* b = backend::Current()) b->WindowShown(hwnd, SW_HIDE);
       return was;
     case SW_SHOWNORMAL:
-    case SW_RESTORE: state = SW_SHOWNORMAL; break;
-    case SW_SHOWNOACTIVATE: state = SW_SHOWNORMAL; activate = false; break;
-    case SW_SHOWMINIMIZED: state = SW_SHOWMINIMIZED; break;
+    case SW_RESTORE:
+      state = SW_SHOWNORMAL;
+      break;
+    case SW_SHOWNOACTIVATE:
+      state = SW_SHOWNORMAL;
+      activate = false;
+      break;
+    case SW_SHOWMINIMIZED:
+      state = SW_SHOWMINIMIZED;
+      break;
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE: state = SW_SHOWMINIMIZED; activate = false; break;
-    case SW_SHOWMAXIMIZED: state = SW_SHOWMAXIMIZED; break;
-    case SW_SHOWNA: activate = false; break;
+    case SW_SHOWMINNOACTIVE:
+      state = SW_SHOWMINIMIZED;
+      activate = false;
+      break;
+    case SW_SHOWMAXIMIZED:
+      state = SW_SHOWMAXIMIZED;
+      break;
+    case SW_SHOWNA:
+      activate = false;
+      break;
     case SW_SHOW:
-    default: break;
+    default:
+      break;
   }
   if (!was) {
     wm::ShowFlag(hwnd, true);

@@ -30,7 +30,9 @@ Window* Find(HWND hwnd) {
   return it == t.end() ? nullptr : it->second.get();
 }
 
-bool IsTopLevel(const Window& w) { return w.parent == 0; }
+bool IsTopLevel(const Window& w) {
+  return w.parent == 0;
+}
 
 HWND TopLevelOf(HWND hwnd) {
   Window* w = Find(hwnd);
@@ -41,7 +43,9 @@ HWND TopLevelOf(HWND hwnd) {
   return w ? hwnd : 0;
 }
 
-const std::vector<HWND>& TopLevels() { return TopList(); }
+const std::vector<HWND>& TopLevels() {
+  return TopList();
+}
 
 std::vector<HWND> AllWindows() {
   std::vector<HWND> all;
@@ -95,7 +99,9 @@ std::vector<HWND>* SiblingList(Window* w) {
 
 }  // namespace wm
 
-BOOL IsWindow(HWND hwnd) { return wm::Find(hwnd) != nullptr || hwnd == kDesktopWindow; }
+BOOL IsWindow(HWND hwnd) {
+  return wm::Find(hwnd) != nullptr || hwnd == kDesktopWindow;
+}
 
 BOOL IsChild(HWND parent, HWND hwnd) {
   wm::Window* w = wm::Find(hwnd);
@@ -112,7 +118,9 @@ HWND GetParent(HWND hwnd) {
   return w->parent ? w->parent : w->owner;
 }
 
-HWND GetDesktopWindow() { return kDesktopWindow; }
+HWND GetDesktopWindow() {
+  return kDesktopWindow;
+}
 
 HWND GetWindow(HWND hwnd, UINT relation) {
   if (hwnd == kDesktopWindow) {
@@ -128,15 +136,18 @@ HWND GetWindow(HWND hwnd, UINT relation) {
   if (!list || list->empty()) return 0;
   auto it = std::find(list->begin(), list->end(), hwnd);
   switch (relation) {
-    case GW_HWNDFIRST: return list->front();
-    case GW_HWNDLAST: return list->back();
+    case GW_HWNDFIRST:
+      return list->front();
+    case GW_HWNDLAST:
+      return list->back();
     case GW_HWNDNEXT:
       if (it == list->end() || it + 1 == list->end()) return 0;
       return *(it + 1);
     case GW_HWNDPREV:
       if (it == list->end() || it == list->begin()) return 0;
       return *(it - 1);
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

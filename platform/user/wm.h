@@ -29,7 +29,7 @@
 
 // Messages the public header does not name; the layer uses them between its own parts.
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;  // wParam hit-test code, lParam screen point
-constexpr UINT WM_NCMOUSEMOVE = 0x00A0;  // over the menu bar, likewise
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;    // over the menu bar, likewise
 constexpr UINT WM_NCLBUTTONUP = 0x00A2;
 constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
@@ -76,8 +76,8 @@ struct Window {
   DWORD exStyle = 0;
   WORD id = 0;  // children: the control id; top-levels keep their menu with the menus part
   HINSTANCE instance = 0;
-  HWND parent = 0;  // 0 for top-level windows
-  HWND owner = 0;   // top-level windows only
+  HWND parent = 0;             // 0 for top-level windows
+  HWND owner = 0;              // top-level windows only
   std::vector<HWND> children;  // topmost first
   RECT rect{};                 // parent client coordinates, or screen for top-levels
   RECT client{};               // client area in window coordinates
@@ -109,7 +109,7 @@ struct Window {
 // Lookup. Find returns null for 0, stale handles and the desktop.
 Window* Find(HWND hwnd);
 bool IsTopLevel(const Window& w);
-HWND TopLevelOf(HWND hwnd);  // the top-level ancestor (the window itself for a top-level)
+HWND TopLevelOf(HWND hwnd);            // the top-level ancestor (the window itself for a top-level)
 const std::vector<HWND>& TopLevels();  // topmost first
 std::vector<HWND> AllWindows();
 void BringToTop(HWND top);
@@ -170,8 +170,8 @@ void SyncKeyState(const MSG& msg);  // the key state as of a message leaving the
 void SetAsyncKey(WORD vk, bool down);
 bool AsyncKeyDown(WORD vk);
 void PostInput(const MSG& msg);  // input messages go through the one queue
-DWORD MessageTime();       // now, in the back-end's milliseconds
-DWORD LastMessageTime();   // time of the last message taken from the queue
+DWORD MessageTime();             // now, in the back-end's milliseconds
+DWORD LastMessageTime();         // time of the last message taken from the queue
 void SetSyncKey(WORD vk, bool down);
 // Runs action when the queue reaches it, in order with the input around it.
 void PostAction(std::function<void()> action);

@@ -16,9 +16,8 @@ TEST(CoreCreate, TopLevelAndChildMessageOrder) {
       },
       [&] {
         ASSERT_TRUE(top && child);
-        Pairs got = Only({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE,
-                          WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE,
-                          WM_SETFOCUS});
+        Pairs got = Only({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
+                          WM_SHOWWINDOW, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS});
         Pairs want{{top, WM_GETMINMAXINFO}, {top, WM_NCCREATE},    {top, WM_NCCALCSIZE},
                    {top, WM_CREATE},        {top, WM_SIZE},        {top, WM_MOVE},
                    {top, WM_SHOWWINDOW},    {top, WM_ACTIVATEAPP}, {top, WM_NCACTIVATE},
@@ -55,9 +54,9 @@ TEST(CoreCreate, DestroyGoesParentFirstThenChildrenFirst) {
         coretest::ClearLog();
         DestroyWindow(top);
         Pairs got = Only({WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY});
-        Pairs want{{inner, WM_KILLFOCUS}, {top, WM_DESTROY},   {a, WM_DESTROY},
-                   {inner, WM_DESTROY},   {b, WM_DESTROY},     {inner, WM_NCDESTROY},
-                   {a, WM_NCDESTROY},     {b, WM_NCDESTROY},   {top, WM_NCDESTROY}};
+        Pairs want{{inner, WM_KILLFOCUS}, {top, WM_DESTROY}, {a, WM_DESTROY},
+                   {inner, WM_DESTROY},   {b, WM_DESTROY},   {inner, WM_NCDESTROY},
+                   {a, WM_NCDESTROY},     {b, WM_NCDESTROY}, {top, WM_NCDESTROY}};
         EXPECT_EQ(got, want);
         EXPECT_FALSE(IsWindow(top));
         EXPECT_FALSE(IsWindow(inner));

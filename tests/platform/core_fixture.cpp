@@ -41,8 +41,12 @@ int TestWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
 }  // namespace
 
-std::vector<Seen>& Log() { return g_log; }
-void ClearLog() { g_log.clear(); }
+std::vector<Seen>& Log() {
+  return g_log;
+}
+void ClearLog() {
+  g_log.clear();
+}
 
 std::vector<std::pair<HWND, UINT>> Only(std::initializer_list<UINT> messages) {
   std::vector<std::pair<HWND, UINT>> r;
@@ -59,9 +63,13 @@ std::vector<Seen> OfMessage(UINT message) {
   return r;
 }
 
-void SetHandler(Handler handler) { g_handler = std::move(handler); }
+void SetHandler(Handler handler) {
+  g_handler = std::move(handler);
+}
 
-HINSTANCE Instance() { return 1; }
+HINSTANCE Instance() {
+  return 1;
+}
 
 int RunProgram(std::function<void()> setup, std::function<void()> script) {
   g_log.clear();

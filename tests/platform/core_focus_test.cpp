@@ -19,9 +19,8 @@ TEST(CoreFocus, ClickOnAnotherWindowMovesActivationAndFocus) {
         coretest::ClearLog();
         headless::Click(a, 20, 20);
         Pairs got = Only({WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS, WM_LBUTTONDOWN});
-        Pairs want{{b, WM_NCACTIVATE}, {b, WM_ACTIVATE},  {a, WM_NCACTIVATE},
-                   {a, WM_ACTIVATE},   {b, WM_KILLFOCUS}, {a, WM_SETFOCUS},
-                   {a, WM_LBUTTONDOWN}};
+        Pairs want{{b, WM_NCACTIVATE}, {b, WM_ACTIVATE}, {a, WM_NCACTIVATE}, {a, WM_ACTIVATE},
+                   {b, WM_KILLFOCUS},  {a, WM_SETFOCUS}, {a, WM_LBUTTONDOWN}};
         EXPECT_EQ(got, want);
         auto acts = coretest::OfMessage(WM_ACTIVATE);
         ASSERT_EQ(acts.size(), 2u);

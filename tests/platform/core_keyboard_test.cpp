@@ -43,13 +43,14 @@ TEST_P(CoreKeyChars, KeysTypeTheirCharacters) {
                        });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, CoreKeyChars,
-    ::testing::Values(KeyCase{'A', 0, {'a'}}, KeyCase{'A', MK_SHIFT, {'A'}},
-                      KeyCase{'A', MK_CONTROL, {1}}, KeyCase{'Z', MK_CONTROL, {26}},
-                      KeyCase{VK_RETURN, 0, {0x0D}}, KeyCase{VK_ESCAPE, 0, {0x1B}},
-                      KeyCase{VK_BACK, 0, {0x08}}, KeyCase{VK_TAB, 0, {0x09}},
-                      KeyCase{VK_DELETE, 0, {}}, KeyCase{VK_F1, 0, {}}));
+INSTANTIATE_TEST_SUITE_P(Keys, CoreKeyChars,
+                         ::testing::Values(KeyCase{'A', 0, {'a'}}, KeyCase{'A', MK_SHIFT, {'A'}},
+                                           KeyCase{'A', MK_CONTROL, {1}},
+                                           KeyCase{'Z', MK_CONTROL, {26}},
+                                           KeyCase{VK_RETURN, 0, {0x0D}},
+                                           KeyCase{VK_ESCAPE, 0, {0x1B}},
+                                           KeyCase{VK_BACK, 0, {0x08}}, KeyCase{VK_TAB, 0, {0x09}},
+                                           KeyCase{VK_DELETE, 0, {}}, KeyCase{VK_F1, 0, {}}));
 
 TEST(CoreKeyboard, CtrlIsDownWhileItsChordIsHandled) {
   std::vector<bool> ctrlSeen;
@@ -127,8 +128,10 @@ TEST(CoreKeyboard, AltF4ClosesTheWindowThroughWmClose) {
         headless::Key(VK_F4, headless::ALT_HELD);
         EXPECT_FALSE(headless::ProgramRunning());
         auto got = coretest::Only({WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY});
-        std::vector<std::pair<HWND, UINT>> want{{top, WM_SYSKEYDOWN}, {top, WM_SYSKEYDOWN},
-                                                {top, WM_SYSCOMMAND}, {top, WM_CLOSE},
+        std::vector<std::pair<HWND, UINT>> want{{top, WM_SYSKEYDOWN},
+                                                {top, WM_SYSKEYDOWN},
+                                                {top, WM_SYSCOMMAND},
+                                                {top, WM_CLOSE},
                                                 {top, WM_DESTROY}};
         EXPECT_EQ(got, want);
         EXPECT_EQ(coretest::OfMessage(WM_SYSCOMMAND)[0].wParam, SC_CLOSE);

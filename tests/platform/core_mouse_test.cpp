@@ -54,8 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CoreMouse, ThirdPressAfterADoubleClickStartsAgain) {
   HWND child = 0;
   coretest::RunProgram(
-      [&] { child = coretest::ChildOf(coretest::TopLevel("T"), 1, 0, 0, 100, 100, 0,
-                                      coretest::kDoubleClickClass); },
+      [&] {
+        child = coretest::ChildOf(coretest::TopLevel("T"), 1, 0, 0, 100, 100, 0,
+                                  coretest::kDoubleClickClass);
+      },
       [&] {
         coretest::ClearLog();
         headless::DoubleClick(child, 5, 5);

@@ -88,8 +88,8 @@ TEST_P(CoreChildrenAbove, ChildStaysOnTopOfItsRepaintedParent) {
       [&] {
         coretest::SetHandler(Painter);
         top = CreateWindow(coretest::kRecordClass, "T",
-                           WS_OVERLAPPEDWINDOW | WS_VISIBLE | c.parentStyle, 40, 40, 300, 200, 0,
-                           0, coretest::Instance(), nullptr);
+                           WS_OVERLAPPEDWINDOW | WS_VISIBLE | c.parentStyle, 40, 40, 300, 200, 0, 0,
+                           coretest::Instance(), nullptr);
         child = coretest::ChildOf(top, 1, 20, 20, 60, 30);
         g_fill[top] = kRed;
         g_fill[child] = kBlue;

@@ -152,7 +152,9 @@ bool ProgramRunning() {
   return Shared().programRunning;
 }
 
-void Idle() { HandOver(); }
+void Idle() {
+  HandOver();
+}
 
 void Key(WORD virtualKey, unsigned modifiers) {
   if (!ProgramRunning()) return;
@@ -211,8 +213,12 @@ void DoubleClick(HWND hwnd, int x, int y) {
   Press(hwnd, x, y, true, true, 2);
 }
 
-void MouseDown(HWND hwnd, int x, int y) { Press(hwnd, x, y, true, false, 1); }
-void MouseUp(HWND hwnd, int x, int y) { Press(hwnd, x, y, false, true, 1); }
+void MouseDown(HWND hwnd, int x, int y) {
+  Press(hwnd, x, y, true, false, 1);
+}
+void MouseUp(HWND hwnd, int x, int y) {
+  Press(hwnd, x, y, false, true, 1);
+}
 
 void MouseMove(HWND hwnd, int x, int y) {
   if (!ProgramRunning()) return;
@@ -268,8 +274,8 @@ void AdvanceTime(unsigned milliseconds) {
       return;
     }
     int next = wm::MillisecondsToNextTimer();
-    uint64_t step = next < 0 || static_cast<uint64_t>(next) > left ? left
-                                                                   : static_cast<uint64_t>(next);
+    uint64_t step =
+        next < 0 || static_cast<uint64_t>(next) > left ? left : static_cast<uint64_t>(next);
     Shared().now += step;
     left -= step;
     HandOver();

@@ -94,7 +94,11 @@ int PaintCount(HWND hwnd) {
   return w ? w->paintCount : 0;
 }
 
-void SetDesktopClipboard(const std::string& utf8) { headless_impl::Shared().clipboard = utf8; }
-std::string DesktopClipboard() { return headless_impl::Shared().clipboard; }
+void SetDesktopClipboard(const std::string& utf8) {
+  headless_impl::Shared().clipboard = utf8;
+}
+std::string DesktopClipboard() {
+  return headless_impl::Shared().clipboard;
+}
 
 }  // namespace headless
