@@ -1,5 +1,10 @@
 #include "tests/program/shell_helpers.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 std::string Visible(const std::string& bytes) {
   std::string out;
   for (char c : bytes) {
@@ -58,4 +63,25 @@ void ChooseFile(const std::string& utf8Name) {
   headless::Key(VK_END, MK_SHIFT);
   headless::Type(utf8Name);
   headless::Key(VK_RETURN);
+}
+
+void EditDefinition(const std::string& utf8Line, const std::string& utf8Typed) {
+  std::vector<std::string> lines = Items(DefinitionsList());
+  auto it = std::find(lines.begin(), lines.end(), utf8Line);
+  ASSERT_NE(it, lines.end()) << utf8Line;
+  ClickItem(DefinitionsList(), static_cast<int>(it - lines.begin()));
+  headless::Key(VK_RETURN);
+  ASSERT_NE(Editor(), 0);
+  headless::Type(utf8Typed);
+  headless::Key(VK_RETURN);
+  ASSERT_EQ(Editor(), 0);
+}
+
+std::string StoredOptions() {
+  WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+  std::ifstream in(std::string(std::getenv("XDG_CONFIG_HOME")) + "/wrenfold/qrvcfg.ini",
+                   std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }

@@ -29,3 +29,11 @@ std::string ModalMessage();
 void ChooseFile(const std::string& utf8Name);
 
 constexpr int FILE_NAME_FIELD = 1152;
+
+// Selects the definition with this text by a click, opens it with Enter (its value is
+// preselected), types over the selection and accepts with Enter.
+void EditDefinition(const std::string& utf8Line, const std::string& utf8Typed);
+
+// The options file once the profile cache has reached the disk (the program's process
+// would flush it when it exits).
+std::string StoredOptions();
