@@ -121,7 +121,8 @@ void UpdateMenuState(HMENU popup) {
       Gray(popup, id, editor != 0);
     }
     Gray(popup, IDM_SAVE, editor != 0 || !DocumentModified);
-    Gray(popup, IDM_REVERT, editor != 0 || !DocumentModified);
+    // After a failed load, Revert is the way to try the same file again.
+    Gray(popup, IDM_REVERT, editor != 0 || (!DocumentModified && DocumentLoaded));
   }
 }
 
