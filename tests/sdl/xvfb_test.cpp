@@ -189,9 +189,13 @@ class DesktopTest : public ::testing::Test {
 
   // Starts a program on the sdl back-end in the private X server, with its settings in
   // the test's own directory.
-  pid_t Launch(const std::vector<std::string>& argv) {
+  pid_t Launch(const std::vector<std::string>& argv, const fs::path& errors = {}) {
     pid_t pid = fork();
     if (pid == 0) {
+      if (!errors.empty()) {
+        int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDERR_FILENO);
+      }
       setenv("WRENFOLD_BACKEND", "sdl", 1);
       setenv("WRENFOLD_WINDIR", dir_.c_str(), 1);
       setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
@@ -300,6 +304,33 @@ TEST_F(DesktopTest, ProgramOpensItsWindowAndMenuAndClosesWithAltF4) {
   Xdotool("key alt+F4");
   EXPECT_EQ(WaitForExit(program), 0);
   EXPECT_EQ(ReadFile(ini), before);
+}
+
+// With no display to reach, the program says so in one line and ends with an error instead
+// of running where nobody can see it.
+TEST_F(DesktopTest, ProgramWithoutReachableDisplaySaysSoAndFails) {
+  std::string unused;  // a display number nobody listens on any more
+  {
+    Xvfb gone;
+    ASSERT_TRUE(gone.Start());
+    unused = gone.Display();
+  }
+  for (const std::string& display : {std::string(), unused}) {
+    SCOPED_TRACE("DISPLAY=" + display);
+    if (display.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", display.c_str(), 1);
+    const fs::path errors = dir_ / "errors.txt";
+    const pid_t program = Launch({WRENFOLD_PROGRAM}, errors);
+    ASSERT_GT(program, 0);
+    const int code = WaitForExit(program);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1) << "it kept running";
+    const std::vector<std::string> said = Lines(ReadFile(errors));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("DISPLAY"), std::string::npos) << said[0];
+  }
 }
 
 }  // namespace

@@ -53,11 +53,16 @@ class SdlBackend final : public Backend {
   ~SdlBackend() override { Stop(); }
 
   bool Start() override {
-    // Without any display SDL could still pick a console video driver; the program
-    // then should say it needs a display instead of taking over the screen.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("SDL_VIDEODRIVER"))
-      return false;
+    // Only desktop drivers: when the display cannot be reached SDL would otherwise fall
+    // back to an off-screen driver and run the program where nobody sees it.
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+      std::string drivers;
+      if (const char* x = std::getenv("DISPLAY"); x && *x) drivers = "x11";
+      if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w)
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+      if (drivers.empty()) return false;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
