@@ -160,6 +160,7 @@ TEST_F(PanelTest, ARefusedTextKeepsTheSelectionsAndTheCurrentList) {
     // A click on another section: the focus change and the selection each refuse.
     ClickItem(SectionsList(), 3);
     EXPECT_EQ(ModalText(), k213);
+    headless::SavePng(Modal(), std::string(WRENFOLD_BINARY_DIR) + "/screenshots/edit_refusal.png");
     Answer("OK");
     if (Modal()) {
       EXPECT_EQ(ModalText(), k213);

@@ -1,6 +1,7 @@
 #include "tests/program/panel_fixture.h"
 
 #include "document/document.h"
+#include "document/line_kind.h"
 #include "document/line_list.h"
 #include "panel/panel.h"
 
@@ -74,4 +75,37 @@ void PickItem(HWND list, int index) {
 void SelectDefinition(int section, int item) {
   ClickItem(SectionsList(), section);
   PickItem(DefinitionsList(), item);
+}
+
+std::vector<std::string> DocumentLines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < DocumentLineCount(); ++i) lines.push_back(DocumentLine(i));
+  return lines;
+}
+
+void ExpectListsInStep() {
+  std::vector<std::string> headers;
+  std::vector<int> headerLines;
+  for (int i = 0; i < DocumentLineCount(); ++i) {
+    LineNode* node = LineListAt(&Document, static_cast<WORD>(i));
+    if (ClassifyLine(node->text) & LINE_SECTION) {
+      headers.push_back(Utf8(node->text));
+      headerLines.push_back(i);
+    }
+  }
+  EXPECT_EQ(Items(SectionsList()), headers);
+  EXPECT_EQ(ItemData(SectionsList()), headerLines);
+  std::vector<std::string> lines;
+  std::vector<int> lineIndices;
+  int selected = Selection(SectionsList());
+  if (selected != LB_ERR && selected < static_cast<int>(headerLines.size())) {
+    for (int i = headerLines[selected] + 1; i < DocumentLineCount(); ++i) {
+      LineNode* node = LineListAt(&Document, static_cast<WORD>(i));
+      if (ClassifyLine(node->text) & LINE_SECTION) break;
+      lines.push_back(Utf8(node->text));
+      lineIndices.push_back(i);
+    }
+  }
+  EXPECT_EQ(Items(DefinitionsList()), lines);
+  EXPECT_EQ(ItemData(DefinitionsList()), lineIndices);
 }

@@ -62,6 +62,11 @@ void ReplaceEditorText(const std::string& utf8);
 std::string ModalText();
 // Clicks a panel button.
 void PressButton(int id);
+// The document's lines, UTF-8.
+std::vector<std::string> DocumentLines();
+// Both lists agree with the document: the sections list holds every header in order, the
+// definitions list the lines after the selected one, each item with its line's index.
+void ExpectListsInStep();
 // Selects an item with the keyboard from the first one, scrolling it into view.
 void PickItem(HWND list, int index);
 // Selects a section with a click, then an item of the definitions list.
