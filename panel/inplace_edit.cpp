@@ -88,7 +88,8 @@ WORD FinishOpenEdit(HWND panel, HWND editor, WORD mode) {
         return 1;
       }
     }
-  } else if (!(kind & (LINE_BLANK | LINE_COMMENT | LINE_DEFINITION))) {
+  } else if ((kind & LINE_SECTION) || !(kind & (LINE_BLANK | LINE_COMMENT | LINE_DEFINITION))) {
+    // A commented-out header too: it would end the section without an item of its own.
     return Refuse(editor, 213);
   }
   SendMessage(CurrentList, WM_SETREDRAW, FALSE, 0);

@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"KeyWithoutEquals", 0, 0, "key", "", "", k213, "shell=progman.exe"},
         AcceptCase{"LeadingEquals", 0, 0, "=value", "", "", k213, "shell=progman.exe"},
         AcceptCase{"HeaderAsDefinition", 0, 0, "[boot]", "", "", k213, "shell=progman.exe"},
+        AcceptCase{"CommentedHeaderAsDefinition", 0, 2, "; [x]", "", "", k213, "; a remark"},
         AcceptCase{"Empty", 0, 0, "", "", "", "", ""},
         AcceptCase{"Blanks", 0, 0, "   ", "", "", "", "   "},
         AcceptCase{"LoneSemicolon", 0, 0, ";", "", "", "", ";"},
