@@ -22,11 +22,10 @@ LineKind ClassifyLine(LPCSTR text) {
       if (*after == 0 || *after == ';') kind |= LINE_SECTION;
     }
   } else if (*cursor != '=') {
-    LPCSTR equals = std::strchr(cursor, '=');
-    LPCSTR semicolon = std::strchr(cursor, ';');
-    if (equals != nullptr && (semicolon == nullptr || equals < semicolon)) {
-      kind |= LINE_DEFINITION;
-    }
+    // One pass: the first '=' or ';' decides.
+    LPCSTR stop = cursor;
+    while (*stop && *stop != '=' && *stop != ';') ++stop;
+    if (*stop == '=') kind |= LINE_DEFINITION;
   }
   return kind;
 }

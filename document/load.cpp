@@ -1,5 +1,7 @@
 // Loading: the file image becomes the text arena, cut into lines, and the sections list
 // is filled with the headers.
+#include <cstring>
+
 #include "document/document.h"
 #include "document/line_kind.h"
 #include "panel/panel.h"
@@ -34,9 +36,7 @@ UINT ReadImage(HFILE file) {
   if (!image) return 209;
   if (_lread(file, image, size) != size) return 210;
   // A zero byte would end the image early, and saving would drop everything after it.
-  for (DWORD i = 0; i < size; ++i) {
-    if (image[i] == '\0') return 210;
-  }
+  if (std::memchr(image, '\0', size) != nullptr) return 210;
   return 0;
 }
 
@@ -47,8 +47,10 @@ UINT SplitIntoLines(HWND sections) {
     while (*p == '\n') ++p;
     if (*p == '\0') break;
     char* line = p;
-    while (*p && *p != '\n') ++p;
-    bool more = *p == '\n';
+    // The image has no zero byte but its terminator, so the rest is one string.
+    char* newline = std::strchr(p, '\n');
+    p = newline ? newline : p + std::strlen(p);
+    bool more = newline != nullptr;
     *p = '\0';
     if (p > line && p[-1] == '\r') p[-1] = '\0';
 
