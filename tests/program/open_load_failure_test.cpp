@@ -23,12 +23,15 @@ struct FailureCase {
   const char* message;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const FailureCase FAILURES[] = {
     {"Missing", false, "", "Невозможно открыть файл."},
     {"TooLarge", true, FileOfSize(65536), "Файл слишком велик. Файлы .INI должны быть менее 64Кб."},
-    {"ZeroByte", true, std::string("[a]\r\nx=1\r\n") + '\0' + "[b]\r\ny=2\r\n", "Ошибка чтения файла."},
+    {"ZeroByte", true, std::string("[a]\r\nx=1\r\n") + '\0' + "[b]\r\ny=2\r\n",
+     "Ошибка чтения файла."},
 };
 
 // Everything that could write the document; none of it may touch the file.

@@ -32,7 +32,9 @@ struct PlacementCase {
   bool zoomed;
 };
 
-void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string WithScreen(std::string text, Screen s) {
   for (auto [mark, value] : {std::pair{"%X", s.cx}, std::pair{"%Y", s.cy}, {"%x", s.cx + 1}}) {
@@ -42,8 +44,7 @@ std::string WithScreen(std::string text, Screen s) {
   return text;
 }
 
-class OptionsPlacement : public ProgramTest,
-                         public ::testing::WithParamInterface<PlacementCase> {};
+class OptionsPlacement : public ProgramTest, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(OptionsPlacement, IsReadAtStart) {
   const PlacementCase& c = GetParam();
@@ -64,8 +65,8 @@ TEST_P(OptionsPlacement, IsReadAtStart) {
       GetWindowPlacement(MainWin(), &placement);
       r = placement.rcNormalPosition;
     }
-    RECT expected = c.centred ? RECT{(s.cx - 560) / 2, (s.cy - 320) / 2, 0, 0}
-                              : RECT{c.left, c.top, 0, 0};
+    RECT expected =
+        c.centred ? RECT{(s.cx - 560) / 2, (s.cy - 320) / 2, 0, 0} : RECT{c.left, c.top, 0, 0};
     int width = c.centred ? 560 : c.width;
     // The centred placement asks for 320 pixels; the minimum tracking height of 330 wins.
     int height = c.centred ? 330 : c.height;
@@ -124,7 +125,9 @@ struct ClosingCase {
   int width, height, state;
 };
 
-void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClosingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OptionsAtClose : public ProgramTest, public ::testing::WithParamInterface<ClosingCase> {};
 
@@ -154,8 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         ClosingCase{"Minimised", [] { headless::MinimizeFromDesktop(MainWin()); }, 600, 400, 2},
         ClosingCase{"Maximised", [] { headless::MaximizeFromDesktop(MainWin()); }, 600, 400, 3}),
-    [](const ::testing::TestParamInfo<ClosingCase>& info) {
-      return std::string(info.param.name);
-    });
+    [](const ::testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
