@@ -1,5 +1,7 @@
 // Accepting an in-place edit: which texts each list takes, the question before a header is
 // renamed, and what a refusal leaves.
+#include <algorithm>
+
 #include "tests/program/panel_fixture.h"
 
 namespace {
@@ -129,8 +131,36 @@ TEST_F(PanelTest, EscCancelsAnEditAndTheTextIsDropped) {
   });
 }
 
+std::vector<COLORREF> BarPixels() {
+  RECT r;
+  GetClientRect(ButtonBarWindow, &r);
+  HDC dc = GetDC(ButtonBarWindow);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < r.bottom; ++y) {
+    for (int x = 0; x < r.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  ReleaseDC(ButtonBarWindow, dc);
+  return pixels;
+}
+
+// The columns of the button bar that look different between two pictures of it.
+std::pair<int, int> ChangedColumns(const std::vector<COLORREF>& a,
+                                   const std::vector<COLORREF>& b) {
+  RECT r;
+  GetClientRect(ButtonBarWindow, &r);
+  int first = r.right, last = -1;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    int x = static_cast<int>(i % r.right);
+    first = std::min(first, x);
+    last = std::max(last, x);
+  }
+  return {first, last};
+}
+
 TEST_F(PanelTest, AnAcceptedEditMarksTheDocumentAndEnablesSave) {
   RunOn(kEveryKindLines, [] {
+    std::vector<COLORREF> before = BarPixels();
     HMENU file = GetSubMenu(GetMenu(MainWin()), 0);
     SendMessage(MainWin(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
     EXPECT_TRUE(GetMenuState(file, IDM_SAVE, MF_BYCOMMAND) & MF_GRAYED);
@@ -142,6 +172,11 @@ TEST_F(PanelTest, AnAcceptedEditMarksTheDocumentAndEnablesSave) {
     EXPECT_EQ(DocumentModified, 1);
     SendMessage(MainWin(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
     EXPECT_FALSE(GetMenuState(file, IDM_SAVE, MF_BYCOMMAND) & MF_GRAYED);
+    // Only the second button of the bar, Save, changed its look.
+    auto [first, last] = ChangedColumns(before, BarPixels());
+    EXPECT_LE(first, last);
+    EXPECT_GT(first, ButtonSize.cx / 2);
+    EXPECT_LT(last, 2 * ButtonSize.cx + ButtonSize.cx / 2);
     // The edit reaches the file.
     headless::Key('S', MK_CONTROL);
     EXPECT_EQ(Modal(), 0);

@@ -117,6 +117,11 @@ TEST_F(PanelTest, TheEditorFollowsItsItemOnResize) {
     ASSERT_NE(listAfter.top, listBefore.top);  // the list did move
     ASSERT_GT(listAfter.right - listAfter.left, listBefore.right - listBefore.left);
     EXPECT_EQ(offset(), before);
+    // A minimized window lays the panel out with no room; restored, the editor is back.
+    headless::MinimizeFromDesktop(MainWin());
+    headless::RestoreFromDesktop(MainWin());
+    ASSERT_NE(Editor(), 0);
+    EXPECT_EQ(offset(), before);
     headless::SavePng(MainWin(),
                       std::string(WRENFOLD_BINARY_DIR) + "/screenshots/panel_editor_open.png");
     EXPECT_EQ(GetFocus(), Editor());

@@ -1,5 +1,7 @@
 // Adding, deleting and commenting out lines through the panel's buttons, with both lists
 // kept in step with the document.
+#include <algorithm>
+
 #include "tests/program/panel_fixture.h"
 
 namespace {
