@@ -54,6 +54,8 @@ TEST_P(SaveChangedOnDisk, YesOverwrites) {
     headless::Key('S', MK_CONTROL);
     ASSERT_NE(Modal(), 0);
     EXPECT_EQ(ModalMessage(), ChangedOnDiskText(path));
+    headless::SavePng(Modal(), std::string(WRENFOLD_BINARY_DIR) + "/screenshots/changed_on_disk_" +
+                                   GetParam().name + ".png");
     Answer("Да");
     EXPECT_EQ(Modal(), 0) << ModalMessage();
     EXPECT_EQ(ReadFile(path), EDITED);
