@@ -229,3 +229,37 @@ TEST_F(PanelTest, AListThatRefusesTheNewItemLeavesTheDocumentAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list whose redrawing was left off would not paint again.
+bool Repaints(HWND list, void (*change)()) {
+  int before = headless::PaintCount(list);
+  change();
+  return headless::PaintCount(list) > before;
+}
+
+TEST_F(PanelTest, ListsGoOnRedrawingAfterEveryToggle) {
+  RunOn(kEveryKindLines, [] {
+    // Declined: the sections list was switched off while the question was up.
+    ClickItem(SectionsList(), 0);
+    PressButton(IDC_TOGGLE);
+    Answer("Отмена");
+    EXPECT_TRUE(Repaints(SectionsList(), [] { ClickItem(SectionsList(), 3); }));
+    // A section without lines, and one whose last line is a comment.
+    ClickItem(SectionsList(), 1);
+    PressButton(IDC_TOGGLE);
+    Answer("OK");
+    EXPECT_EQ(DocumentLine(12), ";[empty]");
+    EXPECT_TRUE(Repaints(SectionsList(), [] { ClickItem(SectionsList(), 2); }));
+    PressButton(IDC_TOGGLE);
+    EXPECT_EQ(ModalText(), "Убрать комментарии со всего раздела?");
+    Answer("OK");
+    EXPECT_EQ(DocumentLines()[13], "[old]");
+    EXPECT_EQ(DocumentLines()[15], "; old remark");
+    EXPECT_TRUE(Repaints(DefinitionsList(), [] { ClickItem(DefinitionsList(), 1); }));
+    ExpectListsInStep();
+  });
+}
+
+}  // namespace
