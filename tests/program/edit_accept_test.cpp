@@ -232,3 +232,50 @@ TEST_F(PanelTest, ARefusedTextKeepsTheSelectionsAndTheCurrentList) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string k204 = "Невозможно выделить достаточно памяти.";
+
+// No storage for a longer text: the line keeps its text and the editor the user's.
+TEST_F(PanelTest, NoStorageForTheNewTextKeepsTheEditorOpen) {
+  RunOn(kEveryKindLines, [] {
+    SelectDefinition(0, 0);
+    headless::Key(VK_RETURN);
+    headless::Type("a much longer program name.exe");
+    TestFaultAllocFails(true);
+    headless::Key(VK_RETURN);
+    EXPECT_EQ(ModalText(), k204);
+    Answer("OK");
+    ASSERT_NE(Editor(), 0);
+    EXPECT_EQ(GetFocus(), Editor());
+    EXPECT_EQ(EditorText(), "shell=a much longer program name.exe");
+    EXPECT_EQ(DocumentLine(3), "shell=progman.exe");
+    EXPECT_EQ(Items(DefinitionsList())[0], "shell=progman.exe");
+    EXPECT_EQ(Selection(DefinitionsList()), 0);
+    EXPECT_EQ(DocumentModified, 1);
+    ExpectListsInStep();
+    // With storage to be had, the same text is taken.
+    headless::Key(VK_RETURN);
+    EXPECT_EQ(Modal(), 0);
+    EXPECT_EQ(Editor(), 0);
+    EXPECT_EQ(DocumentLine(3), "shell=a much longer program name.exe");
+    ExpectListsInStep();
+  });
+}
+
+TEST_F(PanelTest, NoStorageForANewLineChangesNothing) {
+  RunOn(kEveryKindLines, [] {
+    SelectDefinition(0, 1);
+    TestFaultAllocFails(true);
+    PressButton(IDC_ADD);
+    EXPECT_EQ(ModalText(), k204);
+    Answer("OK");
+    EXPECT_EQ(Editor(), 0);
+    EXPECT_EQ(DocumentLines(), kEveryKindLines);
+    EXPECT_EQ(DocumentModified, 0);
+    ExpectListsInStep();
+  });
+}
+
+}  // namespace
