@@ -60,8 +60,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   std::map<std::string, bool> medians_;
 };
 
-void Ratio(const std::map<std::string, Figure>& f, const char* what, const char* a,
-           const char* b, bool atMost, double target) {
+void Ratio(const std::map<std::string, Figure>& f, const char* what, const char* a, const char* b,
+           bool atMost, double target) {
   auto x = f.find(a);
   auto y = f.find(b);
   if (x == f.end() || y == f.end() || y->second.seconds <= 0 || x->second.seconds <= 0) {
@@ -72,8 +72,8 @@ void Ratio(const std::map<std::string, Figure>& f, const char* what, const char*
   const double ratio =
       atMost ? x->second.seconds / y->second.seconds : y->second.seconds / x->second.seconds;
   const bool met = atMost ? ratio <= target : ratio >= target;
-  std::printf("  %-50s %7.2fx  (target %s %.1fx)  %s\n", what, ratio, atMost ? "<=" : ">=",
-              target, met ? "met" : "MISSED");
+  std::printf("  %-50s %7.2fx  (target %s %.1fx)  %s\n", what, ratio, atMost ? "<=" : ">=", target,
+              met ? "met" : "MISSED");
 }
 
 void MemoryDifference(const std::map<std::string, Figure>& f, const char* a, const char* b) {
@@ -92,14 +92,13 @@ void MemoryDifference(const std::map<std::string, Figure>& f, const char* a, con
 void PrintSummary(const std::map<std::string, Figure>& f) {
   std::printf("\nSample: %zu bytes, %zu lines\n", Sample().bytes.size(), Sample().lines);
   std::printf("Ratios (time per operation):\n");
-  Ratio(f, "loading / memchr split of the bytes in memory", "BM_Load", "BM_MemchrSplit", true,
-        2);
+  Ratio(f, "loading / memchr split of the bytes in memory", "BM_Load", "BM_MemchrSplit", true, 2);
   Ratio(f, "loading / read the file + memchr split", "BM_Load", "BM_MemchrSplitFile", true, 2);
   Ratio(f, "inih (bytes in memory) / loading", "BM_Load", "BM_InihParse", false, 5);
   Ratio(f, "inih (reading the file) / loading", "BM_Load", "BM_InihParseFile", false, 5);
   Ratio(f, "saving / plain write + fsync", "BM_Save", "BM_WriteFsync", true, 1.2);
-  Ratio(f, "saving / write + fsync + rename (reference)", "BM_Save", "BM_WriteFsyncRename",
-        true, 1.2);
+  Ratio(f, "saving / write + fsync + rename (reference)", "BM_Save", "BM_WriteFsyncRename", true,
+        1.2);
   Ratio(f, "start to first paint (sdl) / bare SDL2", "BM_OpenToFirstPaintSdl",
         "BM_BareSdlFirstPaint", true, 1.2);
   MemoryDifference(f, "BM_OpenToFirstPaintSdl", "BM_BareSdlFirstPaint");

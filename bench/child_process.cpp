@@ -1,16 +1,15 @@
 #include "bench/child_process.h"
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 
 extern char** environ;
 
-ChildRun RunChild(const std::vector<std::string>& argv,
-                  const std::vector<std::pair<std::string, std::string>>& environment) {
+ChildRun RunChild(const std::vector<std::string>& argv, const Environment& environment) {
   // This process's environment with the given names replaced or added.
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -37,10 +36,21 @@ ChildRun RunChild(const std::vector<std::string>& argv,
   if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) return run;
   run.started = true;
   int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  if (waitpid(pid, &status, 0) != pid) return run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.peakRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
   return run;
+}
+
+double PeakMemoryMiB(const std::vector<std::string>& argv, const Environment& environment,
+                     const std::string& scratchDir) {
+  const std::string report = scratchDir + "/peak-memory.txt";
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+  timed.insert(timed.end(), argv.begin(), argv.end());
+  ChildRun run = RunChild(timed, environment);
+  if (!run.started || run.exitCode != 0) return 0;
+  std::ifstream in(report);
+  double kib = 0;  // GNU time's %M is the maximum resident set size in KiB
+  if (!(in >> kib)) return 0;
+  return kib / 1024.0;
 }

@@ -10,8 +10,14 @@ struct ChildRun {
   bool started = false;
   int exitCode = -1;  // -1 when it did not exit normally
   double seconds = 0;
-  double peakRssMiB = 0;
 };
 
-ChildRun RunChild(const std::vector<std::string>& argv,
-                  const std::vector<std::pair<std::string, std::string>>& environment);
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+ChildRun RunChild(const std::vector<std::string>& argv, const Environment& environment);
+
+// The peak resident memory of one run, in MiB (0 when it cannot be had). A child spawned from
+// here would count this process's own memory from before its exec, so the run goes through
+// /usr/bin/time, whose small process is the one that execs it.
+double PeakMemoryMiB(const std::vector<std::string>& argv, const Environment& environment,
+                     const std::string& scratchDir);

@@ -31,10 +31,10 @@ struct Random {
   }
 };
 
-const char* const kSections[] = {"windows", "Desktop", "intl",  "Ports",   "fonts", "Sounds",
+const char* const kSections[] = {"windows", "Desktop", "intl",   "Ports",   "fonts", "Sounds",
                                  "devices", "mci",     "Colors", "Network", "Embed", "boot"};
-const char* const kKeys[] = {"Beep", "Spool", "Run", "Load", "Tile", "Grid", "Wall", "sLang",
-                             "iDate", "Pat", "Key", "Mode", "Com", "Lpt", "Drv", "Ext"};
+const char* const kKeys[] = {"Beep",  "Spool", "Run", "Load", "Tile", "Grid", "Wall", "sLang",
+                             "iDate", "Pat",   "Key", "Mode", "Com",  "Lpt",  "Drv",  "Ext"};
 const char* const kValues[] = {"1", "0", "2", "yes", "no", "on", "txt", "bmp", "9600", "15"};
 // A few comments in code page 1251, as Russian users write them.
 const char* const kComments[] = {"; old", "; \xD8\xF0\xE8\xF4\xF2\xFB", ";off",
@@ -102,7 +102,9 @@ const BenchSample& MakeBenchSample() {
   return g_sample;
 }
 
-const BenchSample& Sample() { return g_sample; }
+const BenchSample& Sample() {
+  return g_sample;
+}
 
 void RemoveBenchSample() {
   if (!g_sample.dir.empty()) std::filesystem::remove_all(g_sample.dir);

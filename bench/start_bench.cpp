@@ -14,19 +14,20 @@
 
 namespace {
 
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
 void RunStart(benchmark::State& state, const std::vector<std::string>& argv,
               const Environment& environment) {
-  double peak = 0;
   for (auto _ : state) {
     ChildRun run = RunChild(argv, environment);
     if (!run.started || run.exitCode != 0) {
       state.SkipWithError(("cannot run " + argv[0]).c_str());
-      break;
+      return;
     }
     state.SetIterationTime(run.seconds);
-    peak = std::max(peak, run.peakRssMiB);
+  }
+  // Memory from separate runs, outside the timing.
+  double peak = 0;
+  for (int i = 0; i < 3; ++i) {
+    peak = std::max(peak, PeakMemoryMiB(argv, environment, Sample().dir));
   }
   state.counters["peak_rss_MiB"] = peak;
 }
