@@ -41,7 +41,9 @@ int Ask(UINT id, UINT style) {
   return UtilMessageBox(AppInstance, MainWindow, id, APP_CAPTION, style, 0, nullptr);
 }
 
-bool IsSectionsList(HWND list) { return list == GetDlgItem(PanelWindow, IDC_SECTIONS); }
+bool IsSectionsList(HWND list) {
+  return list == GetDlgItem(PanelWindow, IDC_SECTIONS);
+}
 
 void CloseEditor(HWND panel, HWND editor) {
   DestroyWindow(editor);
@@ -111,9 +113,9 @@ WORD BeginEdit(HWND panel) {
   RECT item;
   SendMessage(CurrentList, LB_GETITEMRECT, EditedItem, reinterpret_cast<LPARAM>(&item));
   InflateRect(&item, GetSystemMetrics(SM_CXBORDER), (item.bottom - item.top) / 4);
-  HWND editor = CreateWindow("EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, item.left,
-                             item.top, item.right - item.left, item.bottom - item.top,
-                             CurrentList, IDC_INPLACE, AppInstance, nullptr);
+  HWND editor = CreateWindow("EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, item.left, item.top,
+                             item.right - item.left, item.bottom - item.top, CurrentList,
+                             IDC_INPLACE, AppInstance, nullptr);
   if (!editor) return 0;
   SendMessage(editor, WM_SETFONT, static_cast<WPARAM>(SendMessage(CurrentList, WM_GETFONT, 0, 0)),
               0);

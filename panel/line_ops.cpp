@@ -85,8 +85,8 @@ UINT AddLine(HWND panel, LPCSTR text) {
   if (!node) return 204;
 
   WPARAM position = selected != LB_ERR ? static_cast<WPARAM>(selected) : static_cast<WPARAM>(-1);
-  LRESULT item = SendMessage(CurrentList, LB_INSERTSTRING, position,
-                             reinterpret_cast<LPARAM>(storage));
+  LRESULT item =
+      SendMessage(CurrentList, LB_INSERTSTRING, position, reinterpret_cast<LPARAM>(storage));
   if (item == LB_ERR || item == LB_ERRSPACE) {
     // The list and the document must agree: take the line out again.
     LineListReleaseText(&Document, node);
@@ -125,8 +125,8 @@ void DeleteLine(HWND panel, WORD mode) {
     Renumber(definitions, selected, -1);
     LRESULT count = SendMessage(definitions, LB_GETCOUNT, 0, 0);
     if (count > 0) {
-      SendMessage(definitions, LB_SETCURSEL, static_cast<WPARAM>(selected < count ? selected : count - 1),
-                  0);
+      SendMessage(definitions, LB_SETCURSEL,
+                  static_cast<WPARAM>(selected < count ? selected : count - 1), 0);
     }
     Renumber(sections, sectionSelected + 1, -1);
   }
@@ -168,8 +168,9 @@ void ToggleComment(HWND panel) {
     LineNode* line = LineListAt(&Document, ItemIndex(definitions, i));
     if (!line) continue;
     WORD lineKind = ClassifyLine(line->text);
-    bool change = disabling ? !(lineKind & LINE_COMMENT)
-                            : (lineKind & LINE_COMMENT) && (lineKind & (LINE_DEFINITION | LINE_BLANK));
+    bool change = disabling
+                      ? !(lineKind & LINE_COMMENT)
+                      : (lineKind & LINE_COMMENT) && (lineKind & (LINE_DEFINITION | LINE_BLANK));
     if (change) {
       ReplaceLineText(definitions, static_cast<WORD>(i), Toggled(line->text, disabling).c_str(),
                       FALSE);

@@ -101,7 +101,9 @@ HWND CreatePanel(HWND mainWindow) {
   return CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_PANEL), mainWindow, INIFILEDLG);
 }
 
-HWND InPlaceEditor() { return CurrentList ? GetDlgItem(CurrentList, IDC_INPLACE) : 0; }
+HWND InPlaceEditor() {
+  return CurrentList ? GetDlgItem(CurrentList, IDC_INPLACE) : 0;
+}
 
 void InitPanel(HWND panel) {
   SetButtonText(panel, IDC_EDIT, 222);
@@ -145,12 +147,12 @@ void LayoutPanel(HWND panel) {
   if (listHeight < 0) listHeight = 0;
   int gap = (5 * h) / 7;
 
-  SetWindowPos(GetDlgItem(panel, IDC_SECTIONS), 0, origin.x, origin.y + gap, listWidth,
-               listHeight, SWP_NOZORDER);
+  SetWindowPos(GetDlgItem(panel, IDC_SECTIONS), 0, origin.x, origin.y + gap, listWidth, listHeight,
+               SWP_NOZORDER);
   SetWindowPos(GetDlgItem(panel, IDC_DEFS_LABEL), 0, origin.x, origin.y + h + listHeight, 0, 0,
                SWP_NOZORDER | SWP_NOSIZE);
-  SetWindowPos(GetDlgItem(panel, IDC_DEFS), 0, origin.x, origin.y + h + listHeight + gap,
-               listWidth, listHeight, SWP_NOZORDER);
+  SetWindowPos(GetDlgItem(panel, IDC_DEFS), 0, origin.x, origin.y + h + listHeight + gap, listWidth,
+               listHeight, SWP_NOZORDER);
 
   HWND editor = InPlaceEditor();
   if (editor) {

@@ -22,7 +22,9 @@ void SetButtonText(HWND panel, int id, UINT stringId) {
   SetDlgItemText(panel, id, ScratchText);
 }
 
-void Enable(HWND panel, int id, bool enable) { EnableWindow(GetDlgItem(panel, id), enable); }
+void Enable(HWND panel, int id, bool enable) {
+  EnableWindow(GetDlgItem(panel, id), enable);
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ void FillDefinitionsList(HWND panel) {
     LineNode* header = LineListAt(&Document, index);
     for (LineNode* node = header ? header->next : nullptr; node; node = node->next) {
       if (ClassifyLine(node->text) & LINE_SECTION) break;
-      LRESULT item = SendMessage(definitions, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(node->text));
+      LRESULT item =
+          SendMessage(definitions, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(node->text));
       if (item == LB_ERR || item == LB_ERRSPACE) break;
       ++index;
       SendMessage(definitions, LB_SETITEMDATA, static_cast<WPARAM>(item), MAKELPARAM(index, 0));

@@ -6,7 +6,8 @@
 
 namespace {
 
-const std::string k212 = "Заголовки разделов должны стоять в квадратных скобках, например, [Раздел].";
+const std::string k212 =
+    "Заголовки разделов должны стоять в квадратных скобках, например, [Раздел].";
 const std::string k213 = "Определения должны иметь форму: Ключ=Значение.";
 const std::string k216 = "Вы уверены, что нужно изменить имя раздела?";
 
@@ -20,7 +21,9 @@ struct AcceptCase {
   std::string refusal;   // the message of a refusal, or ""
   std::string result;    // the line afterwards
 };
-void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AcceptCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EditAccept : public PanelTest, public ::testing::WithParamInterface<AcceptCase> {};
 
@@ -144,8 +147,7 @@ std::vector<COLORREF> BarPixels() {
 }
 
 // The columns of the button bar that look different between two pictures of it.
-std::pair<int, int> ChangedColumns(const std::vector<COLORREF>& a,
-                                   const std::vector<COLORREF>& b) {
+std::pair<int, int> ChangedColumns(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
   RECT r;
   GetClientRect(ButtonBarWindow, &r);
   int first = r.right, last = -1;

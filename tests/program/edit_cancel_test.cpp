@@ -26,7 +26,9 @@ struct UnfinishedCase {
   bool editorOpen;     // Esc with the editor open, or with the item only selected
   std::string answer;  // to 308, or "" when it is not asked
 };
-void PrintTo(const UnfinishedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UnfinishedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UnfinishedDefinition : public PanelTest,
                              public ::testing::WithParamInterface<UnfinishedCase> {};
@@ -60,7 +62,8 @@ TEST_P(UnfinishedDefinition, IsOfferedForDeletionOnEsc) {
     EXPECT_EQ(ItemData(DefinitionsList()), expectedData);
     EXPECT_EQ(ItemData(SectionsList()), (std::vector<int>{0, deleted ? 7 : 8}));
     EXPECT_EQ(DocumentLineCount(), static_cast<int>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(DocumentLine(static_cast<int>(i)), lines[i]);
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(DocumentLine(static_cast<int>(i)), lines[i]);
     EXPECT_EQ(DocumentModified, deleted ? 1 : 0);
     // Closing the editor leaves the item at its place selected (after a deletion, the one
     // that followed); an Esc with no edit open clears the selection after the offer.
@@ -70,17 +73,16 @@ TEST_P(UnfinishedDefinition, IsOfferedForDeletionOnEsc) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Panel, UnfinishedDefinition,
-    ::testing::Values(UnfinishedCase{"KeyAndEqualsDeleted", 0, true, "Да"},
-                      UnfinishedCase{"KeyAndEqualsKept", 0, true, "Нет"},
-                      UnfinishedCase{"KeyOnly", 1, false, "Да"},
-                      UnfinishedCase{"Empty", 2, true, "Да"},
-                      UnfinishedCase{"Blanks", 3, false, "Да"},
-                      UnfinishedCase{"Finished", 4, true, ""},
-                      UnfinishedCase{"Remark", 5, true, ""},
-                      UnfinishedCase{"CommentedKey", 6, false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Panel, UnfinishedDefinition,
+                         ::testing::Values(UnfinishedCase{"KeyAndEqualsDeleted", 0, true, "Да"},
+                                           UnfinishedCase{"KeyAndEqualsKept", 0, true, "Нет"},
+                                           UnfinishedCase{"KeyOnly", 1, false, "Да"},
+                                           UnfinishedCase{"Empty", 2, true, "Да"},
+                                           UnfinishedCase{"Blanks", 3, false, "Да"},
+                                           UnfinishedCase{"Finished", 4, true, ""},
+                                           UnfinishedCase{"Remark", 5, true, ""},
+                                           UnfinishedCase{"CommentedKey", 6, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct EmptySectionCase {
   const char* name;
@@ -88,7 +90,9 @@ struct EmptySectionCase {
   bool add;            // a new section made with Add before [boot]
   std::string answer;  // to 306, or "" when it is not asked
 };
-void PrintTo(const EmptySectionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EmptySectionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EmptySection : public PanelTest, public ::testing::WithParamInterface<EmptySectionCase> {};
 
@@ -133,7 +137,8 @@ TEST_P(EmptySection, IsOfferedForDeletionOnEsc) {
     EXPECT_EQ(Items(SectionsList()), sections);
     EXPECT_EQ(ItemData(SectionsList()), data);
     EXPECT_EQ(DocumentLineCount(), static_cast<int>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(DocumentLine(static_cast<int>(i)), lines[i]);
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(DocumentLine(static_cast<int>(i)), lines[i]);
     EXPECT_EQ(DocumentModified, deleted ? 1 : 0);
     if (deleted || !c.add) {
       EXPECT_EQ(Selection(SectionsList()), LB_ERR);

@@ -14,7 +14,9 @@ struct OpenCase {
   std::string selected;  // the preselected text
   int start, end;
 };
-void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OpenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EditOpen : public PanelTest, public ::testing::WithParamInterface<OpenCase> {};
 

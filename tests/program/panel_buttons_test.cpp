@@ -15,7 +15,9 @@ struct ButtonsCase {
   void (*reach)();
   ButtonState edit, add, del, toggle, sort;
 };
-void PrintTo(const ButtonsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ButtonsCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PanelButtons : public PanelTest, public ::testing::WithParamInterface<ButtonsCase> {};
 
@@ -34,84 +36,90 @@ TEST_P(PanelButtons, FollowTheStateOfThePanel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Panel, PanelButtons,
-    ::testing::Values(
-        ButtonsCase{"EditOpen",
-                    [] {
-                      SelectDefinition(0, 0);
-                      DoubleClickItem(DefinitionsList(), 0);
-                      ASSERT_NE(Editor(), 0);
-                    },
-                    {true, kAccept},
-                    {true, kCancel},
-                    {false, "&Удалить"},
-                    {false, kDisable},
-                    {false, "Сор&тировка"}},
-        ButtonsCase{"SectionSelected", [] { ClickItem(SectionsList(), 0); },
-                    {true, kEdit},
-                    {true, kAdd},
-                    {true, "&Удалить"},
-                    {true, kDisable},
-                    {true, "Сор&тировка"}},
-        ButtonsCase{"CommentedSectionSelected", [] { ClickItem(SectionsList(), 2); },
-                    {true, kEdit},
-                    {true, kAdd},
-                    {true, "&Удалить"},
-                    {true, kEnable},
-                    {true, "Сор&тировка"}},
-        ButtonsCase{"PlainComment", [] { SelectDefinition(0, 2); },
-                    {true, kEdit},
-                    {true, kAdd},
-                    {true, "&Удалить"},
-                    {false, kEnable},
-                    {true, "Сор&тировка"}},
-        ButtonsCase{"CommentedDefinition", [] { SelectDefinition(0, 3); },
-                    {true, kEdit},
-                    {true, kAdd},
-                    {true, "&Удалить"},
-                    {true, kEnable},
-                    {true, "Сор&тировка"}},
-        ButtonsCase{"Definition", [] { SelectDefinition(0, 0); },
-                    {true, kEdit},
-                    {true, kAdd},
-                    {true, "&Удалить"},
-                    {true, kDisable},
-                    {true, "Сор&тировка"}},
-        ButtonsCase{"BlankLine", [] { SelectDefinition(0, 4); },
-                    {true, kEdit},
-                    {true, kAdd},
-                    {true, "&Удалить"},
-                    {false, kDisable},
-                    {true, "Сор&тировка"}},
-        ButtonsCase{"LoneSemicolon", [] { SelectDefinition(0, 6); },
-                    {true, kEdit},
-                    {true, kAdd},
-                    {true, "&Удалить"},
-                    {false, kEnable},
-                    {true, "Сор&тировка"}},
-        ButtonsCase{"DefinitionsWithoutSection",
-                    [] {
-                      headless::Key(VK_ESCAPE);  // no section selected any more
-                      headless::Key(VK_TAB);
-                      ASSERT_EQ(CurrentList, DefinitionsList());
-                    },
-                    {false, kEdit},
-                    {false, kAdd},
-                    {false, "&Удалить"},
-                    {false, kDisable},
-                    {true, "Сор&тировка"}},
-        ButtonsCase{"NothingSelected",
-                    [] {
-                      headless::Key(VK_ESCAPE);
-                      headless::Key(VK_TAB);
-                      headless::Key(VK_TAB, MK_SHIFT);
-                      ASSERT_EQ(CurrentList, SectionsList());
-                      ASSERT_EQ(Selection(SectionsList()), LB_ERR);
-                    },
-                    {false, kEdit},
-                    {true, kAdd},
-                    {false, "&Удалить"},
-                    {false, kDisable},
-                    {true, "Сор&тировка"}}),
+    ::testing::Values(ButtonsCase{"EditOpen",
+                                  [] {
+                                    SelectDefinition(0, 0);
+                                    DoubleClickItem(DefinitionsList(), 0);
+                                    ASSERT_NE(Editor(), 0);
+                                  },
+                                  {true, kAccept},
+                                  {true, kCancel},
+                                  {false, "&Удалить"},
+                                  {false, kDisable},
+                                  {false, "Сор&тировка"}},
+                      ButtonsCase{"SectionSelected",
+                                  [] { ClickItem(SectionsList(), 0); },
+                                  {true, kEdit},
+                                  {true, kAdd},
+                                  {true, "&Удалить"},
+                                  {true, kDisable},
+                                  {true, "Сор&тировка"}},
+                      ButtonsCase{"CommentedSectionSelected",
+                                  [] { ClickItem(SectionsList(), 2); },
+                                  {true, kEdit},
+                                  {true, kAdd},
+                                  {true, "&Удалить"},
+                                  {true, kEnable},
+                                  {true, "Сор&тировка"}},
+                      ButtonsCase{"PlainComment",
+                                  [] { SelectDefinition(0, 2); },
+                                  {true, kEdit},
+                                  {true, kAdd},
+                                  {true, "&Удалить"},
+                                  {false, kEnable},
+                                  {true, "Сор&тировка"}},
+                      ButtonsCase{"CommentedDefinition",
+                                  [] { SelectDefinition(0, 3); },
+                                  {true, kEdit},
+                                  {true, kAdd},
+                                  {true, "&Удалить"},
+                                  {true, kEnable},
+                                  {true, "Сор&тировка"}},
+                      ButtonsCase{"Definition",
+                                  [] { SelectDefinition(0, 0); },
+                                  {true, kEdit},
+                                  {true, kAdd},
+                                  {true, "&Удалить"},
+                                  {true, kDisable},
+                                  {true, "Сор&тировка"}},
+                      ButtonsCase{"BlankLine",
+                                  [] { SelectDefinition(0, 4); },
+                                  {true, kEdit},
+                                  {true, kAdd},
+                                  {true, "&Удалить"},
+                                  {false, kDisable},
+                                  {true, "Сор&тировка"}},
+                      ButtonsCase{"LoneSemicolon",
+                                  [] { SelectDefinition(0, 6); },
+                                  {true, kEdit},
+                                  {true, kAdd},
+                                  {true, "&Удалить"},
+                                  {false, kEnable},
+                                  {true, "Сор&тировка"}},
+                      ButtonsCase{"DefinitionsWithoutSection",
+                                  [] {
+                                    headless::Key(VK_ESCAPE);  // no section selected any more
+                                    headless::Key(VK_TAB);
+                                    ASSERT_EQ(CurrentList, DefinitionsList());
+                                  },
+                                  {false, kEdit},
+                                  {false, kAdd},
+                                  {false, "&Удалить"},
+                                  {false, kDisable},
+                                  {true, "Сор&тировка"}},
+                      ButtonsCase{"NothingSelected",
+                                  [] {
+                                    headless::Key(VK_ESCAPE);
+                                    headless::Key(VK_TAB);
+                                    headless::Key(VK_TAB, MK_SHIFT);
+                                    ASSERT_EQ(CurrentList, SectionsList());
+                                    ASSERT_EQ(Selection(SectionsList()), LB_ERR);
+                                  },
+                                  {false, kEdit},
+                                  {true, kAdd},
+                                  {false, "&Удалить"},
+                                  {false, kDisable},
+                                  {true, "Сор&тировка"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -30,9 +30,13 @@ std::string DocumentLine(int index) {
   return Utf8(node->text);
 }
 
-int DocumentLineCount() { return Document.count; }
+int DocumentLineCount() {
+  return Document.count;
+}
 
-std::string EditorText() { return Editor() ? headless::WindowTextUtf8(Editor()) : "<closed>"; }
+std::string EditorText() {
+  return Editor() ? headless::WindowTextUtf8(Editor()) : "<closed>";
+}
 
 std::pair<int, int> EditorSelection() {
   LRESULT sel = SendMessage(Editor(), EM_GETSEL, 0, 0);
@@ -65,7 +69,9 @@ std::string ModalText() {
   return text;
 }
 
-void PressButton(int id) { headless::ClickCentre(GetDlgItem(Panel(), id)); }
+void PressButton(int id) {
+  headless::ClickCentre(GetDlgItem(Panel(), id));
+}
 
 void PickItem(HWND list, int index) {
   ClickItem(list, 0);

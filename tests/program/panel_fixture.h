@@ -12,25 +12,25 @@
 
 // Line indices are given beside each line; lines 0 and 1 come before the first header.
 inline const std::vector<std::string> kEveryKindLines = {
-    "; preamble",          // 0
-    "preamble=1",          // 1
-    "[boot]",              // 2
-    "shell=progman.exe",   // 3
-    "mode=fast ; note",    // 4
-    "; a remark",          // 5
-    ";device=old.drv",     // 6
-    "",                    // 7
-    "   ",                 // 8
-    ";",                   // 9
-    "=value",              // 10
-    "[broken",             // 11
-    "[empty]",             // 12
-    ";[old]",              // 13
-    "old=1",               // 14
-    "; old remark",        // 15
-    "[last]",              // 16
-    "a=b",                 // 17
-    "c=d",                 // 18
+    "; preamble",         // 0
+    "preamble=1",         // 1
+    "[boot]",             // 2
+    "shell=progman.exe",  // 3
+    "mode=fast ; note",   // 4
+    "; a remark",         // 5
+    ";device=old.drv",    // 6
+    "",                   // 7
+    "   ",                // 8
+    ";",                  // 9
+    "=value",             // 10
+    "[broken",            // 11
+    "[empty]",            // 12
+    ";[old]",             // 13
+    "old=1",              // 14
+    "; old remark",       // 15
+    "[last]",             // 16
+    "a=b",                // 17
+    "c=d",                // 18
 };
 
 // The lines joined with CR LF, the last one without a line end.

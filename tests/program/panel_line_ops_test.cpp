@@ -16,7 +16,9 @@ struct AddCase {
   std::string typed;
   std::string result;
 };
-void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AddCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AddLineTest : public PanelTest, public ::testing::WithParamInterface<AddCase> {};
 
@@ -66,13 +68,12 @@ TEST_P(AddLineTest, InsertsTheLineAndOpensItForEditing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Panel, AddLineTest,
-    ::testing::Values(
-        AddCase{"SectionBeforeSelected", 1, -1, false, 12, 1, "new", "[new]"},
-        AddCase{"SectionAtTheEnd", -1, -1, false, 19, 4, "end", "[end]"},
-        AddCase{"LineAtTheEndOfItsSection", 0, -1, true, 12, 9, "k=v", "k=v"},
-        AddCase{"LineAtTheEndOfTheFile", 3, -1, true, 19, 2, "; last", "; last"},
-        AddCase{"LineBeforeSelected", 0, 1, true, 4, 1, "n=1", "n=1"},
-        AddCase{"LineInCommentedSection", 2, 0, true, 14, 0, "n=1", "n=1"}),
+    ::testing::Values(AddCase{"SectionBeforeSelected", 1, -1, false, 12, 1, "new", "[new]"},
+                      AddCase{"SectionAtTheEnd", -1, -1, false, 19, 4, "end", "[end]"},
+                      AddCase{"LineAtTheEndOfItsSection", 0, -1, true, 12, 9, "k=v", "k=v"},
+                      AddCase{"LineAtTheEndOfTheFile", 3, -1, true, 19, 2, "; last", "; last"},
+                      AddCase{"LineBeforeSelected", 0, 1, true, 4, 1, "n=1", "n=1"},
+                      AddCase{"LineInCommentedSection", 2, 0, true, 14, 0, "n=1", "n=1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An added line that is left as it was stays in the document without marking it.
@@ -96,7 +97,9 @@ struct DeleteCase {
   std::vector<int> removed;  // line indices
   int selection;             // afterwards, in the list deleted from
 };
-void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DeleteLineTest : public PanelTest, public ::testing::WithParamInterface<DeleteCase> {};
 
@@ -216,8 +219,8 @@ TEST_F(PanelTest, AListThatRefusesTheNewItemLeavesTheDocumentAsItWas) {
     PressButton(IDC_ADD);
     headless::Type("y=2");
     headless::Key(VK_RETURN);
-    EXPECT_EQ(Items(DefinitionsList()), (std::vector<std::string>{"y=2", "x=1", "old=1",
-                                                                  "; old remark"}));
+    EXPECT_EQ(Items(DefinitionsList()),
+              (std::vector<std::string>{"y=2", "x=1", "old=1", "; old remark"}));
     PressButton(IDC_ADD);
     EXPECT_EQ(ModalText(), "Ошибка окна списка. Мало памяти?");
     Answer("OK");

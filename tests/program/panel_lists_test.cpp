@@ -10,7 +10,9 @@ struct SectionCase {
   std::vector<std::string> items;
   std::vector<int> data;
 };
-void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SectionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SectionContents : public PanelTest, public ::testing::WithParamInterface<SectionCase> {};
 
@@ -36,15 +38,14 @@ TEST_P(SectionContents, ListsEveryLineUpToTheNextHeader) {
 
 INSTANTIATE_TEST_SUITE_P(
     Panel, SectionContents,
-    ::testing::Values(
-        SectionCase{"Boot",
-                    0,
-                    {"shell=progman.exe", "mode=fast ; note", "; a remark", ";device=old.drv", "",
-                     "   ", ";", "=value", "[broken"},
-                    {3, 4, 5, 6, 7, 8, 9, 10, 11}},
-        SectionCase{"HeaderAfterHeader", 1, {}, {}},
-        SectionCase{"CommentedHeader", 2, {"old=1", "; old remark"}, {14, 15}},
-        SectionCase{"LastUpToTheEnd", 3, {"a=b", "c=d"}, {17, 18}}),
+    ::testing::Values(SectionCase{"Boot",
+                                  0,
+                                  {"shell=progman.exe", "mode=fast ; note", "; a remark",
+                                   ";device=old.drv", "", "   ", ";", "=value", "[broken"},
+                                  {3, 4, 5, 6, 7, 8, 9, 10, 11}},
+                      SectionCase{"HeaderAfterHeader", 1, {}, {}},
+                      SectionCase{"CommentedHeader", 2, {"old=1", "; old remark"}, {14, 15}},
+                      SectionCase{"LastUpToTheEnd", 3, {"a=b", "c=d"}, {17, 18}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelTest, AFileWithoutHeadersShowsNothing) {
@@ -105,8 +106,8 @@ TEST_F(PanelTest, TheMarkedLabelFollowsTheCurrentList) {
     EXPECT_EQ(CurrentList, DefinitionsList());
     EXPECT_EQ(HighlightPixels(IDC_SECTIONS_LABEL), 0);
     EXPECT_GT(HighlightPixels(IDC_DEFS_LABEL), 0);
-    headless::SavePng(MainWin(),
-                      std::string(WRENFOLD_BINARY_DIR) + "/screenshots/panel_definitions_current.png");
+    headless::SavePng(
+        MainWin(), std::string(WRENFOLD_BINARY_DIR) + "/screenshots/panel_definitions_current.png");
     // The focus on a button leaves the current list as it was.
     headless::Key(VK_TAB);
     EXPECT_EQ(CurrentList, DefinitionsList());
