@@ -1,6 +1,6 @@
 // The button bar: six buttons for Open, Save, Advisor, Editor, Tuner and Exit.
-#include "shell/shell.h"
 #include "panel/panel.h"
+#include "shell/shell.h"
 #include "support/gui.h"
 
 HWND ButtonBarWindow;
@@ -13,7 +13,7 @@ struct ButtonDescription {
 };
 
 constexpr ButtonDescription BUTTONS[6] = {
-    {IDM_OPEN, 299}, {IDM_SAVE, 300},  {IDM_ADVISOR, 294},
+    {IDM_OPEN, 299},     {IDM_SAVE, 300},  {IDM_ADVISOR, 294},
     {IDM_EDITTEXT, 296}, {IDM_TUNER, 291}, {IDM_EXIT, 305},
 };
 
@@ -46,8 +46,8 @@ int CreateButtonBar(HWND mainWindow) {
       ButtonSize = {65, 55};
       break;
   }
-  ButtonBarWindow = CreateWindow(BUTTONBAR_CLASS, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
-                                 0, 0, client.right, ButtonSize.cy + 2, mainWindow, IDC_BUTTONBAR,
+  ButtonBarWindow = CreateWindow(BUTTONBAR_CLASS, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0,
+                                 0, client.right, ButtonSize.cy + 2, mainWindow, IDC_BUTTONBAR,
                                  AppInstance, nullptr);
   if (!ButtonBarWindow) return -1;
   SendMessage(ButtonBarWindow, BBM_SETBUTTONSIZE, 0, MAKELPARAM(ButtonSize.cx, ButtonSize.cy));
@@ -67,4 +67,31 @@ int CreateButtonBar(HWND mainWindow) {
   if (style & BBS_TEXT) FitToText();
   CreatePanel(mainWindow);
   return 0;
+}
+
+void RestyleButtonBar() {
+  WORD style = static_cast<WORD>(SendMessage(ButtonBarWindow, BBM_GETSTYLE, 0, 0) & 0xFCFF);
+  switch (BtnBarSettings.style) {
+    case 1:
+      style |= BBS_TEXT;
+      ButtonSize = {65, 24};
+      break;
+    case 2:
+      style |= BBS_PICTURE;
+      ButtonSize = {42, 42};
+      break;
+    case 3:
+      style |= BBS_TEXT | BBS_PICTURE;
+      ButtonSize = {65, 55};
+      break;
+    default:  // neither look: the buttons keep their size
+      break;
+  }
+  SendMessage(ButtonBarWindow, BBM_SETSTYLE, style, 0);
+  SendMessage(ButtonBarWindow, BBM_SETBUTTONSIZE, 1, MAKELPARAM(ButtonSize.cx, ButtonSize.cy));
+  if (style & BBS_TEXT) FitToText();
+  wsprintf(ScratchText, "%u %u %u", BtnBarSettings.shown, BtnBarSettings.style,
+           BtnBarSettings.position);
+  WritePrivateProfileString("Wrenfold Options", "BtnBar", ScratchText, OptionsPath);
+  LayoutMainWindow();
 }

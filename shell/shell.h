@@ -71,9 +71,9 @@ void UpdateMenuState(HMENU popup);
 void LayoutMainWindow();
 
 int CreateButtonBar(HWND mainWindow);
+// Applies BtnBarSettings to the bar that exists, stores them as BtnBar and lays out again.
 void RestyleButtonBar();
 
-void FindTextEditor();
 UINT CommonDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void RegisterHelp();  // fills the help record and registers it
 

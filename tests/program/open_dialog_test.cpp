@@ -75,4 +75,48 @@ INSTANTIATE_TEST_SUITE_P(Commands, OpenDialogCancel,
                            return std::string(info.param.name);
                          });
 
+// Ctrl+W and Ctrl+Y open win.ini and system.ini of the Windows directory, after the save
+// question when the shown file has changes.
+struct WindowsFileCase {
+  const char* name;
+  WORD key;
+  const char* onDisk;  // the name as the disk spells it
+  const char* title;
+};
+
+void PrintTo(const WindowsFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OpenWindowsFile : public ProgramTest,
+                        public ::testing::WithParamInterface<WindowsFileCase> {};
+
+TEST_P(OpenWindowsFile, AfterTheSaveQuestion) {
+  const WindowsFileCase& c = GetParam();
+  std::string path = WriteFile("other.ini", "[one]\r\nedit=me\r\n");
+  WriteFile(std::string("windows/") + c.onDisk, "[shown]\r\nk=v\r\n");
+  Run({path}, [&] {
+    EditDefinition("edit=me", "you");
+    headless::Key(c.key, MK_CONTROL);
+    ASSERT_NE(Modal(), 0);
+    EXPECT_EQ(ModalMessage(), "Сохранить изменения в " + path + "?");
+    Answer("Нет");
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), c.title);
+    EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[shown]"});
+    EXPECT_EQ(Items(DefinitionsList()), std::vector<std::string>{"k=v"});
+    headless::CloseWindowFromDesktop(MainWin());
+    EXPECT_FALSE(headless::ProgramRunning()) << "nothing changed in the new file";
+  });
+  EXPECT_EQ(ReadFile(path), "[one]\r\nedit=me\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OpenWindowsFile,
+    ::testing::Values(WindowsFileCase{"WinIni", 'W', "win.ini", "Wrenfold -win.ini"},
+                      WindowsFileCase{"SystemIni", 'Y', "SYSTEM.INI", "Wrenfold -system.ini"}),
+    [](const ::testing::TestParamInfo<WindowsFileCase>& info) {
+      return std::string(info.param.name);
+    });
+
 }  // namespace
