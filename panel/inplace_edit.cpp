@@ -158,6 +158,8 @@ WORD FinishEdit(HWND panel, WORD mode) {
     RunCancelOffer(panel);
     SendMessage(CurrentList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     if (IsSectionsList(CurrentList)) FillDefinitionsList(panel);
+    // With nothing selected, Edit, Delete and Disable have nothing to act on.
+    UpdatePanelButtons(panel);
   }
   FinishGuard = 0;
   return result;

@@ -96,6 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   {true, "&Удалить"},
                                   {false, kEnable},
                                   {true, "Сор&тировка"}},
+                      ButtonsCase{"DefinitionCleared",
+                                  [] {
+                                    SelectDefinition(0, 0);
+                                    headless::Key(VK_ESCAPE);
+                                    ASSERT_EQ(Selection(DefinitionsList()), LB_ERR);
+                                  },
+                                  {false, kEdit},
+                                  {true, kAdd},
+                                  {false, "&Удалить"},
+                                  {false, kDisable},
+                                  {true, "Сор&тировка"}},
                       ButtonsCase{"DefinitionsWithoutSection",
                                   [] {
                                     headless::Key(VK_ESCAPE);  // no section selected any more
@@ -110,8 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonsCase{"NothingSelected",
                                   [] {
                                     headless::Key(VK_ESCAPE);
-                                    headless::Key(VK_TAB);
-                                    headless::Key(VK_TAB, MK_SHIFT);
                                     ASSERT_EQ(CurrentList, SectionsList());
                                     ASSERT_EQ(Selection(SectionsList()), LB_ERR);
                                   },
