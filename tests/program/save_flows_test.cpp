@@ -2,6 +2,7 @@
 // Save As and then Save, the permission bits and symbolic links of the saved file.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -175,6 +176,23 @@ TEST_F(SaveFlow, SymbolicLinkStaysALink) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), "real/target.ini");
   EXPECT_EQ(ReadFile(target), EDITED);
+}
+
+// The program lowers the letters of the path it opens; the save still goes to the file as
+// the disk spells it, not to a new file beside it.
+TEST_F(SaveFlow, GoesToTheFileAsTheDiskSpellsIt) {
+  std::string path = WriteFile("Настройки.INI", LOADED);
+  Run({path}, [&] {
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -настройки.ini");
+    EditDefinition("edit=me", "you");
+    headless::Key('S', MK_CONTROL);
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+  });
+  EXPECT_EQ(ReadFile(path), EDITED);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"config", "windows", "Настройки.INI"}));
 }
 
 }  // namespace

@@ -67,6 +67,43 @@ TEST_F(SaveQuestion, CleanDocumentClosesAtOnce) {
   EXPECT_EQ(ReadFile(path), LOADED);
 }
 
+// An edit still open is finished first; a text that is refused keeps the window open.
+TEST_F(SaveQuestion, RefusedEditStopsTheClose) {
+  std::string path = WriteFile("test.ini", LOADED);
+  Run({path}, [&] {
+    DoubleClickItem(DefinitionsList(), 0);
+    ASSERT_NE(Editor(), 0);
+    headless::Key(VK_HOME);
+    headless::Key(VK_END, MK_SHIFT);
+    headless::Type("no value");
+    headless::CloseWindowFromDesktop(MainWin());
+    ASSERT_NE(Modal(), 0);
+    EXPECT_EQ(ModalMessage(), "Определения должны иметь форму: Ключ=Значение.");
+    headless::Key(VK_RETURN);
+    EXPECT_EQ(Modal(), 0) << "no save question after a refusal: " << ModalMessage();
+    EXPECT_TRUE(headless::ProgramRunning());
+    ASSERT_NE(Editor(), 0);
+    EXPECT_EQ(headless::WindowTextUtf8(Editor()), "no value");
+  });
+  EXPECT_EQ(ReadFile(path), LOADED);
+}
+
+// An edit that is valid is taken before the question, and saved on Yes.
+TEST_F(SaveQuestion, OpenEditIsTakenAndSaved) {
+  std::string path = WriteFile("test.ini", LOADED);
+  Run({path}, [&] {
+    DoubleClickItem(DefinitionsList(), 0);
+    ASSERT_NE(Editor(), 0);
+    headless::Type("typed");
+    headless::Key(VK_F4, headless::ALT_HELD);
+    ASSERT_NE(Modal(), 0);
+    EXPECT_EQ(ModalMessage(), "Сохранить изменения в " + path + "?");
+    Answer("Да");
+    EXPECT_FALSE(headless::ProgramRunning());
+  });
+  EXPECT_EQ(ReadFile(path), "[a]\r\nedit=typed\r\nx=1\r\n");
+}
+
 struct RevertCase {
   const char* name;
   const char* answer;
