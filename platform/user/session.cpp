@@ -28,5 +28,7 @@ BOOL ExitWindows(DWORD code, UINT /*reserved*/) {
   int exitCode = request == EW_RESTARTWINDOWS || request == EW_REBOOTSYSTEM ? 0 : LOBYTE(request);
   WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
   std::fflush(nullptr);
-  std::exit(exitCode);
+  // Everything the session must keep is on disk now. Ending without running destructors
+  // keeps other threads (a test's script) from holding the exit up.
+  std::_Exit(exitCode);
 }
