@@ -91,6 +91,7 @@ std::string BoxText(HWND box) {
     char name[16] = {};
     GetClassName(child, name, sizeof name);
     if (lstrcmpi(name, "STATIC") != 0) continue;
+    if ((GetWindowLong(child, GWL_STYLE) & 0x0F) == SS_ICON) continue;  // the icon's name
     std::string part = headless::WindowTextUtf8(child);
     if (part.empty()) continue;
     if (!text.empty()) text += "\n";
