@@ -40,7 +40,7 @@ void FreeWindow(HWND hwnd) {
     menus::WindowDestroyed(hwnd);
     if (backend::Backend* b = backend::Current()) b->WindowDestroyed(hwnd);
   }
-  Table().erase(hwnd);
+  RemoveWindow(hwnd);
 }
 
 void MarkDestroying(HWND hwnd) {
@@ -155,7 +155,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
     wm::DefaultPlacement(x, y, width, height);
   }
   w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
-  wm::Table().emplace(hwnd, std::move(owned));
+  wm::AddWindow(hwnd, std::move(owned));
   wm::LinkWindow(w);
 
   if (!child) {

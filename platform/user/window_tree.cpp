@@ -1,5 +1,6 @@
 // The window table and the relations between windows: parents, children, owners.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -16,6 +17,13 @@ std::vector<HWND>& TopList() {
   return tops;
 }
 
+// Every handle is 16 bits, so a flat table finds a window without searching: every message
+// sent looks its window up at least once.
+std::array<Window*, 0x10000>& Index() {
+  static std::array<Window*, 0x10000> index{};
+  return index;
+}
+
 }  // namespace
 
 std::map<HWND, std::unique_ptr<Window>>& Table() {
@@ -23,11 +31,19 @@ std::map<HWND, std::unique_ptr<Window>>& Table() {
   return table;
 }
 
+void AddWindow(HWND hwnd, std::unique_ptr<Window> window) {
+  Index()[hwnd] = window.get();
+  Table().emplace(hwnd, std::move(window));
+}
+
+void RemoveWindow(HWND hwnd) {
+  Index()[hwnd] = nullptr;
+  Table().erase(hwnd);
+}
+
 Window* Find(HWND hwnd) {
-  if (hwnd == 0 || hwnd == kDesktopWindow) return nullptr;
-  auto& t = Table();
-  auto it = t.find(hwnd);
-  return it == t.end() ? nullptr : it->second.get();
+  if (hwnd == kDesktopWindow) return nullptr;
+  return Index()[hwnd];
 }
 
 bool IsTopLevel(const Window& w) {
@@ -63,11 +79,10 @@ void BringToTop(HWND top) {
 
 HWND NewHandle() {
   static HWND next = 0x0010;
-  auto& t = Table();
   for (int tries = 0; tries < 0x10000; ++tries) {
     HWND h = next;
     next = next >= 0xFFF0 ? 0x0010 : next + 1;
-    if (!t.count(h)) return h;
+    if (!Index()[h]) return h;
   }
   return 0;
 }

@@ -115,8 +115,11 @@ std::vector<HWND> AllWindows();
 void BringToTop(HWND top);
 std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance);
 
-// The table itself and linking (user/ only).
+// The table itself and linking (user/ only). Windows enter and leave the table only through
+// AddWindow and RemoveWindow, which keep Find's direct index in step.
 std::map<HWND, std::unique_ptr<Window>>& Table();
+void AddWindow(HWND hwnd, std::unique_ptr<Window> window);
+void RemoveWindow(HWND hwnd);
 HWND NewHandle();
 void LinkWindow(Window* w);
 void UnlinkWindow(Window* w);
