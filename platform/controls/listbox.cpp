@@ -303,11 +303,15 @@ LRESULT Insert(HWND hwnd, ListState* s, int index, LPCSTR text) {
     return LB_ERRSPACE;
   }
   if (index < 0 || index > Count(s)) return LB_ERR;
-  bool scrollBarBefore = ScrollBarShown(hwnd, s);
+  // With redrawing off and a repaint already owed, no insert can owe more: filling a list
+  // then skips the geometry.
+  const bool owed = !s->redraw && s->dirty;
+  bool scrollBarBefore = !owed && ScrollBarShown(hwnd, s);
   s->items.insert(s->items.begin() + index,
                   std::make_unique<Item>(Item{text ? std::string(text) : std::string(), 0}));
   if (s->sel >= index) ++s->sel;
   if (s->caret >= index && Count(s) > 1) ++s->caret;
+  if (owed) return index;
   if (index < s->top + FullRows(hwnd, s) + 1 || scrollBarBefore != ScrollBarShown(hwnd, s)) {
     InvalidateAll(hwnd, s, true);
   } else {
