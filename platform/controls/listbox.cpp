@@ -22,6 +22,9 @@ enum class Track { None, Items, UpArrow, DownArrow, PageUp, PageDown, Thumb };
 
 struct ListState {
   std::vector<std::unique_ptr<Item>> items;  // pointers: inserting moves 8 bytes an item
+  // Items of an emptied list, taken again by the next inserts: a list refilled with each
+  // file loaded then allocates nothing.
+  std::vector<std::unique_ptr<Item>> spare;
   int sel = -1;
   int caret = 0;
   int top = 0;
@@ -40,6 +43,7 @@ struct ListState {
   bool sizing = false;
 };
 
+constexpr size_t kSpareItems = 16384;
 constexpr UINT kRepeatTimer = 1;
 constexpr UINT kFirstDelay = 400;
 constexpr UINT kRepeatDelay = 50;
@@ -307,8 +311,16 @@ LRESULT Insert(HWND hwnd, ListState* s, int index, LPCSTR text) {
   // then skips the geometry.
   const bool owed = !s->redraw && s->dirty;
   bool scrollBarBefore = !owed && ScrollBarShown(hwnd, s);
-  s->items.insert(s->items.begin() + index,
-                  std::make_unique<Item>(Item{text ? std::string(text) : std::string(), 0}));
+  std::unique_ptr<Item> item;
+  if (!s->spare.empty()) {
+    item = std::move(s->spare.back());
+    s->spare.pop_back();
+    item->text.assign(text ? text : "");
+    item->data = 0;
+  } else {
+    item = std::make_unique<Item>(Item{text ? std::string(text) : std::string(), 0});
+  }
+  s->items.insert(s->items.begin() + index, std::move(item));
   if (s->sel >= index) ++s->sel;
   if (s->caret >= index && Count(s) > 1) ++s->caret;
   if (owed) return index;
@@ -591,8 +603,11 @@ LRESULT Messages(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lP
     case LB_DELETESTRING:
       return Delete(hwnd, s, index);
     case LB_RESETCONTENT:
+      for (auto& item : s->items) {
+        if (s->spare.size() >= kSpareItems) break;
+        s->spare.push_back(std::move(item));
+      }
       s->items.clear();
-      s->items.shrink_to_fit();
       s->sel = -1;
       s->caret = 0;
       s->top = 0;
