@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "support/krnl.h"
 #include "win/platform.h"
@@ -96,6 +97,41 @@ TEST(GlobalMemory, HandlesAreDistinctAndAFreedOneIsGone) {
   EXPECT_EQ(GlobalFree(first), first);  // not a block any more
   EXPECT_EQ(GlobalReAlloc(first, 64, GHND), 0);
   for (HGLOBAL h : handles) GlobalFree(h);
+}
+
+// Freed blocks' address space and pages serve later blocks; what they held must never show
+// through zero fill, whether a block starts with it or grows with it.
+TEST(GlobalMemory, BlocksAfterFreedOnesStillComeZero) {
+  const DWORD sizes[] = {64 << 10, 6 << 20};  // within and past what a freed block keeps
+  for (DWORD size : sizes) {
+    std::vector<HGLOBAL> used;
+    for (int i = 0; i < 6; ++i) {
+      HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
+      ASSERT_NE(h, 0);
+      std::memset(GlobalLock(h), 'd', size);
+      GlobalUnlock(h);
+      used.push_back(h);
+    }
+    for (HGLOBAL h : used) ASSERT_EQ(GlobalFree(h), 0);
+    std::vector<HGLOBAL> fresh;
+    for (int i = 0; i < 6; ++i) {
+      HGLOBAL h = GlobalAlloc(GHND, 100);
+      ASSERT_NE(h, 0);
+      auto* base = static_cast<char*>(GlobalLock(h));
+      EXPECT_TRUE(AllZero(base, 100)) << size;
+      std::memset(base, 'x', 100);
+      ASSERT_EQ(GlobalReAlloc(h, size + 1, GMEM_ZEROINIT), h);
+      EXPECT_EQ(GlobalLock(h), base);
+      EXPECT_EQ(base[99], 'x');
+      EXPECT_TRUE(AllZero(base + 100, size + 1 - 100)) << size;
+      EXPECT_EQ(GlobalReAlloc(h, GLOBAL_BLOCK_RESERVE + 1, GMEM_ZEROINIT), 0);
+      EXPECT_EQ(GlobalSize(h), size + 1);
+      GlobalUnlock(h);
+      GlobalUnlock(h);
+      fresh.push_back(h);
+    }
+    for (HGLOBAL h : fresh) GlobalFree(h);
+  }
 }
 
 }  // namespace
