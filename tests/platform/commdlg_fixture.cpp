@@ -5,6 +5,8 @@
 #include <fstream>
 #include <map>
 
+#include "test_window.h"
+
 namespace cdtest {
 namespace {
 
@@ -40,26 +42,13 @@ LRESULT MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int TestWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = MainProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = "CommdlgTestMain";
-  RegisterClass(&wc);
+  testwin::RegisterMainClass(instance, "CommdlgTestMain", MainProc);
   g_main = CreateWindow("CommdlgTestMain", "Wrenfold", WS_OVERLAPPEDWINDOW, 20, 20, 640, 480, 0, 0,
                         instance, nullptr);
   ShowWindow(g_main, SW_SHOWNORMAL);
   UpdateWindow(g_main);
-  MSG msg;
-  while (GetMessage(&msg, 0, 0, 0)) {
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  return static_cast<int>(msg.wParam);
+  return testwin::MessageLoop();
 }
-
-const ResourceSet kNoResources{};
 
 HWND Start(Request& request, UINT message) {
   g_ofn = &request.ofn;
@@ -123,10 +112,7 @@ void Request::Prepare(DWORD flags, const std::string& dir1251) {
 }
 
 void Run(std::function<void()> script) {
-  headless::Run({"commdlgtest"}, TestWinMain, &kNoResources, [&] {
-    headless::Idle();
-    script();
-  });
+  testwin::Run("commdlgtest", TestWinMain, script);
 }
 
 HWND Main() {
@@ -194,12 +180,6 @@ std::string AnswerMessageBox(const std::string& buttonUtf8) {
   EXPECT_NE(button, 0) << "no button " << buttonUtf8 << " in the box saying " << text;
   if (button) headless::ClickCentre(button);
   return text;
-}
-
-std::string ScreenshotDir() {
-  std::string dir = std::string(WRENFOLD_BINARY_DIR) + "/screenshots";
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 }  // namespace cdtest

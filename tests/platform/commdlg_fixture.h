@@ -74,6 +74,4 @@ void DoubleClickItem(HWND dialog, int listId, const std::string& utf8Item);
 // Answers the message box on top with the button of that text; returns the box's text.
 std::string AnswerMessageBox(const std::string& buttonUtf8);
 
-std::string ScreenshotDir();
-
 }  // namespace cdtest

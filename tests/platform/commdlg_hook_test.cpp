@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commdlg_fixture.h"
+#include "test_window.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(FileDialogHook, ReceivesTheDialogsMessages) {
 
     // The brush the hook gave the lists is what they are painted with.
     HWND list = GetDlgItem(dialog, cdtest::kFileList);
-    headless::SavePng(dialog, cdtest::ScreenshotDir() + "/commdlg_hook_brush.png");
+    headless::SavePng(dialog, testwin::ScreenshotDir() + "/commdlg_hook_brush.png");
     RECT r;
     GetClientRect(list, &r);
     POINT p{r.right / 2, r.bottom - 4};  // below the one item

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "commdlg_fixture.h"
+#include "test_window.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(FileDialogs, Screenshots) {
     request.title = Ansi("Открыть файл .ini");
     request.Prepare(kProgramSaveFlags | OFN_FILEMUSTEXIST, Ansi(dir.path()));
     HWND open = cdtest::Open(request);
-    EXPECT_TRUE(headless::SavePng(open, cdtest::ScreenshotDir() + "/commdlg_open.png"));
+    EXPECT_TRUE(headless::SavePng(open, testwin::ScreenshotDir() + "/commdlg_open.png"));
     headless::Key(VK_ESCAPE);
 
     request.title.clear();
@@ -97,14 +98,14 @@ TEST(FileDialogs, Screenshots) {
     std::string start = Ansi(dir.path() + "/win.ini");
     strcpy(request.file, start.c_str());
     HWND save = cdtest::Save(request);
-    EXPECT_TRUE(headless::SavePng(save, cdtest::ScreenshotDir() + "/commdlg_save.png"));
+    EXPECT_TRUE(headless::SavePng(save, testwin::ScreenshotDir() + "/commdlg_save.png"));
     headless::Key(VK_ESCAPE);
 
     // Without the flags that hide them, the read-only box is there too.
     request.Prepare(0, Ansi(dir.path()));
     HWND plain = cdtest::Open(request);
     EXPECT_NE(headless::FindChildByText(plain, "Только чтение"), 0);
-    EXPECT_TRUE(headless::SavePng(plain, cdtest::ScreenshotDir() + "/commdlg_open_plain.png"));
+    EXPECT_TRUE(headless::SavePng(plain, testwin::ScreenshotDir() + "/commdlg_open_plain.png"));
     headless::Key(VK_ESCAPE);
   });
 }

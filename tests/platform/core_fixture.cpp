@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "test_window.h"
+
 namespace coretest {
 namespace {
 
@@ -31,12 +33,7 @@ int TestWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Register(kRecordClass, CS_HREDRAW | CS_VREDRAW);
   Register(kDoubleClickClass, CS_DBLCLKS);
   if (g_setup) g_setup();
-  MSG msg;
-  while (GetMessage(&msg, 0, 0, 0)) {
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  return static_cast<int>(msg.wParam);
+  return testwin::MessageLoop();
 }
 
 }  // namespace

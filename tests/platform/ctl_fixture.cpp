@@ -1,7 +1,8 @@
 #include "ctl_fixture.h"
 
 #include <cstring>
-#include <filesystem>
+
+#include "test_window.h"
 
 namespace ctltest {
 namespace {
@@ -11,8 +12,8 @@ std::function<void(HWND)> g_setup;
 LRESULT MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      Seen().notes.push_back(Note{static_cast<HWND>(LOWORD(static_cast<uintptr_t>(lParam))),
-                                  wParam, HIWORD(static_cast<uintptr_t>(lParam))});
+      Seen().notes.push_back(Note{static_cast<HWND>(LOWORD(static_cast<uintptr_t>(lParam))), wParam,
+                                  HIWORD(static_cast<uintptr_t>(lParam))});
       return 0;
     case WM_CTLCOLOR:
       ++Seen().ctlColorCalls;
@@ -27,28 +28,15 @@ LRESULT MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int TestWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = MainProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = "CtlTestMain";
-  RegisterClass(&wc);
-  HWND main = CreateWindow("CtlTestMain", "Controls", WS_OVERLAPPEDWINDOW, 10, 10, 600, 400, 0,
-                           0, instance, nullptr);
+  testwin::RegisterMainClass(instance, "CtlTestMain", MainProc);
+  HWND main = CreateWindow("CtlTestMain", "Controls", WS_OVERLAPPEDWINDOW, 10, 10, 600, 400, 0, 0,
+                           instance, nullptr);
   Seen().main = main;
   if (g_setup) g_setup(main);
   ShowWindow(main, show ? show : SW_SHOWNORMAL);
   UpdateWindow(main);
-  MSG msg;
-  while (GetMessage(&msg, 0, 0, 0)) {
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  return static_cast<int>(msg.wParam);
+  return testwin::MessageLoop();
 }
-
-const ResourceSet kNoResources{};
 
 }  // namespace
 
@@ -65,18 +53,16 @@ int CountNotes(HWND from, WORD code) {
   return n;
 }
 
-void ClearNotes() { Seen().notes.clear(); }
+void ClearNotes() {
+  Seen().notes.clear();
+}
 
 void RunProgram(std::function<void(HWND)> setup, std::function<void()> script) {
   g_setup = std::move(setup);
-  headless::Run({"ctltest"}, TestWinMain, &kNoResources, [&] {
-    headless::Idle();
-    script();
-  });
+  testwin::Run("ctltest", TestWinMain, script);
 }
 
-HWND Child(LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int w, int h, HWND parent,
-           int id) {
+HWND Child(LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int w, int h, HWND parent, int id) {
   return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
                       static_cast<HMENU>(id), GetWindowWord(parent, GWW_HINSTANCE), nullptr);
 }
@@ -104,12 +90,6 @@ COLORREF PixelAt(HWND hwnd, int x, int y) {
   COLORREF c = GetPixel(dc, x, y);
   ReleaseDC(hwnd, dc);
   return c;
-}
-
-std::string ScreenshotDir() {
-  std::string dir = std::string(WRENFOLD_BINARY_DIR) + "/screenshots";
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 }  // namespace ctltest

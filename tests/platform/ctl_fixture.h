@@ -36,8 +36,7 @@ void ClearNotes();
 // 600 x 400), then script drives it.
 void RunProgram(std::function<void(HWND main)> setup, std::function<void()> script);
 
-HWND Child(LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int w, int h, HWND parent,
-           int id);
+HWND Child(LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int w, int h, HWND parent, int id);
 
 // The dialog font the tests use (8-point "MS Sans Serif").
 HFONT DialogFont();
@@ -47,7 +46,5 @@ SIZE ClientSize(HWND hwnd);
 
 // Pixel of a window's client area, as COLORREF.
 COLORREF PixelAt(HWND hwnd, int x, int y);
-
-std::string ScreenshotDir();
 
 }  // namespace ctltest

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ctl_fixture.h"
+#include "test_window.h"
 
 using namespace ctltest;
 
@@ -79,7 +80,7 @@ void Shoot(HFONT font, const std::string& name) {
         // The default button's frame is two pixels thick.
         EXPECT_EQ(PixelAt(g.def, g.def ? ClientSize(g.def).cx / 2 : 0, 1),
                   GetSysColor(COLOR_WINDOWFRAME));
-        std::string path = ScreenshotDir() + "/" + name;
+        std::string path = testwin::ScreenshotDir() + "/" + name;
         EXPECT_TRUE(headless::SavePng(Seen().main, path)) << path;
         // The drop-down list, open.
         headless::ClickCentre(g.combo);

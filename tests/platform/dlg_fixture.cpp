@@ -1,7 +1,8 @@
 #include "dlg_fixture.h"
 
-#include <filesystem>
 #include <iterator>
+
+#include "test_window.h"
 
 namespace dlgtest {
 namespace {
@@ -23,34 +24,23 @@ LRESULT MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int TestWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = MainProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-  wc.lpszClassName = "DlgTestMain";
-  RegisterClass(&wc);
+  testwin::RegisterMainClass(instance, "DlgTestMain", MainProc, COLOR_APPWORKSPACE);
   HWND main = CreateWindow("DlgTestMain", "Dialogs", WS_OVERLAPPEDWINDOW, 20, 20, 640, 420, 0, 0,
                            instance, nullptr);
   Seen().main = main;
   ShowWindow(main, SW_SHOWNORMAL);
   UpdateWindow(main);
   if (g_start) g_start(main);
-  MSG msg;
   bool first = true;
-  while (GetMessage(&msg, 0, 0, 0)) {
+  int code = testwin::MessageLoop([&](MSG& msg) {
     first = false;
-    if (Seen().modeless && IsDialogMessage(Seen().modeless, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
+    return Seen().modeless && IsDialogMessage(Seen().modeless, &msg);
+  });
   if (first) Seen().quitReposted = true;
   // Windows left at the end go with the main window, as a task's windows do.
   if (IsWindow(main)) DestroyWindow(main);
-  return static_cast<int>(msg.wParam);
+  return code;
 }
-
-const ResourceSet kNoResources{};
 
 }  // namespace
 
@@ -63,10 +53,7 @@ void RunDialogs(std::function<void(HWND)> start, std::function<void()> script) {
   g_start = std::move(start);
   Seen() = Record{};
   EndOn() = {IDOK, IDCANCEL};
-  headless::Run({"dlgtest"}, TestWinMain, &kNoResources, [&] {
-    headless::Idle();
-    script();
-  });
+  testwin::Run("dlgtest", TestWinMain, script);
 }
 
 std::vector<WORD>& EndOn() {
@@ -168,12 +155,6 @@ std::string Ansi(const std::string& utf8) {
 
 HWND Item(HWND dialog, int id) {
   return GetDlgItem(dialog, id);
-}
-
-std::string ScreenshotDir() {
-  std::string dir = std::string(WRENFOLD_BINARY_DIR) + "/screenshots";
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 }  // namespace dlgtest

@@ -66,6 +66,5 @@ enum SampleId : WORD {
 // Texts are UTF-8 in tests; the layer holds 1251.
 std::string Ansi(const std::string& utf8);
 HWND Item(HWND dialog, int id);
-std::string ScreenshotDir();
 
 }  // namespace dlgtest

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dlg_fixture.h"
+#include "test_window.h"
 
 using namespace dlgtest;
 
@@ -57,7 +58,7 @@ TEST(DialogScreenshots, EveryMessageBoxStyle) {
         for (const std::string& name : files) {
           HWND box = headless::ActiveModal();
           ASSERT_TRUE(box && box != Seen().main) << name;
-          std::string path = ScreenshotDir() + "/" + name + ".png";
+          std::string path = testwin::ScreenshotDir() + "/" + name + ".png";
           EXPECT_TRUE(headless::SavePng(box, path)) << path;
           EXPECT_GT(std::filesystem::file_size(path), 0u);
           headless::Key(VK_RETURN);
@@ -130,7 +131,7 @@ TEST(DialogScreenshots, SampleDialogInEachFont) {
           // The focus shows on the default button.
           SetFocus(GetDlgItem(d, IDOK));
           headless::Idle();
-          std::string path = ScreenshotDir() + "/" + f.file + ".png";
+          std::string path = testwin::ScreenshotDir() + "/" + f.file + ".png";
           EXPECT_TRUE(headless::SavePng(d, path)) << path;
           EXPECT_GT(std::filesystem::file_size(path), 0u);
           DestroyWindow(d);

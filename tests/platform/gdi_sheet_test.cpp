@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "gdi_canvas.h"
+#include "test_window.h"
 #include "win/kernel.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST(GdiSheet, WritesTheFontSampleSheet) {
   }
   (void)all;
   DeleteObject(face);
-  const std::string path = std::string(WRENFOLD_BINARY_DIR) + "/screenshots/gdi_fonts.png";
+  const std::string path = testwin::ScreenshotDir() + "/gdi_fonts.png";
   ASSERT_TRUE(gdi::WritePng(c.fb, path));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
 
@@ -84,8 +85,7 @@ TEST(GdiSheet, WritesTheFontSampleSheet) {
   for (int half = 0; half < 2; ++half) {
     Canvas zoom(3 * width / 2, 3 * 380);
     StretchBlt(zoom.dc, 0, 0, 3 * width / 2, 3 * 380, c.dc, 0, half * 380, width / 2, 380, SRCCOPY);
-    ASSERT_TRUE(gdi::WritePng(zoom.fb, std::string(WRENFOLD_BINARY_DIR) +
-                                           "/screenshots/gdi_fonts_zoom" +
+    ASSERT_TRUE(gdi::WritePng(zoom.fb, testwin::ScreenshotDir() + "/gdi_fonts_zoom" +
                                            std::to_string(half + 1) + ".png"));
   }
 }

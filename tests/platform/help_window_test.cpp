@@ -2,10 +2,10 @@
 // keyword asked for, one window at a time, and HELP_QUIT closes it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "commdlg_fixture.h"
+#include "test_window.h"
 
 namespace {
 
@@ -61,8 +61,7 @@ TEST(WinHelp, NamesTheFileAndTheTopic) {
       EXPECT_EQ(ValueBeside(help, "Файл справки:"), c.file);
       EXPECT_EQ(ValueBeside(help, c.label), c.topic);
     }
-    std::filesystem::create_directories(cdtest::ScreenshotDir());
-    EXPECT_TRUE(headless::SavePng(HelpWindow(), cdtest::ScreenshotDir() + "/help_window.png"));
+    EXPECT_TRUE(headless::SavePng(HelpWindow(), testwin::ScreenshotDir() + "/help_window.png"));
 
     EXPECT_TRUE(WinHelp(main, nullptr, HELP_QUIT, 0));
     headless::Idle();

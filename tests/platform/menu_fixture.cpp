@@ -1,8 +1,7 @@
 #include "menu_fixture.h"
 
-#include <filesystem>
-
 #include "resources/resources.h"
+#include "test_window.h"
 
 namespace menutest {
 namespace {
@@ -67,14 +66,7 @@ LRESULT SinkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int TestWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = MainProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(0, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszMenuName = MAKEINTRESOURCE(10);
-  wc.lpszClassName = "MenuTestMain";
-  RegisterClass(&wc);
+  testwin::RegisterMainClass(instance, "MenuTestMain", MainProc, COLOR_WINDOW, MAKEINTRESOURCE(10));
   WNDCLASS sc{};
   sc.lpfnWndProc = SinkProc;
   sc.hInstance = instance;
@@ -93,13 +85,8 @@ int TestWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ShowWindow(s.main, SW_SHOWNORMAL);
   UpdateWindow(s.main);
   SetFocus(s.sink);
-  MSG msg;
-  while (GetMessage(&msg, 0, 0, 0)) {
-    if (TranslateAccelerator(s.main, s.accel, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  return static_cast<int>(msg.wParam);
+  return testwin::MessageLoop(
+      [&](MSG& msg) { return TranslateAccelerator(s.main, s.accel, &msg); });
 }
 
 }  // namespace
@@ -111,12 +98,14 @@ State& St() {
 
 void Run(std::function<void()> script) {
   St() = State{};
-  headless::Run({"menutest"}, TestWinMain, ProgramResources(), [&] {
-    headless::Idle();
-    ASSERT_NE(St().main, 0);
-    Clear();
-    script();
-  });
+  testwin::Run(
+      "menutest", TestWinMain,
+      [&] {
+        ASSERT_NE(St().main, 0);
+        Clear();
+        script();
+      },
+      ProgramResources());
 }
 
 std::vector<Event> Of(UINT message) {
@@ -187,12 +176,6 @@ int MoveToItem(HWND popup, int id) {
   }
   ADD_FAILURE() << "no item " << id;
   return -1;
-}
-
-std::string ScreenshotDir() {
-  std::string dir = std::string(WRENFOLD_BINARY_DIR) + "/screenshots";
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 std::string Ansi(const char* utf8) {

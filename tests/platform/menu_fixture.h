@@ -61,8 +61,6 @@ int LastSelected();
 // highlighted; returns the client y where it is, -1 when none is.
 int MoveToItem(HWND popup, int id);
 
-std::string ScreenshotDir();
-
 // UTF-8 resource text as the program sees it.
 std::string Ansi(const char* utf8);
 

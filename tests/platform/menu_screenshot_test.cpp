@@ -1,5 +1,6 @@
 // A picture of the main window with the File popup open, as the desktop shows it.
 #include "menu_fixture.h"
+#include "test_window.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(MenuScreenshot, FilePopupOpen) {
     headless::Key(VK_DOWN);
     ASSERT_EQ(OpenPopups().size(), 1u);
     HWND popup = OpenPopups()[0];
-    const std::string dir = menutest::ScreenshotDir();
+    const std::string dir = testwin::ScreenshotDir();
     EXPECT_TRUE(SaveComposite(St().main, popup, dir + "/menu_file_popup.png"));
 
     // The highlighted item is drawn in the highlight colour, the others on the menu colour.
@@ -66,7 +67,7 @@ TEST(MenuScreenshot, EditPopupAllGrey) {
     headless::Key('G', headless::ALT_HELD);
     ASSERT_EQ(OpenPopups().size(), 1u);
     EXPECT_TRUE(SaveComposite(St().main, OpenPopups()[0],
-                              menutest::ScreenshotDir() + "/menu_edit_popup_grey.png"));
+                              testwin::ScreenshotDir() + "/menu_edit_popup_grey.png"));
   });
 }
 

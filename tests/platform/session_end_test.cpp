@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "test_window.h"
 #include "win/headless.h"
 #include "win/platform.h"
 
@@ -49,31 +50,18 @@ LRESULT SessionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int SessionWinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = SessionProc;
-  wc.hInstance = instance;
-  wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = "SessionTest";
-  RegisterClass(&wc);
+  testwin::RegisterMainClass(instance, "SessionTest", SessionProc);
   g_main = CreateWindow("SessionTest", "Main", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, 0, 0,
                         instance, nullptr);
   g_other = CreateWindow("SessionTest", "Other", WS_OVERLAPPEDWINDOW, 50, 50, 300, 200, 0, 0,
                          instance, nullptr);
   ShowWindow(g_main, SW_SHOWNORMAL);
   ShowWindow(g_other, SW_SHOWNORMAL);
-  MSG msg;
-  while (GetMessage(&msg, 0, 0, 0)) {
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  return static_cast<int>(msg.wParam);
+  return testwin::MessageLoop();
 }
 
-const ResourceSet kNoResources{};
-
 void RunSession() {
-  headless::Run({"session"}, SessionWinMain, &kNoResources, [] {
-    headless::Idle();
+  testwin::Run("session", SessionWinMain, [] {
     PostMessage(g_main, kEndSession, 0, 0);
     headless::Idle();
   });

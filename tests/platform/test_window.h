@@ -1,0 +1,29 @@
+// What the small test programs of the platform tests share: the main window's class, the
+// message loop, running on the headless back-end, and where screenshots go.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "win/platform.h"
+
+namespace testwin {
+
+// Registers a top-level class with the arrow cursor and the system colour colorIndex as its
+// background; menu is the class menu, if any.
+void RegisterMainClass(HINSTANCE instance, LPCSTR name, WindowProcPtr proc,
+                       int colorIndex = COLOR_WINDOW, LPCSTR menu = nullptr);
+
+// Pumps messages until WM_QUIT and returns its code. filter sees each message first and
+// returns true when it has dealt with it (an accelerator, a modeless dialog's keys).
+int MessageLoop(const std::function<bool(MSG&)>& filter = {});
+
+// Runs winMain on the headless back-end, without resources unless given; script starts once
+// the program's start-up has gone idle. Returns WinMain's exit code.
+int Run(const std::string& name, WinMainPtr winMain, const std::function<void()>& script,
+        const ResourceSet* resources = nullptr);
+
+// The folder the screenshot tests write their pictures to (made if missing).
+std::string ScreenshotDir();
+
+}  // namespace testwin
