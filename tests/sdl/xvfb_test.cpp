@@ -236,7 +236,9 @@ TEST_F(DesktopTest, WindowGetsKeysAndClicksAndClosesWithAltF4) {
   Xdotool("key BackSpace Home");
   Xdotool("type X");
   Xdotool("key End");
-  Xdotool("type ' Привет'");
+  // Letters outside the layout go through a keycode that xdotool remaps for each one; the
+  // delay lets the program read each mapping before the next one replaces it.
+  Xdotool("type --delay 250 ' Привет'");
   Xdotool("mousemove --window " + window + " 200 150 click 1");
   Xdotool("mousemove --window " + window + " 250 170 click 3");
   Xdotool("windowsize " + window + " 500 300");
