@@ -38,6 +38,14 @@ int Selection(ComboState* s) { return static_cast<int>(ToList(s, LB_GETCURSEL, 0
 
 void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
+// A list message that may move the selection: the field takes the list's new one.
+LRESULT ToListAndCommit(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = ToList(s, message, wParam, lParam);
+  s->committed = Selection(s);
+  Redraw(hwnd);
+  return r;
+}
+
 void FitHeight(HWND hwnd, ComboState* s) {
   RECT w;
   GetWindowRect(hwnd, &w);
@@ -282,12 +290,8 @@ LRESULT ComboMessages(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPA
       return ToList(s, LB_ADDSTRING, wParam, lParam);
     case CB_INSERTSTRING:
       return ToList(s, LB_INSERTSTRING, wParam, lParam);
-    case CB_DELETESTRING: {
-      LRESULT r = ToList(s, LB_DELETESTRING, wParam, lParam);
-      s->committed = Selection(s);
-      Redraw(hwnd);
-      return r;
-    }
+    case CB_DELETESTRING:
+      return ToListAndCommit(hwnd, s, LB_DELETESTRING, wParam, lParam);
     case CB_RESETCONTENT:
       ToList(s, LB_RESETCONTENT, 0, 0);
       s->committed = -1;
@@ -297,24 +301,16 @@ LRESULT ComboMessages(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPA
       return ToList(s, LB_GETCOUNT, 0, 0);
     case CB_GETCURSEL:
       return ToList(s, LB_GETCURSEL, 0, 0);
-    case CB_SETCURSEL: {
-      LRESULT r = ToList(s, LB_SETCURSEL, wParam, 0);
-      s->committed = Selection(s);
-      Redraw(hwnd);
-      return r;
-    }
+    case CB_SETCURSEL:
+      return ToListAndCommit(hwnd, s, LB_SETCURSEL, wParam, 0);
     case CB_GETLBTEXT:
       return ToList(s, LB_GETTEXT, wParam, lParam);
     case CB_GETLBTEXTLEN:
       return ToList(s, LB_GETTEXTLEN, wParam, lParam);
     case CB_FINDSTRING:
       return ToList(s, LB_FINDSTRING, wParam, lParam);
-    case CB_SELECTSTRING: {
-      LRESULT r = ToList(s, LB_SELECTSTRING, wParam, lParam);
-      s->committed = Selection(s);
-      Redraw(hwnd);
-      return r;
-    }
+    case CB_SELECTSTRING:
+      return ToListAndCommit(hwnd, s, LB_SELECTSTRING, wParam, lParam);
     case CB_GETITEMDATA:
       return ToList(s, LB_GETITEMDATA, wParam, lParam);
     case CB_SETITEMDATA:
