@@ -87,6 +87,16 @@ HDC MakeDC(HWND hwnd, bool client, const std::vector<RECT>& clip) {
   return dc;
 }
 
+// Invalidates the part of area (the parent's client coordinates) that a child covers, frame
+// included.
+void InvalidateChildPart(HWND child, Window& cw, const RECT& area, bool erase, bool children) {
+  RECT i = region::Intersection(area, cw.rect);
+  if (region::Empty(i)) return;
+  cw.ncPending = true;
+  OffsetRect(&i, -cw.rect.left - cw.client.left, -cw.rect.top - cw.client.top);
+  InvalidateWindowArea(child, &i, erase, children);
+}
+
 // Children of a window painted without WS_CLIPCHILDREN are painted again afterwards, so
 // that they stay above it.
 void InvalidateChildrenUnder(HWND hwnd, const RECT& clientArea) {
@@ -95,11 +105,7 @@ void InvalidateChildrenUnder(HWND hwnd, const RECT& clientArea) {
   for (HWND c : w->children) {
     Window* cw = Find(c);
     if (!cw || !(cw->style & WS_VISIBLE)) continue;
-    RECT i = region::Intersection(clientArea, cw->rect);
-    if (region::Empty(i)) continue;
-    cw->ncPending = true;
-    OffsetRect(&i, -cw->rect.left - cw->client.left, -cw->rect.top - cw->client.top);
-    InvalidateWindowArea(c, &i, true, false);
+    InvalidateChildPart(c, *cw, clientArea, true, false);
   }
 }
 
@@ -145,13 +151,7 @@ void InvalidateWindowArea(HWND hwnd, const RECT* clientRect, bool erase, bool ch
   if (!children) return;
   RECT area = clientRect ? *clientRect : bounds;
   for (HWND c : w->children) {
-    Window* cw = Find(c);
-    if (!cw) continue;
-    RECT i = region::Intersection(area, cw->rect);
-    if (region::Empty(i)) continue;
-    cw->ncPending = true;
-    OffsetRect(&i, -cw->rect.left - cw->client.left, -cw->rect.top - cw->client.top);
-    InvalidateWindowArea(c, &i, erase, true);
+    if (Window* cw = Find(c)) InvalidateChildPart(c, *cw, area, erase, true);
   }
 }
 
@@ -169,11 +169,7 @@ void ExposeParentArea(HWND parent, const RECT& area, HWND except) {
     if (c == except) continue;
     Window* cw = Find(c);
     if (!cw || !(cw->style & WS_VISIBLE)) continue;
-    RECT i = region::Intersection(r, cw->rect);
-    if (region::Empty(i)) continue;
-    cw->ncPending = true;
-    OffsetRect(&i, -cw->rect.left - cw->client.left, -cw->rect.top - cw->client.top);
-    InvalidateWindowArea(c, &i, true, true);
+    InvalidateChildPart(c, *cw, r, true, true);
   }
 }
 
