@@ -24,10 +24,14 @@ bool Empty(const RECT& r) {
   return r.left >= r.right || r.top >= r.bottom;
 }
 
+RECT Intersection(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
 // The parts of a that b does not cover (at most four).
 void Subtract(const RECT& a, const RECT& b, std::vector<RECT>* out) {
-  RECT i{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
+  RECT i = Intersection(a, b);
   if (Empty(i)) {
     out->push_back(a);
     return;
@@ -53,6 +57,20 @@ int RegionKind(const DcObject& d) {
   if (d.state.clipAll) return 2;
   if (d.state.clip.empty()) return 1;  // nothing left
   return d.state.clip.size() == 1 ? 2 : 3;
+}
+
+// Sets one of a DC's colours; returns the one before (0 for an unknown DC).
+COLORREF ExchangeColor(HDC dc, COLORREF DcState::*which, COLORREF color) {
+  DcObject* d = FindDc(dc);
+  if (!d) return 0;
+  COLORREF old = d->state.*which;
+  d->state.*which = color & 0xFFFFFF;
+  return old;
+}
+
+COLORREF ColorOf(HDC dc, COLORREF DcState::*which) {
+  DcObject* d = FindDc(dc);
+  return d ? d->state.*which : 0;
 }
 
 }  // namespace
@@ -154,43 +172,32 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   if (d->state.clipAll) {
     d->state.clipAll = false;
     d->state.clip.clear();
-    if (r.left < r.right && r.top < r.bottom) d->state.clip.push_back(r);
+    if (!Empty(r)) d->state.clip.push_back(r);
     return RegionKind(*d);
   }
   std::vector<RECT> next;
   for (const RECT& c : d->state.clip) {
-    RECT i{std::max(c.left, r.left), std::max(c.top, r.top), std::min(c.right, r.right),
-           std::min(c.bottom, r.bottom)};
-    if (i.left < i.right && i.top < i.bottom) next.push_back(i);
+    RECT i = Intersection(c, r);
+    if (!Empty(i)) next.push_back(i);
   }
   d->state.clip = std::move(next);
   return RegionKind(*d);
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-  DcObject* d = FindDc(dc);
-  if (!d) return 0;
-  COLORREF old = d->state.textColor;
-  d->state.textColor = color & 0xFFFFFF;
-  return old;
+  return ExchangeColor(dc, &DcState::textColor, color);
 }
 
 COLORREF GetTextColor(HDC dc) {
-  DcObject* d = FindDc(dc);
-  return d ? d->state.textColor : 0;
+  return ColorOf(dc, &DcState::textColor);
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-  DcObject* d = FindDc(dc);
-  if (!d) return 0;
-  COLORREF old = d->state.bkColor;
-  d->state.bkColor = color & 0xFFFFFF;
-  return old;
+  return ExchangeColor(dc, &DcState::bkColor, color);
 }
 
 COLORREF GetBkColor(HDC dc) {
-  DcObject* d = FindDc(dc);
-  return d ? d->state.bkColor : 0;
+  return ColorOf(dc, &DcState::bkColor);
 }
 
 int SetBkMode(HDC dc, int mode) {
