@@ -148,6 +148,22 @@ void SetSelection(HWND hwnd, EditState* s, int anchor, int caret) {
   Changed(hwnd);
 }
 
+// The new text shows, then the parent hears of it.
+void NotifyChange(HWND hwnd, EditState* s) {
+  Changed(hwnd);
+  ctl::Notify(hwnd, EN_UPDATE);
+  UpdateCaret(hwnd, s);
+  ctl::Notify(hwnd, EN_CHANGE);
+}
+
+// After the user changed the text.
+void UserChanged(HWND hwnd, EditState* s) {
+  s->modified = true;
+  SyncTitle(hwnd, s);
+  ScrollToCaret(hwnd, s);
+  NotifyChange(hwnd, s);
+}
+
 void SaveUndo(EditState* s) {
   s->undoText = s->text;
   s->undoAnchor = s->anchor;
@@ -185,13 +201,7 @@ bool ReplaceSelection(HWND hwnd, EditState* s, std::string text, bool typing) {
   s->text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), text);
   s->anchor = s->caret = start + static_cast<int>(text.size());
   s->typingRun = typing;
-  s->modified = true;
-  SyncTitle(hwnd, s);
-  ScrollToCaret(hwnd, s);
-  Changed(hwnd);
-  ctl::Notify(hwnd, EN_UPDATE);
-  UpdateCaret(hwnd, s);
-  ctl::Notify(hwnd, EN_CHANGE);
+  UserChanged(hwnd, s);
   if (full) ctl::Notify(hwnd, EN_MAXTEXT);
   return true;
 }
@@ -215,13 +225,7 @@ void Undo(HWND hwnd, EditState* s) {
   s->anchor = static_cast<int>(prefix);
   s->caret = static_cast<int>(s->text.size() - suffix);
   s->typingRun = false;
-  s->modified = true;
-  SyncTitle(hwnd, s);
-  ScrollToCaret(hwnd, s);
-  Changed(hwnd);
-  ctl::Notify(hwnd, EN_UPDATE);
-  UpdateCaret(hwnd, s);
-  ctl::Notify(hwnd, EN_CHANGE);
+  UserChanged(hwnd, s);
 }
 
 void Copy(HWND hwnd, EditState* s) {
@@ -378,10 +382,7 @@ void SetText(HWND hwnd, EditState* s, LPCSTR text) {
   s->canUndo = false;
   s->undoText.clear();
   s->typingRun = false;
-  Changed(hwnd);
-  ctl::Notify(hwnd, EN_UPDATE);
-  UpdateCaret(hwnd, s);
-  ctl::Notify(hwnd, EN_CHANGE);
+  NotifyChange(hwnd, s);
 }
 
 void Paint(HWND hwnd, EditState* s) {
