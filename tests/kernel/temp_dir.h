@@ -20,12 +20,16 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  // name is UTF-8, relative to the directory.
-  std::string Write(const std::string& name, const std::string& content) const {
+  // name is UTF-8, relative to the directory; files that only have to exist get one byte.
+  std::string Write(const std::string& name, const std::string& content = "x") const {
     std::string full = path_ + "/" + name;
     std::ofstream(full, std::ios::binary) << content;
     return full;
   }
+  void MakeDirectory(const std::string& name) const {
+    std::filesystem::create_directories(path_ + "/" + name);
+  }
+  std::string Read(const std::string& name) const;
 
  private:
   std::string path_;
@@ -34,4 +38,8 @@ class TempDir {
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string TempDir::Read(const std::string& name) const {
+  return ReadFile(path_ + "/" + name);
 }

@@ -1,8 +1,5 @@
 #include "commdlg_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "test_window.h"
@@ -61,31 +58,6 @@ HWND Start(Request& request, UINT message) {
 }
 
 }  // namespace
-
-Scratch::Scratch() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "wrenfold-dlg-XXXXXX").string();
-  path_ = mkdtemp(pattern.data());
-}
-
-Scratch::~Scratch() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string Scratch::Write(const std::string& name, const std::string& content) const {
-  std::string full = path_ + "/" + name;
-  std::ofstream(full, std::ios::binary) << content;
-  return full;
-}
-
-void Scratch::MakeDirectory(const std::string& name) const {
-  std::filesystem::create_directories(path_ + "/" + name);
-}
-
-std::string Scratch::Read(const std::string& name) const {
-  std::ifstream in(path_ + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void Request::Prepare(DWORD flags, const std::string& dir1251) {
   filter = AnsiFromUtf8("Файл .INI(*.INI)");

@@ -9,26 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "../kernel/temp_dir.h"
 #include "win/headless.h"
 #include "win/platform.h"
 
 namespace cdtest {
 
 // A scratch directory (UTF-8 path) with the files the tests look at; removed afterwards.
-class Scratch {
- public:
-  Scratch();
-  ~Scratch();
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const std::string& path() const { return path_; }
-  std::string Write(const std::string& name, const std::string& content = "x") const;
-  void MakeDirectory(const std::string& name) const;
-  std::string Read(const std::string& name) const;
-
- private:
-  std::string path_;
-};
+using Scratch = TempDir;
 
 // The dialog request: an OPENFILENAME with its buffers.
 struct Request {
