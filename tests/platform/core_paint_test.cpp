@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core_fixture.h"
+#include "test_window.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ bool Painter(HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
   EndPaint(hwnd, &ps);
   *result = 0;
   return true;
-}
-
-COLORREF PixelOf(HWND hwnd, int x, int y) {
-  HDC dc = GetDC(hwnd);
-  COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(hwnd, dc);
-  return c;
 }
 
 TEST(CorePaint, SetRedrawHoldsPaintingBackUntilSwitchedOn) {
@@ -95,12 +89,12 @@ TEST_P(CoreChildrenAbove, ChildStaysOnTopOfItsRepaintedParent) {
         g_fill[child] = kBlue;
       },
       [&] {
-        EXPECT_EQ(PixelOf(child, 5, 5), kBlue);
-        EXPECT_EQ(PixelOf(top, 5, 5), kRed);
+        EXPECT_EQ(testwin::PixelAt(child, 5, 5), kBlue);
+        EXPECT_EQ(testwin::PixelAt(top, 5, 5), kRed);
         int before = headless::PaintCount(child);
         InvalidateRect(top, nullptr, TRUE);
         headless::Idle();
-        EXPECT_EQ(PixelOf(child, 5, 5), kBlue);
+        EXPECT_EQ(testwin::PixelAt(child, 5, 5), kBlue);
         EXPECT_EQ(headless::PaintCount(child) > before, c.childRepaints);
       });
 }

@@ -85,11 +85,4 @@ SIZE ClientSize(HWND hwnd) {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-COLORREF PixelAt(HWND hwnd, int x, int y) {
-  HDC dc = GetDC(hwnd);
-  COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(hwnd, dc);
-  return c;
-}
-
 }  // namespace ctltest

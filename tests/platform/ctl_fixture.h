@@ -44,7 +44,4 @@ HFONT DialogFont();
 // Client size of a window.
 SIZE ClientSize(HWND hwnd);
 
-// Pixel of a window's client area, as COLORREF.
-COLORREF PixelAt(HWND hwnd, int x, int y);
-
 }  // namespace ctltest

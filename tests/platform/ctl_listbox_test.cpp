@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ctl_fixture.h"
+#include "test_window.h"
 
 using namespace ctltest;
 
@@ -426,8 +427,8 @@ TEST(ControlsListBox, RedrawOffHoldsBackPainting) {
         headless::Idle();
         EXPECT_GT(headless::PaintCount(g_list), painted);
         // The selected row shows in the highlight colour once painted.
-        EXPECT_EQ(PixelAt(g_list, 1, 3 * ItemHeight() + 1), GetSysColor(COLOR_HIGHLIGHT));
-        EXPECT_EQ(PixelAt(g_list, 1, 4 * ItemHeight() + 1) == GetSysColor(COLOR_HIGHLIGHT),
+        EXPECT_EQ(testwin::PixelAt(g_list, 1, 3 * ItemHeight() + 1), GetSysColor(COLOR_HIGHLIGHT));
+        EXPECT_EQ(testwin::PixelAt(g_list, 1, 4 * ItemHeight() + 1) == GetSysColor(COLOR_HIGHLIGHT),
                   false);
       });
 }

@@ -66,19 +66,20 @@ void Shoot(HFONT font, const std::string& name) {
         EXPECT_EQ(SendMessage(g.check, BM_GETCHECK, 0, 0), BST_CHECKED);
         EXPECT_EQ(SendMessage(g.radio, BM_GETCHECK, 0, 0), BST_CHECKED);
         // The selected row (now the second shown) in the highlight colour, the rest white.
-        EXPECT_EQ(PixelAt(g.list, 1, h + h / 2), GetSysColor(COLOR_HIGHLIGHT));
-        EXPECT_EQ(PixelAt(g.list, 1, 3 * h + h / 2), GetSysColor(COLOR_WINDOW));
+        EXPECT_EQ(testwin::PixelAt(g.list, 1, h + h / 2), GetSysColor(COLOR_HIGHLIGHT));
+        EXPECT_EQ(testwin::PixelAt(g.list, 1, 3 * h + h / 2), GetSysColor(COLOR_WINDOW));
         // The scroll bar's track and the list's frame (drawn around the client area).
         int sb = GetSystemMetrics(SM_CXVSCROLL);
-        EXPECT_EQ(PixelAt(g.list, ls.cx - sb / 2, ls.cy / 2 + sb), GetSysColor(COLOR_SCROLLBAR));
+        EXPECT_EQ(testwin::PixelAt(g.list, ls.cx - sb / 2, ls.cy / 2 + sb),
+                  GetSysColor(COLOR_SCROLLBAR));
         // A push button: black frame, white highlight inside it, face colour in the middle.
         SIZE ps = ClientSize(g.push);
-        EXPECT_EQ(PixelAt(g.push, ps.cx / 2, 0), GetSysColor(COLOR_WINDOWFRAME));
-        EXPECT_EQ(PixelAt(g.push, ps.cx / 2, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
-        EXPECT_EQ(PixelAt(g.push, ps.cx / 2, ps.cy - 2), GetSysColor(COLOR_BTNSHADOW));
-        EXPECT_EQ(PixelAt(g.push, 3, ps.cy / 2), GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(testwin::PixelAt(g.push, ps.cx / 2, 0), GetSysColor(COLOR_WINDOWFRAME));
+        EXPECT_EQ(testwin::PixelAt(g.push, ps.cx / 2, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
+        EXPECT_EQ(testwin::PixelAt(g.push, ps.cx / 2, ps.cy - 2), GetSysColor(COLOR_BTNSHADOW));
+        EXPECT_EQ(testwin::PixelAt(g.push, 3, ps.cy / 2), GetSysColor(COLOR_BTNFACE));
         // The default button's frame is two pixels thick.
-        EXPECT_EQ(PixelAt(g.def, g.def ? ClientSize(g.def).cx / 2 : 0, 1),
+        EXPECT_EQ(testwin::PixelAt(g.def, g.def ? ClientSize(g.def).cx / 2 : 0, 1),
                   GetSysColor(COLOR_WINDOWFRAME));
         std::string path = testwin::ScreenshotDir() + "/" + name;
         EXPECT_TRUE(headless::SavePng(Seen().main, path)) << path;

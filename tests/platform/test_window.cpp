@@ -37,6 +37,13 @@ int Run(const std::string& name, WinMainPtr winMain, const std::function<void()>
   });
 }
 
+COLORREF PixelAt(HWND hwnd, int x, int y) {
+  HDC dc = GetDC(hwnd);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(hwnd, dc);
+  return c;
+}
+
 std::string ScreenshotDir() {
   std::string dir = std::string(WRENFOLD_BINARY_DIR) + "/screenshots";
   std::filesystem::create_directories(dir);

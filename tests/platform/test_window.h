@@ -23,6 +23,9 @@ int MessageLoop(const std::function<bool(MSG&)>& filter = {});
 int Run(const std::string& name, WinMainPtr winMain, const std::function<void()>& script,
         const ResourceSet* resources = nullptr);
 
+// Pixel of a window's client area, as COLORREF.
+COLORREF PixelAt(HWND hwnd, int x, int y);
+
 // The folder the screenshot tests write their pictures to (made if missing).
 std::string ScreenshotDir();
 
