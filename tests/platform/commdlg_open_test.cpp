@@ -2,6 +2,7 @@
 // filtering by file type and by typed patterns, moving between directories, refusing a
 // missing file, and Cancel.
 #include <cstring>
+#include <functional>
 
 #include "commdlg_fixture.h"
 
@@ -31,12 +32,27 @@ struct Files {
   std::string Path(const std::string& name) const { return Ansi(dir.path() + "/" + name); }
 };
 
-TEST(OpenDialog, ShowsTheFilesOfTheTypeAndTheDirectories) {
+// Each test runs the program with a request over the files above.
+class OpenDialog : public testing::Test {
+ protected:
+  // Runs the program with the request prepared with these flags; script opens the dialog.
+  void Run(const std::function<void()>& script, DWORD flags = kProgramOpenFlags) {
+    cdtest::Run([&] {
+      request.Prepare(flags, Ansi(files.dir.path()));
+      script();
+    });
+  }
+  // The same with the dialog opened straight away.
+  void WithDialog(const std::function<void(HWND dialog)>& script, DWORD flags = kProgramOpenFlags) {
+    Run([&] { script(cdtest::Open(request)); }, flags);
+  }
+
   Files files;
   cdtest::Request request;
-  cdtest::Run([&] {
-    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
-    HWND dialog = cdtest::Open(request);
+};
+
+TEST_F(OpenDialog, ShowsTheFilesOfTheTypeAndTheDirectories) {
+  WithDialog([&](HWND dialog) {
     EXPECT_EQ(headless::WindowTextUtf8(dialog), "Открытие файла");
     // *.ini matches without regard to case; the list is sorted the same way.
     EXPECT_EQ(Items(dialog, cdtest::kFileList),
@@ -55,12 +71,8 @@ TEST(OpenDialog, ShowsTheFilesOfTheTypeAndTheDirectories) {
   });
 }
 
-TEST(OpenDialog, TypingANameChoosesIt) {
-  Files files;
-  cdtest::Request request;
-  cdtest::Run([&] {
-    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
-    HWND dialog = cdtest::Open(request);
+TEST_F(OpenDialog, TypingANameChoosesIt) {
+  WithDialog([&](HWND dialog) {
     cdtest::EnterName(dialog, "win.ini");  // the disk's spelling comes back
     ASSERT_TRUE(cdtest::Ended());
     EXPECT_TRUE(cdtest::Result());
@@ -73,12 +85,8 @@ TEST(OpenDialog, TypingANameChoosesIt) {
   });
 }
 
-TEST(OpenDialog, DoubleClickOnAFileChoosesIt) {
-  Files files;
-  cdtest::Request request;
-  cdtest::Run([&] {
-    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
-    HWND dialog = cdtest::Open(request);
+TEST_F(OpenDialog, DoubleClickOnAFileChoosesIt) {
+  WithDialog([&](HWND dialog) {
     cdtest::DoubleClickItem(dialog, cdtest::kFileList, "Настройки.ini");
     ASSERT_TRUE(cdtest::Ended());
     EXPECT_TRUE(cdtest::Result());
@@ -86,12 +94,8 @@ TEST(OpenDialog, DoubleClickOnAFileChoosesIt) {
   });
 }
 
-TEST(OpenDialog, TheKeyboardChoosesFromTheList) {
-  Files files;
-  cdtest::Request request;
-  cdtest::Run([&] {
-    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
-    HWND dialog = cdtest::Open(request);
+TEST_F(OpenDialog, TheKeyboardChoosesFromTheList) {
+  WithDialog([&](HWND dialog) {
     headless::Key(VK_TAB);   // to the file list
     headless::Key(VK_DOWN);  // its first file goes into the name field
     headless::Key(VK_DOWN);
@@ -102,12 +106,8 @@ TEST(OpenDialog, TheKeyboardChoosesFromTheList) {
   });
 }
 
-TEST(OpenDialog, DirectoriesAreEnteredByDoubleClickAndByName) {
-  Files files;
-  cdtest::Request request;
-  cdtest::Run([&] {
-    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
-    HWND dialog = cdtest::Open(request);
+TEST_F(OpenDialog, DirectoriesAreEnteredByDoubleClickAndByName) {
+  WithDialog([&](HWND dialog) {
     cdtest::DoubleClickItem(dialog, cdtest::kDirList, "[sub]");
     EXPECT_FALSE(cdtest::Ended());
     EXPECT_EQ(Items(dialog, cdtest::kFileList), std::vector<std::string>{"inner.ini"});
@@ -129,12 +129,8 @@ TEST(OpenDialog, DirectoriesAreEnteredByDoubleClickAndByName) {
   });
 }
 
-TEST(OpenDialog, FileTypesAndTypedPatternsFilter) {
-  Files files;
-  cdtest::Request request;
-  cdtest::Run([&] {
-    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
-    HWND dialog = cdtest::Open(request);
+TEST_F(OpenDialog, FileTypesAndTypedPatternsFilter) {
+  WithDialog([&](HWND dialog) {
     // The second type, chosen from the drop-down list with the keyboard.
     HWND combo = GetDlgItem(dialog, cdtest::kTypeCombo);
     headless::ClickCentre(combo);
@@ -166,12 +162,8 @@ TEST(OpenDialog, FileTypesAndTypedPatternsFilter) {
   });
 }
 
-TEST(OpenDialog, AMissingFileIsRefused) {
-  Files files;
-  cdtest::Request request;
-  cdtest::Run([&] {
-    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
-    HWND dialog = cdtest::Open(request);
+TEST_F(OpenDialog, AMissingFileIsRefused) {
+  WithDialog([&](HWND dialog) {
     cdtest::EnterName(dialog, "missing.ini");
     EXPECT_FALSE(cdtest::Ended());
     ASSERT_NE(headless::ActiveModal(), dialog) << "no message came up";
@@ -187,24 +179,19 @@ TEST(OpenDialog, AMissingFileIsRefused) {
   });
 }
 
-TEST(OpenDialog, WithoutFileMustExistAMissingNameIsReturned) {
-  Files files;
-  cdtest::Request request;
-  cdtest::Run([&] {
-    request.Prepare(OFN_HIDEREADONLY, Ansi(files.dir.path()));
-    HWND dialog = cdtest::Open(request);
-    EXPECT_EQ(headless::FindChildByText(dialog, "Справка"), 0);  // no help without the flag
-    cdtest::EnterName(dialog, "new.ini");
-    ASSERT_TRUE(cdtest::Ended());
-    EXPECT_EQ(std::string(request.file), files.Path("new.ini"));
-  });
+TEST_F(OpenDialog, WithoutFileMustExistAMissingNameIsReturned) {
+  WithDialog(
+      [&](HWND dialog) {
+        EXPECT_EQ(headless::FindChildByText(dialog, "Справка"), 0);  // no help without the flag
+        cdtest::EnterName(dialog, "new.ini");
+        ASSERT_TRUE(cdtest::Ended());
+        EXPECT_EQ(std::string(request.file), files.Path("new.ini"));
+      },
+      OFN_HIDEREADONLY);
 }
 
-TEST(OpenDialog, CancelChangesNoBuffer) {
-  Files files;
-  cdtest::Request request;
-  cdtest::Run([&] {
-    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+TEST_F(OpenDialog, CancelChangesNoBuffer) {
+  Run([&] {
     std::string before = files.Path("WIN.INI");
     strcpy(request.file, before.c_str());
     strcpy(request.fileTitle, "untouched");
@@ -231,11 +218,8 @@ TEST(OpenDialog, CancelChangesNoBuffer) {
   });
 }
 
-TEST(OpenDialog, AShortBufferIsReportedWithTheSizeNeeded) {
-  Files files;
-  cdtest::Request request;
-  cdtest::Run([&] {
-    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
+TEST_F(OpenDialog, AShortBufferIsReportedWithTheSizeNeeded) {
+  Run([&] {
     strcpy(request.file, "*.txt");  // a pattern as the name lists those files
     request.ofn.nMaxFile = 12;
     HWND dialog = cdtest::Open(request);
@@ -250,13 +234,9 @@ TEST(OpenDialog, AShortBufferIsReportedWithTheSizeNeeded) {
   });
 }
 
-TEST(OpenDialog, TheCallersTitleIsShown) {
-  Files files;
-  cdtest::Request request;
+TEST_F(OpenDialog, TheCallersTitleIsShown) {
   request.title = Ansi("Открыть файл .ini");
-  cdtest::Run([&] {
-    request.Prepare(kProgramOpenFlags, Ansi(files.dir.path()));
-    HWND dialog = cdtest::Open(request);
+  WithDialog([&](HWND dialog) {
     EXPECT_EQ(headless::WindowTextUtf8(dialog), "Открыть файл .ini");
     headless::Key(VK_ESCAPE);
   });
