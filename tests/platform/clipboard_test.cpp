@@ -6,12 +6,11 @@
 #include <string>
 
 #include "commdlg_fixture.h"
+#include "test_window.h"
 
 namespace {
 
-std::string Ansi(const std::string& utf8) {
-  return AnsiFromUtf8(utf8);
-}
+using testwin::Ansi;
 
 HGLOBAL TextBlock(const std::string& text1251) {
   HGLOBAL block = GlobalAlloc(GHND, static_cast<DWORD>(text1251.size() + 1));

@@ -7,9 +7,7 @@
 
 namespace {
 
-std::string Ansi(const std::string& utf8) {
-  return AnsiFromUtf8(utf8);
-}
+using testwin::Ansi;
 
 struct HookRecord {
   std::vector<UINT> messages;

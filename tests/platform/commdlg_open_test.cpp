@@ -5,15 +5,14 @@
 #include <functional>
 
 #include "commdlg_fixture.h"
+#include "test_window.h"
 
 namespace {
 
 using cdtest::Items;
 using cdtest::Text;
 
-std::string Ansi(const std::string& utf8) {
-  return AnsiFromUtf8(utf8);
-}
+using testwin::Ansi;
 
 constexpr DWORD kProgramOpenFlags = 0x5034;  // what the program asks for
 

@@ -10,9 +10,7 @@ namespace {
 using cdtest::Items;
 using cdtest::Text;
 
-std::string Ansi(const std::string& utf8) {
-  return AnsiFromUtf8(utf8);
-}
+using testwin::Ansi;
 
 constexpr DWORD kProgramSaveFlags = 0x36;  // what the program asks for
 

@@ -149,10 +149,6 @@ const DialogTemplate& SampleDialog(bool setFont) {
   return setFont ? kWithFont : kSystem;
 }
 
-std::string Ansi(const std::string& utf8) {
-  return AnsiFromUtf8(utf8);
-}
-
 HWND Item(HWND dialog, int id) {
   return GetDlgItem(dialog, id);
 }

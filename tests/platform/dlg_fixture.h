@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "test_window.h"
 #include "win/headless.h"
 #include "win/platform.h"
 
@@ -64,7 +65,7 @@ enum SampleId : WORD {
 };
 
 // Texts are UTF-8 in tests; the layer holds 1251.
-std::string Ansi(const std::string& utf8);
+using testwin::Ansi;
 HWND Item(HWND dialog, int id);
 
 }  // namespace dlgtest

@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "gdi_canvas.h"
+#include "test_window.h"
 #include "win/kernel.h"
 
 namespace {
 
-std::string Ansi(const char* utf8) {
-  return AnsiFromUtf8(utf8);
-}
+using testwin::Ansi;
 
 int Height(HDC dc) {
   TEXTMETRIC tm{};

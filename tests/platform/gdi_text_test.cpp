@@ -6,13 +6,12 @@
 
 #include "../../platform/gdi/fonts.h"
 #include "gdi_canvas.h"
+#include "test_window.h"
 #include "win/kernel.h"
 
 namespace {
 
-std::string Ansi(const char* utf8) {
-  return AnsiFromUtf8(utf8);
-}
+using testwin::Ansi;
 
 SIZE Extent(HDC dc, const std::string& s) {
   SIZE size{};

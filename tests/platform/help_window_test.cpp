@@ -9,9 +9,7 @@
 
 namespace {
 
-std::string Ansi(const std::string& utf8) {
-  return AnsiFromUtf8(utf8);
-}
+using testwin::Ansi;
 
 HWND HelpWindow() {
   return FindWindow("WrenfoldHelpWindow", nullptr);

@@ -178,8 +178,4 @@ int MoveToItem(HWND popup, int id) {
   return -1;
 }
 
-std::string Ansi(const char* utf8) {
-  return AnsiFromUtf8(utf8);
-}
-
 }  // namespace menutest

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "test_window.h"
 #include "win/headless.h"
 #include "win/platform.h"
 
@@ -62,6 +63,6 @@ int LastSelected();
 int MoveToItem(HWND popup, int id);
 
 // UTF-8 resource text as the program sees it.
-std::string Ansi(const char* utf8);
+using testwin::Ansi;
 
 }  // namespace menutest

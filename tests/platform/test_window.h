@@ -4,10 +4,16 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "win/platform.h"
 
 namespace testwin {
+
+// Texts are UTF-8 in the tests; the layer holds 1251.
+inline std::string Ansi(std::string_view utf8) {
+  return AnsiFromUtf8(utf8);
+}
 
 // Registers a top-level class with the arrow cursor and the system colour colorIndex as its
 // background; menu is the class menu, if any.
