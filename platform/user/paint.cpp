@@ -2,6 +2,7 @@
 // changed framebuffers to the back-end.
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "backend/backend.h"
 #include "user/hooks.h"
@@ -85,6 +86,21 @@ HDC MakeDC(HWND hwnd, bool client, const std::vector<RECT>& clip) {
   if (dc) g_dcs[dc] = hwnd;
   MarkDirty(hwnd);
   return dc;
+}
+
+// An update region (client coordinates) cut to what shows of the client area, in
+// framebuffer pixels: the clip of the DC that paints or erases it.
+std::vector<RECT> VisibleUpdate(HWND hwnd, std::vector<RECT> update) {
+  std::vector<RECT> clip = VisibleRegion(hwnd, true);
+  POINT o = ClientOriginInFramebuffer(hwnd);
+  region::Offset(update, o.x, o.y);
+  std::vector<RECT> cut;
+  for (const RECT& u : update)
+    for (const RECT& c : clip) {
+      RECT i = region::Intersection(u, c);
+      if (!region::Empty(i)) cut.push_back(i);
+    }
+  return cut;
 }
 
 // Invalidates the part of area (the parent's client coordinates) that a child covers, frame
@@ -301,16 +317,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
   if (rect) *rect = b;
   if (w->update.empty()) return FALSE;
   if (erase && w->erasePending) {
-    std::vector<RECT> clip = wm::VisibleRegion(hwnd, true);
-    std::vector<RECT> upd = w->update;
-    POINT o = wm::ClientOriginInFramebuffer(hwnd);
-    wm::region::Offset(upd, o.x, o.y);
-    std::vector<RECT> cut;
-    for (const RECT& u : upd)
-      for (const RECT& c : clip) {
-        RECT i = wm::region::Intersection(u, c);
-        if (!wm::region::Empty(i)) cut.push_back(i);
-      }
+    std::vector<RECT> cut = wm::VisibleUpdate(hwnd, w->update);
     w->erasePending = false;
     HDC dc = wm::MakeDC(hwnd, true, cut);
     SendMessage(hwnd, WM_ERASEBKGND, dc, 0);
@@ -336,16 +343,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   bool erase = w->erasePending;
   w->erasePending = false;
 
-  std::vector<RECT> clip = wm::VisibleRegion(hwnd, true);
-  POINT o = wm::ClientOriginInFramebuffer(hwnd);
-  wm::region::Offset(upd, o.x, o.y);
-  std::vector<RECT> cut;
-  for (const RECT& u : upd)
-    for (const RECT& c : clip) {
-      RECT i = wm::region::Intersection(u, c);
-      if (!wm::region::Empty(i)) cut.push_back(i);
-    }
-  HDC dc = wm::MakeDC(hwnd, true, cut);
+  HDC dc = wm::MakeDC(hwnd, true, wm::VisibleUpdate(hwnd, std::move(upd)));
   BOOL erased = FALSE;
   if (erase && dc) erased = SendMessage(hwnd, WM_ERASEBKGND, dc, 0) ? TRUE : FALSE;
   if (ps) {
