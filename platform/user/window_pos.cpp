@@ -402,34 +402,32 @@ RECT ScreenRect() {
   return RECT{0, 0, s.cx, s.cy};
 }
 
+// The window whose rectangle is asked for; for the desktop (the screen) and an unknown
+// window, fills rect itself and returns null.
+wm::Window* RectOwner(HWND hwnd, RECT* rect) {
+  if (hwnd == kDesktopWindow) {
+    *rect = ScreenRect();
+    return nullptr;
+  }
+  wm::Window* w = wm::Find(hwnd);
+  if (!w) SetRectEmpty(rect);
+  return w;
+}
+
 }  // namespace
 
 void GetWindowRect(HWND hwnd, RECT* rect) {
   if (!rect) return;
-  if (hwnd == kDesktopWindow) {
-    *rect = ScreenRect();
-    return;
-  }
-  wm::Window* w = wm::Find(hwnd);
-  if (!w) {
-    SetRectEmpty(rect);
-    return;
-  }
+  wm::Window* w = RectOwner(hwnd, rect);
+  if (!w) return;
   POINT p = WindowScreenOrigin(hwnd);
   *rect = RECT{p.x, p.y, p.x + w->rect.right - w->rect.left, p.y + w->rect.bottom - w->rect.top};
 }
 
 void GetClientRect(HWND hwnd, RECT* rect) {
   if (!rect) return;
-  if (hwnd == kDesktopWindow) {
-    *rect = ScreenRect();
-    return;
-  }
-  wm::Window* w = wm::Find(hwnd);
-  if (!w) {
-    SetRectEmpty(rect);
-    return;
-  }
+  wm::Window* w = RectOwner(hwnd, rect);
+  if (!w) return;
   *rect = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
 }
 
