@@ -215,6 +215,12 @@ bool ForwardThroughGroupBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return false;
 }
 
+bool InClient(HWND hwnd, LPARAM lParam) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  return PtInRect(&r, ctl::PointFromLParam(lParam));
+}
+
 void Paint(HWND hwnd, ButtonState* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -256,6 +262,12 @@ LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* s = ctl::StateOf<ButtonState>(hwnd);
   if (!s && message != WM_NCCREATE) return DefWindowProc(hwnd, message, wParam, lParam);
   DWORD type = TypeOf(hwnd);
+  // The mouse goes through a group box.
+  if (type == BS_GROUPBOX && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
+                              message == WM_MOUSEMOVE || message == WM_LBUTTONUP)) {
+    ForwardThroughGroupBox(hwnd, message, wParam, lParam);
+    return 0;
+  }
   switch (message) {
     case WM_NCCREATE:
       ctl::AttachState(hwnd, new ButtonState);
@@ -305,10 +317,6 @@ LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (type == BS_GROUPBOX) {
-        ForwardThroughGroupBox(hwnd, message, wParam, lParam);
-        return 0;
-      }
       if (message == WM_LBUTTONDBLCLK && (IsRadio(type) || type == BS_OWNERDRAW)) {
         ctl::Notify(hwnd, BN_DOUBLECLICKED);
         return 0;
@@ -322,25 +330,11 @@ LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetPushed(hwnd, s, true);
       return 0;
     case WM_MOUSEMOVE:
-      if (type == BS_GROUPBOX) {
-        ForwardThroughGroupBox(hwnd, message, wParam, lParam);
-        return 0;
-      }
-      if (s->tracking) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        SetPushed(hwnd, s, PtInRect(&r, ctl::PointFromLParam(lParam)));
-      }
+      if (s->tracking) SetPushed(hwnd, s, InClient(hwnd, lParam));
       return 0;
     case WM_LBUTTONUP:
-      if (type == BS_GROUPBOX) {
-        ForwardThroughGroupBox(hwnd, message, wParam, lParam);
-        return 0;
-      }
       if (s->tracking) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        bool inside = PtInRect(&r, ctl::PointFromLParam(lParam));
+        bool inside = InClient(hwnd, lParam);
         EndTracking(hwnd, s);
         if (inside) Click(hwnd, s);
       }
