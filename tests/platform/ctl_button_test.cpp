@@ -77,6 +77,25 @@ TEST(ControlsButton, CheckBoxes) {
   });
 }
 
+TEST(ControlsButton, TheMouseGoesThroughAGroupBoxToTheBoxesInIt) {
+  HWND frame = 0, inside = 0;
+  RunProgram(
+      [&](HWND main) {
+        // Made first, the group box lies above the box it frames.
+        frame = Child("BUTTON", "Рамка", BS_GROUPBOX, 10, 10, 200, 100, main, 50);
+        inside = Child("BUTTON", "Внутри", BS_AUTOCHECKBOX, 20, 40, 120, 20, main, 51);
+      },
+      [&] {
+        headless::Click(frame, 40, 40);  // over the check box
+        EXPECT_EQ(Check(inside), 1u);
+        EXPECT_EQ(CountNotes(inside, BN_CLICKED), 1);
+        EXPECT_EQ(GetCapture(), 0);
+        headless::Click(frame, 180, 80);  // over nothing but the frame
+        EXPECT_EQ(Check(inside), 1u);
+        EXPECT_EQ(CountNotes(frame, BN_CLICKED), 0);
+      });
+}
+
 TEST(ControlsButton, AutoRadioButtonsUncheckTheirGroup) {
   RunProgram(MakeButtons, [] {
     headless::ClickCentre(g.groupB[0]);
