@@ -40,19 +40,21 @@ UINT ReadImage(HFILE file) {
   return 0;
 }
 
-UINT SplitIntoLines(HWND sections) {
+// Cuts the image of size bytes as a splitter on LF does: runs of LF give no lines.
+UINT SplitIntoLines(HWND sections, DWORD size) {
   char* p = static_cast<char*>(GlobalLock(Document.arena));
+  char* end = p + size;
   WORD index = 0;
-  for (;;) {
-    while (*p == '\n') ++p;
-    if (*p == '\0') break;
+  while (p < end) {
+    if (*p == '\n') {
+      ++p;
+      continue;
+    }
     char* line = p;
-    // The image has no zero byte but its terminator, so the rest is one string.
-    char* newline = std::strchr(p, '\n');
-    p = newline ? newline : p + std::strlen(p);
-    bool more = newline != nullptr;
+    char* newline = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    p = newline ? newline : end;
     *p = '\0';
-    if (p > line && p[-1] == '\r') p[-1] = '\0';
+    if (p[-1] == '\r') p[-1] = '\0';
 
     if (ClassifyLine(line) & LINE_SECTION) {
       LRESULT item = SendMessage(sections, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
@@ -61,7 +63,6 @@ UINT SplitIntoLines(HWND sections) {
     }
     if (!LineListAppend(&Document, line)) return 204;
     ++index;
-    if (!more) break;
     ++p;
   }
   return 0;
@@ -98,7 +99,7 @@ UINT LoadDocument(HWND panel) {
     HWND sections = GetDlgItem(panel, IDC_SECTIONS);
     SendMessage(sections, WM_SETREDRAW, FALSE, 0);
     SendMessage(sections, LB_RESETCONTENT, 0, 0);
-    result = SplitIntoLines(sections);
+    result = SplitIntoLines(sections, FileStamp.size);
     if (result == 0) {
       DocumentLoaded = true;
       SendMessage(sections, LB_SETCURSEL, 0, 0);
