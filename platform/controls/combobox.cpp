@@ -248,10 +248,7 @@ void MouseDown(HWND hwnd, ComboState* s, POINT p) {
     CloseUp(hwnd, s, false);
     return;
   }
-  if (GetFocus() != hwnd) {
-    SetFocus(hwnd);
-    if (!IsWindow(hwnd) || GetFocus() != hwnd) return;
-  }
+  if (!ctl::FocusOnClick(hwnd)) return;
   RECT c;
   GetClientRect(hwnd, &c);
   if (!PtInRect(&c, p)) return;

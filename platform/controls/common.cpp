@@ -42,6 +42,12 @@ void Notify(HWND hwnd, WORD code) {
               MAKELPARAM(hwnd, code));
 }
 
+bool FocusOnClick(HWND hwnd) {
+  if (GetFocus() == hwnd) return true;
+  SetFocus(hwnd);
+  return IsWindow(hwnd) && GetFocus() == hwnd;
+}
+
 HBRUSH ControlColor(HWND hwnd, HDC dc, WORD type) {
   bool face = false;  // every control sits on window colour in the 3.1 scheme
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

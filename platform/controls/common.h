@@ -38,6 +38,9 @@ inline POINT PointFromLParam(LPARAM lParam) {
 // WM_COMMAND to the parent: wParam the id, lParam MAKELONG(control, code).
 void Notify(HWND hwnd, WORD code);
 
+// Gives a clicked control the focus; false when the change was refused or destroyed it.
+bool FocusOnClick(HWND hwnd);
+
 // Asks the parent for the brush and colours of a control (WM_CTLCOLOR); the defaults of
 // the type are set on dc first, and used when the parent gives no brush.
 HBRUSH ControlColor(HWND hwnd, HDC dc, WORD type);

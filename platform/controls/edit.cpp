@@ -432,10 +432,7 @@ void Paint(HWND hwnd, EditState* s) {
 }
 
 void MouseDown(HWND hwnd, EditState* s, POINT p, bool doubleClick) {
-  if (GetFocus() != hwnd) {
-    SetFocus(hwnd);
-    if (!IsWindow(hwnd) || GetFocus() != hwnd) return;
-  }
+  if (!ctl::FocusOnClick(hwnd)) return;
   int pos = PositionFromX(hwnd, s, p.x);
   if (doubleClick) {
     int a = pos;

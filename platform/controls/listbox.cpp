@@ -527,11 +527,7 @@ void ButtonDown(HWND hwnd, ListState* s, POINT p, bool doubleClick) {
     BarDown(hwnd, s, p);
     return;
   }
-  if (GetFocus() != hwnd) {
-    SetFocus(hwnd);
-    // The focus change may have been refused, or have destroyed us.
-    if (!IsWindow(hwnd) || GetFocus() != hwnd) return;
-  }
+  if (!ctl::FocusOnClick(hwnd)) return;
   int index = ItemAt(hwnd, s, p);
   if (index >= 0) SelectByUser(hwnd, s, index);
   if (!IsWindow(hwnd)) return;
