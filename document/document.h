@@ -29,6 +29,11 @@ UINT SaveDocumentAs();
 BOOL QuerySave();
 void RevertDocument();
 
+// String 205 as the file dialogs' filter pairs, in a buffer of size bytes.
+void LoadFileFilter(char* filter, int size);
+// "Wrenfold -" and the file name part of CurrentPath as the main window's title.
+void ShowDocumentTitle(HWND mainWindow);
+
 // The modified state and the Save button follow one rule.
 void SetDocumentModified();
 void ClearDocumentModified();

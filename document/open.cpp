@@ -36,25 +36,14 @@ CommandLineFields SplitCommandLine(LPCSTR commandLine) {
   return fields;
 }
 
-// Turns string 205 into filter pairs: its last character is the separator.
-void PrepareFilter(char* filter) {
-  int length = lstrlen(filter);
-  if (length == 0) return;
-  char separator = filter[length - 1];
-  for (char* p = filter; *p; ++p) {
-    if (*p == separator) *p = '\0';
-  }
-}
-
 // Shows the Open dialog over CurrentPath; false when it was cancelled.
 bool AskForFile(HWND mainWindow) {
   char windowsDir[256];
   GetWindowsDirectory(windowsDir, sizeof windowsDir);
   char title[81];
   LoadString(AppInstance, 206, title, sizeof title);
-  char filter[81] = {};
-  LoadString(AppInstance, 205, filter, sizeof filter - 1);
-  PrepareFilter(filter);
+  char filter[81];
+  LoadFileFilter(filter, sizeof filter);
   CommonDialogHelpContext = 1085;
 
   OPENFILENAME ofn = {};
@@ -132,6 +121,28 @@ void SelectSectionAndKey(HWND mainWindow, const std::string& section, const std:
 
 }  // namespace
 
+void LoadFileFilter(char* filter, int size) {
+  int length = LoadString(AppInstance, 205, filter, size);
+  if (length <= 0) {
+    filter[0] = filter[1] = '\0';
+    return;
+  }
+  // The last character is the separator; the pairs end with an empty string.
+  char separator = filter[length - 1];
+  for (int i = 0; i < length; ++i) {
+    if (filter[i] == separator) filter[i] = '\0';
+  }
+}
+
+void ShowDocumentTitle(HWND mainWindow) {
+  char title[sizeof CurrentPath + 80];
+  LoadString(AppInstance, 211, title, 80);
+  char name[sizeof CurrentPath];
+  KrnlFileNamePart(CurrentPath, name);
+  lstrcat(title, name);
+  SetWindowText(mainWindow, title);
+}
+
 void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
   CommandLineFields fields;
   if (commandLine) {
@@ -156,12 +167,7 @@ void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
   if (CurrentPath[0] == '\0') return;
 
   AnsiLower(CurrentPath);
-  char title[256 + 80];
-  LoadString(AppInstance, 211, title, 80);
-  char name[256];
-  KrnlFileNamePart(CurrentPath, name);
-  lstrcat(title, name);
-  SetWindowText(mainWindow, title);
+  ShowDocumentTitle(mainWindow);
 
   if (!PanelWindow) CreatePanel(mainWindow);
   if (!PanelWindow) return;

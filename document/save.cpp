@@ -106,15 +106,8 @@ UINT SaveDocumentAs() {
   KrnlDirPart(CurrentPath, directory);
   char file[sizeof CurrentPath];
   lstrcpy(file, CurrentPath);
-  char filter[81] = {};
-  LoadString(AppInstance, 205, filter, sizeof filter - 1);
-  int length = lstrlen(filter);
-  if (length > 0) {
-    char separator = filter[length - 1];
-    for (char* p = filter; *p; ++p) {
-      if (*p == separator) *p = '\0';
-    }
-  }
+  char filter[81];
+  LoadFileFilter(filter, sizeof filter);
   CommonDialogHelpContext = 1090;
 
   OPENFILENAME ofn = {};
@@ -130,12 +123,7 @@ UINT SaveDocumentAs() {
 
   lstrcpy(CurrentPath, file);
   AnsiLower(CurrentPath);
-  char title[sizeof CurrentPath + 80];
-  LoadString(AppInstance, 211, title, 80);
-  char name[sizeof CurrentPath];
-  KrnlFileNamePart(CurrentPath, name);
-  lstrcat(title, name);
-  SetWindowText(MainWindow, title);
+  ShowDocumentTitle(MainWindow);
   return SaveDocument();
 }
 
