@@ -42,11 +42,11 @@ TEST_P(EditAccept, TakesOnlyTextsThatFitTheList) {
     ReplaceEditorText(c.typed);
     headless::Key(VK_RETURN);
     if (!c.question.empty()) {
-      EXPECT_EQ(ModalText(), c.question);
+      EXPECT_EQ(ModalMessage(), c.question);
       Answer(c.answer);
     }
     if (!c.refusal.empty()) {
-      EXPECT_EQ(ModalText(), c.refusal);
+      EXPECT_EQ(ModalMessage(), c.refusal);
       Answer("OK");
       EXPECT_EQ(Modal(), 0);
       ASSERT_NE(Editor(), 0);
@@ -197,11 +197,11 @@ TEST_F(PanelTest, ARefusedTextKeepsTheSelectionsAndTheCurrentList) {
     ReplaceEditorText("key");
     // A click on another section: the focus change and the selection each refuse.
     ClickItem(SectionsList(), 3);
-    EXPECT_EQ(ModalText(), k213);
+    EXPECT_EQ(ModalMessage(), k213);
     headless::SavePng(Modal(), std::string(WRENFOLD_BINARY_DIR) + "/screenshots/edit_refusal.png");
     Answer("OK");
     if (Modal()) {
-      EXPECT_EQ(ModalText(), k213);
+      EXPECT_EQ(ModalMessage(), k213);
       Answer("OK");
     }
     EXPECT_EQ(Modal(), 0);
@@ -215,7 +215,7 @@ TEST_F(PanelTest, ARefusedTextKeepsTheSelectionsAndTheCurrentList) {
     // Another line of the same list.
     ClickItem(DefinitionsList(), 0);
     while (Modal()) {
-      EXPECT_EQ(ModalText(), k213);
+      EXPECT_EQ(ModalMessage(), k213);
       Answer("OK");
     }
     EXPECT_EQ(Selection(DefinitionsList()), 1);
@@ -247,7 +247,7 @@ TEST_F(PanelTest, NoStorageForTheNewTextKeepsTheEditorOpen) {
     headless::Type("a much longer program name.exe");
     TestFaultAllocFails(true);
     headless::Key(VK_RETURN);
-    EXPECT_EQ(ModalText(), k204);
+    EXPECT_EQ(ModalMessage(), k204);
     Answer("OK");
     ASSERT_NE(Editor(), 0);
     EXPECT_EQ(GetFocus(), Editor());
@@ -271,7 +271,7 @@ TEST_F(PanelTest, NoStorageForANewLineChangesNothing) {
     SelectDefinition(0, 1);
     TestFaultAllocFails(true);
     PressButton(IDC_ADD);
-    EXPECT_EQ(ModalText(), k204);
+    EXPECT_EQ(ModalMessage(), k204);
     Answer("OK");
     EXPECT_EQ(Editor(), 0);
     EXPECT_EQ(DocumentLines(), kEveryKindLines);

@@ -46,7 +46,7 @@ TEST_P(UnfinishedDefinition, IsOfferedForDeletionOnEsc) {
     if (c.answer.empty()) {
       EXPECT_EQ(Modal(), 0);
     } else {
-      EXPECT_EQ(ModalText(), k308);
+      EXPECT_EQ(ModalMessage(), k308);
       Answer(c.answer);
       EXPECT_EQ(Modal(), 0);
     }
@@ -113,7 +113,7 @@ TEST_P(EmptySection, IsOfferedForDeletionOnEsc) {
     if (c.answer.empty()) {
       EXPECT_EQ(Modal(), 0);
     } else {
-      EXPECT_EQ(ModalText(), k306);
+      EXPECT_EQ(ModalMessage(), k306);
       Answer(c.answer);
       EXPECT_EQ(Modal(), 0);
     }

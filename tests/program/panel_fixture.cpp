@@ -53,22 +53,6 @@ void ReplaceEditorText(const std::string& utf8) {
   }
 }
 
-std::string ModalText() {
-  HWND box = Modal();
-  if (!box) return "";
-  // The icon is a static too, named by its resource ("#32513"): leave it out.
-  std::string text;
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char name[16] = {};
-    GetClassName(child, name, sizeof name);
-    std::string part = headless::WindowTextUtf8(child);
-    if (lstrcmpi(name, "STATIC") != 0 || part.empty() || part[0] == '#') continue;
-    if (!text.empty()) text += "\n";
-    text += part;
-  }
-  return text;
-}
-
 void PressButton(int id) {
   headless::ClickCentre(GetDlgItem(Panel(), id));
 }

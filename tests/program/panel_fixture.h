@@ -58,8 +58,6 @@ std::pair<int, int> EditorSelection();
 // Selects everything in the editor with the keyboard and types text over it (an empty
 // text deletes all).
 void ReplaceEditorText(const std::string& utf8);
-// The message box now up, or "" when none.
-std::string ModalText();
 // Clicks a panel button.
 void PressButton(int id);
 // The document's lines, UTF-8.

@@ -110,7 +110,7 @@ TEST_P(DeleteLineTest, RemovesTheLinesAndRenumbersTheRest) {
     if (c.item >= 0) PickItem(DefinitionsList(), c.item);
     PressButton(IDC_DELETE);
     if (c.item < 0) {
-      EXPECT_EQ(ModalText(), "Удалить весь раздел?");
+      EXPECT_EQ(ModalMessage(), "Удалить весь раздел?");
       Answer(c.answer);
     }
     EXPECT_EQ(Modal(), 0);
@@ -174,7 +174,7 @@ TEST_F(PanelTest, DisableAndEnableASection) {
   RunOn({"[desktop]", "wallpaper=none", "", "; colours", "[next]", "a=1"}, [] {
     ClickItem(SectionsList(), 0);
     PressButton(IDC_TOGGLE);
-    EXPECT_EQ(ModalText(), "Закомментировать весь раздел?");
+    EXPECT_EQ(ModalMessage(), "Закомментировать весь раздел?");
     Answer("Отмена");
     EXPECT_EQ(DocumentLine(0), "[desktop]");
     EXPECT_EQ(DocumentModified, 0);
@@ -185,7 +185,7 @@ TEST_F(PanelTest, DisableAndEnableASection) {
     EXPECT_EQ(Button(IDC_TOGGLE), (ButtonState{true, "&Включить"}));
     ExpectListsInStep();
     PressButton(IDC_TOGGLE);
-    EXPECT_EQ(ModalText(), "Убрать комментарии со всего раздела?");
+    EXPECT_EQ(ModalMessage(), "Убрать комментарии со всего раздела?");
     Answer("OK");
     EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"[desktop]", "wallpaper=none", "",
                                                          "; colours", "[next]", "a=1"}));
@@ -202,7 +202,7 @@ TEST_F(PanelTest, AListThatRefusesTheNewItemLeavesTheDocumentAsItWas) {
     EXPECT_EQ(Items(DefinitionsList()).size(), 4u);
     ClickItem(SectionsList(), 1);
     PressButton(IDC_ADD);
-    EXPECT_EQ(ModalText(), "Ошибка окна списка. Мало памяти?");
+    EXPECT_EQ(ModalMessage(), "Ошибка окна списка. Мало памяти?");
     Answer("OK");
     EXPECT_EQ(Modal(), 0);
     EXPECT_EQ(Editor(), 0);
@@ -222,7 +222,7 @@ TEST_F(PanelTest, AListThatRefusesTheNewItemLeavesTheDocumentAsItWas) {
     EXPECT_EQ(Items(DefinitionsList()),
               (std::vector<std::string>{"y=2", "x=1", "old=1", "; old remark"}));
     PressButton(IDC_ADD);
-    EXPECT_EQ(ModalText(), "Ошибка окна списка. Мало памяти?");
+    EXPECT_EQ(ModalMessage(), "Ошибка окна списка. Мало памяти?");
     Answer("OK");
     EXPECT_EQ(Editor(), 0);
     EXPECT_EQ(DocumentLineCount(), static_cast<int>(kEveryKindLines.size()) + 2);
@@ -256,7 +256,7 @@ TEST_F(PanelTest, ListsGoOnRedrawingAfterEveryToggle) {
     EXPECT_EQ(DocumentLine(12), ";[empty]");
     EXPECT_TRUE(Repaints(SectionsList(), [] { ClickItem(SectionsList(), 2); }));
     PressButton(IDC_TOGGLE);
-    EXPECT_EQ(ModalText(), "Убрать комментарии со всего раздела?");
+    EXPECT_EQ(ModalMessage(), "Убрать комментарии со всего раздела?");
     Answer("OK");
     EXPECT_EQ(DocumentLines()[13], "[old]");
     EXPECT_EQ(DocumentLines()[15], "; old remark");

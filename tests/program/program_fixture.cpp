@@ -100,6 +100,11 @@ std::string BoxText(HWND box) {
   return text;
 }
 
+std::string ModalMessage() {
+  HWND box = Modal();
+  return box ? BoxText(box) : std::string();
+}
+
 void Answer(const std::string& label) {
   HWND box = Modal();
   ASSERT_NE(box, 0) << "no box is waiting for \"" << label << "\"";

@@ -43,6 +43,8 @@ int Selection(HWND list);
 HWND Modal();
 // All static texts of a box, joined by newlines (the message of a message box).
 std::string BoxText(HWND box);
+// The message of the box now waiting ("" when none is up).
+std::string ModalMessage();
 // Clicks the button of the modal box whose text (without '&') is label.
 void Answer(const std::string& label);
 

@@ -44,15 +44,6 @@ RECT ChildRect(HWND child) {
   return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
-std::string ModalMessage() {
-  HWND box = Modal();
-  if (!box) return {};
-  // The icon is a static too; its text names the icon.
-  std::string text = BoxText(box);
-  if (text.rfind('#', 0) == 0) text.erase(0, text.find('\n') + 1);
-  return text;
-}
-
 void ChooseFile(const std::string& utf8Name) {
   HWND dialog = Modal();
   ASSERT_NE(dialog, 0);

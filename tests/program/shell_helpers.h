@@ -22,9 +22,6 @@ HMENU FilePopup();
 // The window rectangle of a child in its parent's client coordinates.
 RECT ChildRect(HWND child);
 
-// The caption of the message box on top (its window text) and its message.
-std::string ModalMessage();
-
 // Types a name (UTF-8) over the name field of the file dialog on top and presses Enter.
 void ChooseFile(const std::string& utf8Name);
 
