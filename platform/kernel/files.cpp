@@ -15,6 +15,7 @@
 #include "kernel/codepages.h"
 #include "kernel/fault.h"
 #include "kernel/paths.h"
+#include "kernel/programs.h"
 #include "win/kernel.h"
 
 namespace {
@@ -72,9 +73,14 @@ int OpenDescriptor(const std::string& utf8, int flags, mode_t mode) {
 }
 
 // A bare name is looked for as Windows does: current directory, Windows directory, PATH.
+// A program's name ("x.exe", trailing blanks ignored as DOS ignored them) is found where
+// WinExec would find the program, so that a test for it and a start of it agree.
 std::string Locate(LPCSTR path) {
   std::string resolved = ResolvePath(path);
   if (HasDirectory(path)) return resolved;
+  std::string name = path;
+  name.erase(name.find_last_not_of(' ') + 1);
+  if (IsProgramName(name)) return FindProgram(name);
   struct stat st;
   if (stat(resolved.c_str(), &st) == 0) return resolved;
   std::vector<std::string> dirs{WindowsDirectoryUtf8()};
