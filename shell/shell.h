@@ -74,6 +74,15 @@ int CreateButtonBar(HWND mainWindow);
 // Applies BtnBarSettings to the bar that exists, stores them as BtnBar and lays out again.
 void RestyleButtonBar();
 
+// Companion programs, restart and About.
+void FindTextEditor();  // settles EditorCommand; the first step of CreateButtonBar
+UINT EditAsText();
+void StartTuner();
+void StartCompare();
+void AdvisorLookup();
+void RestartWindows(HWND mainWindow);
+void ShowAbout();
+
 UINT CommonDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void RegisterHelp();  // fills the help record and registers it
 

@@ -2,6 +2,7 @@
 // asked for (a context number or a keyword); help files themselves are not read.
 #include <string>
 
+#include "user/help_record.h"
 #include "win/kernel.h"
 #include "win/user.h"
 
@@ -97,6 +98,7 @@ std::string Keyword(LPARAM data) {
 }  // namespace
 
 BOOL WinHelp(HWND /*hwnd*/, LPCSTR helpFile, UINT command, LPARAM data) {
+  platform::RecordHelpRequest(helpFile, command, data);
   switch (command) {
     case HELP_QUIT:
       if (helpWindow != 0 && IsWindow(helpWindow)) DestroyWindow(helpWindow);
