@@ -92,6 +92,16 @@ TEST_F(AdvisorNothing, AValidEditIsAcceptedFirst) {
   });
 }
 
+// The keyword is held in 511 characters; what does not fit is cut off.
+TEST_F(AdvisorNothing, ALongLineIsCutToTheKeywordsRoom) {
+  std::string path = WriteFile("system.ini", "[386Enh]\r\n" + std::string(600, 'k') + "=1\r\n");
+  Run({path}, [&] {
+    ClickItem(DefinitionsList(), 0);
+    headless::Key('R', headless::ALT_HELD);
+    EXPECT_EQ(headless::LastHelpRequest().keyword, std::string(511, 'k'));
+  });
+}
+
 struct HelpCase {
   const char* name;
   const char* item;  // the mnemonic in the Help popup, or "" for F1
