@@ -31,7 +31,8 @@ bool IsDialogWindow(HWND hwnd) {
 void AppendControls(HWND dialog, std::vector<HWND>* out) {
   for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     if (IsDialogWindow(c) && (StyleOf(c) & WS_CHILD) && GetWindow(c, GW_CHILD)) {
-      AppendControls(c, out);
+      // A hidden child dialog (a page not shown) lends none of its controls to the keys.
+      if (StyleOf(c) & WS_VISIBLE) AppendControls(c, out);
     } else {
       out->push_back(c);
     }

@@ -1,0 +1,57 @@
+// State the options dialog shares between the library's files: the frame, its page list
+// and the library's own pages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/gui.h"
+
+namespace gui {
+
+// The library's own resources (its texts, its page template, its icons) live under this
+// instance, apart from the program's.
+constexpr HINSTANCE GUI_INSTANCE = 0x7E03;
+void InstallResources();
+void RemoveResources();
+
+// Ids in the library's string table and icons.
+constexpr UINT STR_OPTIONS_CAPTION = 1;     // the caption before a page's own caption text
+constexpr UINT STR_BUTTONBAR_CAPTION = 2;
+constexpr UINT STR_BUTTONBAR_TITLE = 3;
+constexpr WORD ICON_BUTTONBAR_PAGE = 1;
+
+struct OptionsPage {
+  const OptionsPageRecord* record = nullptr;
+  HWND window = 0;
+  HICON icon = 0;
+  std::string caption;  // 1251
+  std::string title;    // 1251
+};
+
+struct OptionsSession {
+  OptionsDialogRecord* record = nullptr;
+  HWND frame = 0;
+  HWND pageList = 0;
+  std::vector<OptionsPage> pages;
+  int current = -1;
+  bool ended = false;
+  int result = 2;
+};
+
+// The dialog now running, or null.
+OptionsSession* ActiveOptions();
+// Shows page index and hides the one shown before.
+void ShowOptionsPage(OptionsSession* session, int index);
+
+constexpr char PAGE_LIST_CLASS[] = "QVOptionsPages:3";
+void RegisterPageListClass();
+// Height of one entry of the page list in pixels.
+int PageListItemHeight(HWND list);
+
+// The library's button-bar page over five BtnBar words.
+HWND CreateButtonBarPage(HWND frame, WORD* settings);
+// OK: stores what the page's controls changed and sets the changed word.
+void StoreButtonBarPage(HWND page, WORD* settings);
+
+}  // namespace gui
