@@ -78,7 +78,10 @@ void Paint(HWND list) {
       inner.left += 2;
       inner.right -= 2;
       DrawText(dc, page.title.c_str(), -1, &inner, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-      if (selected && focused) DrawFocusRect(dc, &text);
+      if (selected && focused) {
+        RECT entry = {BORDER + 1, top + 2, client.right - BORDER - 1, text.bottom + 3};
+        DrawFocusRect(dc, &entry);
+      }
     }
     SelectObject(dc, oldFont);
   }
