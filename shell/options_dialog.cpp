@@ -13,6 +13,9 @@ constexpr int IDC_FONT_SYSTEM = 120;
 constexpr int IDC_FONT_OEMFIXED = 123;
 constexpr int IDC_SAMPLE = 113;
 
+// The button-bar page edits the settings as five words in a row.
+static_assert(sizeof(ButtonBarSettings) == 5 * sizeof(WORD));
+
 OptionsDialogRecord OptionsDialogData;
 OptionsPageRecord OptionsPages[2];
 

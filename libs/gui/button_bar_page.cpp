@@ -1,5 +1,7 @@
 // The library's own options page for a button bar: shown or hidden, the look of its buttons
 // and the edge it lies along.
+#include <cstring>
+
 #include "libs/gui/options.h"
 #include "support/util.h"
 
@@ -51,11 +53,11 @@ BOOL ButtonBarPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       GuiInitPage(page, 0);
-      const WORD* settings = reinterpret_cast<const WORD*>(lParam);
-      CheckDlgButton(page, IDC_SHOWN, settings[BTNBAR_SHOWN] ? BST_CHECKED : BST_UNCHECKED);
+      BarWords settings = ReadBarWords(reinterpret_cast<const void*>(lParam));
+      CheckDlgButton(page, IDC_SHOWN, settings.word[BTNBAR_SHOWN] ? BST_CHECKED : BST_UNCHECKED);
       // A value outside its range checks no button and stays as it is unless one is picked.
-      CheckValue(page, IDC_STYLE_FIRST, IDC_STYLE_LAST, settings[BTNBAR_STYLE]);
-      CheckValue(page, IDC_POSITION_FIRST, IDC_POSITION_LAST, settings[BTNBAR_POSITION]);
+      CheckValue(page, IDC_STYLE_FIRST, IDC_STYLE_LAST, settings.word[BTNBAR_STYLE]);
+      CheckValue(page, IDC_POSITION_FIRST, IDC_POSITION_LAST, settings.word[BTNBAR_POSITION]);
       return TRUE;
     }
     case WM_COMMAND:
@@ -79,13 +81,23 @@ BOOL ButtonBarPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-HWND CreateButtonBarPage(HWND frame, WORD* settings) {
-  return CreateDialogIndirectParam(GUI_INSTANCE, &PageTemplate, frame, ButtonBarPageProc,
-                                   reinterpret_cast<LPARAM>(settings));
+BarWords ReadBarWords(const void* data) {
+  BarWords words = {};
+  std::memcpy(&words, data, sizeof words);
+  return words;
 }
 
-void StoreButtonBarPage(HWND page, WORD* settings) {
-  if (!page || !IsWindow(page) || !settings) return;
+void WriteBarWords(void* data, const BarWords& words) { std::memcpy(data, &words, sizeof words); }
+
+HWND CreateButtonBarPage(HWND frame, void* data) {
+  return CreateDialogIndirectParam(GUI_INSTANCE, &PageTemplate, frame, ButtonBarPageProc,
+                                   reinterpret_cast<LPARAM>(data));
+}
+
+void StoreButtonBarPage(HWND page, void* data) {
+  if (!page || !IsWindow(page) || !data) return;
+  BarWords words = ReadBarWords(data);
+  WORD* settings = words.word;
   bool changed = false;
   bool shown = IsDlgButtonChecked(page, IDC_SHOWN) != 0;
   if (shown != (settings[BTNBAR_SHOWN] != 0)) {
@@ -102,7 +114,9 @@ void StoreButtonBarPage(HWND page, WORD* settings) {
     settings[BTNBAR_POSITION] = position;
     changed = true;
   }
-  if (changed) settings[BTNBAR_CHANGED] = 1;
+  if (!changed) return;
+  settings[BTNBAR_CHANGED] = 1;
+  WriteBarWords(data, words);
 }
 
 }  // namespace gui

@@ -49,9 +49,17 @@ void RegisterPageListClass();
 // Height of one entry of the page list in pixels.
 int PageListItemHeight(HWND list);
 
-// The library's button-bar page over five BtnBar words.
-HWND CreateButtonBarPage(HWND frame, WORD* settings);
+// The five words of button-bar settings that a page record points at, copied byte by byte
+// since the program keeps them in a record of its own.
+struct BarWords {
+  WORD word[5];
+};
+BarWords ReadBarWords(const void* data);
+void WriteBarWords(void* data, const BarWords& words);
+
+// The library's button-bar page over the settings at data.
+HWND CreateButtonBarPage(HWND frame, void* data);
 // OK: stores what the page's controls changed and sets the changed word.
-void StoreButtonBarPage(HWND page, WORD* settings);
+void StoreButtonBarPage(HWND page, void* data);
 
 }  // namespace gui

@@ -43,7 +43,7 @@ void CreatePages(OptionsSession* session) {
     OptionsPage page;
     page.record = r;
     if (r->builtInPage == GUI_PAGE_BUTTONBAR && r->data) {
-      page.window = CreateButtonBarPage(session->frame, static_cast<WORD*>(r->data));
+      page.window = CreateButtonBarPage(session->frame, r->data);
       page.icon = LoadIcon(GUI_INSTANCE, MAKEINTRESOURCE(ICON_BUTTONBAR_PAGE));
       page.caption = LoadText(GUI_INSTANCE, STR_BUTTONBAR_CAPTION);
       page.title = LoadText(GUI_INSTANCE, STR_BUTTONBAR_TITLE);
@@ -85,6 +85,7 @@ void EndOptions(OptionsSession* session, int result) {
 
 BOOL FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
   OptionsSession* session = Active;
+  if (!session) return FALSE;
   switch (message) {
     case WM_INITDIALOG: {
       session->frame = frame;
@@ -197,7 +198,9 @@ void GuiOptionsDialog(OptionsDialogRecord* record, int reserved1, int reserved2)
   for (WORD i = 0; record->pages && i < record->pageCount; ++i) {
     OptionsPageRecord& page = record->pages[i];
     if (page.builtInPage == GUI_PAGE_BUTTONBAR && page.data) {
-      static_cast<WORD*>(page.data)[BTNBAR_CHANGED] = 0;
+      gui::BarWords words = gui::ReadBarWords(page.data);
+      words.word[BTNBAR_CHANGED] = 0;
+      gui::WriteBarWords(page.data, words);
     }
   }
 
@@ -215,7 +218,7 @@ void GuiOptionsDialog(OptionsDialogRecord* record, int reserved1, int reserved2)
     if (session.ended && session.result == 1) {
       for (const gui::OptionsPage& page : session.pages) {
         if (page.record->builtInPage == GUI_PAGE_BUTTONBAR) {
-          gui::StoreButtonBarPage(page.window, static_cast<WORD*>(page.record->data));
+          gui::StoreButtonBarPage(page.window, page.record->data);
         }
       }
     }
