@@ -29,7 +29,7 @@ struct OptionsPage {
   std::string title;    // 1251
 };
 
-struct OptionsSession {
+struct OptionsDialogState {
   OptionsDialogRecord* record = nullptr;
   HWND frame = 0;
   HWND pageList = 0;
@@ -40,9 +40,9 @@ struct OptionsSession {
 };
 
 // The dialog now running, or null.
-OptionsSession* ActiveOptions();
+OptionsDialogState* ActiveOptions();
 // Shows page index and hides the one shown before.
-void ShowOptionsPage(OptionsSession* session, int index);
+void ShowOptionsPage(OptionsDialogState* state, int index);
 
 constexpr char PAGE_LIST_CLASS[] = "QVOptionsPages:3";
 void RegisterPageListClass();

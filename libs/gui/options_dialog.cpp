@@ -7,7 +7,7 @@
 namespace gui {
 namespace {
 
-OptionsSession* Active = nullptr;
+OptionsDialogState* Active = nullptr;
 
 constexpr int PAGE_LIST_ID = 100;
 constexpr WPARAM MSGF_DIALOGBOX = 0;
@@ -34,22 +34,22 @@ std::string LoadText(HINSTANCE instance, UINT id) {
   return buffer;
 }
 
-void CreatePages(OptionsSession* session) {
-  OptionsDialogRecord* record = session->record;
+void CreatePages(OptionsDialogState* state) {
+  OptionsDialogRecord* record = state->record;
   RECT area = {PAGE_LEFT, 0, PAGE_LEFT + PAGE_WIDTH, PAGE_HEIGHT};
-  MapDialogRect(session->frame, &area);
+  MapDialogRect(state->frame, &area);
   for (WORD i = 0; record->pages && i < record->pageCount; ++i) {
     const OptionsPageRecord* r = &record->pages[i];
     OptionsPage page;
     page.record = r;
     if (r->builtInPage == GUI_PAGE_BUTTONBAR && r->data) {
-      page.window = CreateButtonBarPage(session->frame, r->data);
+      page.window = CreateButtonBarPage(state->frame, r->data);
       page.icon = LoadIcon(GUI_INSTANCE, MAKEINTRESOURCE(ICON_BUTTONBAR_PAGE));
       page.caption = LoadText(GUI_INSTANCE, STR_BUTTONBAR_CAPTION);
       page.title = LoadText(GUI_INSTANCE, STR_BUTTONBAR_TITLE);
     } else if (r->builtInPage == 0 && r->procedure && r->templateId) {
       page.window = CreateDialogParam(record->instance, MAKEINTRESOURCE(r->templateId),
-                                      session->frame, r->procedure, 0);
+                                      state->frame, r->procedure, 0);
       page.icon = r->icon;
       page.caption = LoadText(record->instance, r->captionId);
       page.title = LoadText(record->instance, r->titleId);
@@ -58,7 +58,7 @@ void CreatePages(OptionsSession* session) {
     ShowWindow(page.window, SW_HIDE);
     SetWindowPos(page.window, 0, area.left, area.top, area.right - area.left,
                  area.bottom - area.top, SWP_NOZORDER);
-    session->pages.push_back(page);
+    state->pages.push_back(page);
   }
 }
 
@@ -78,24 +78,24 @@ void CentreOnOwner(HWND frame, HWND owner) {
   SetWindowPos(frame, 0, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
 }
 
-void EndOptions(OptionsSession* session, int result) {
-  session->result = result;
-  session->ended = true;
+void EndOptions(OptionsDialogState* state, int result) {
+  state->result = result;
+  state->ended = true;
 }
 
 BOOL FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
-  OptionsSession* session = Active;
-  if (!session) return FALSE;
+  OptionsDialogState* state = Active;
+  if (!state) return FALSE;
   switch (message) {
     case WM_INITDIALOG: {
-      session->frame = frame;
-      session->pageList = GetDlgItem(frame, PAGE_LIST_ID);
+      state->frame = frame;
+      state->pageList = GetDlgItem(frame, PAGE_LIST_ID);
       GuiInitDialog(frame, -1);
-      CreatePages(session);
-      int first = session->record->firstPage;
-      if (first >= static_cast<int>(session->pages.size())) first = 0;
-      if (!session->pages.empty()) ShowOptionsPage(session, first);
-      CentreOnOwner(frame, session->record->owner);
+      CreatePages(state);
+      int first = state->record->firstPage;
+      if (first >= static_cast<int>(state->pages.size())) first = 0;
+      if (!state->pages.empty()) ShowOptionsPage(state, first);
+      CentreOnOwner(frame, state->record->owner);
       return TRUE;
     }
     case WM_CTLCOLOR:
@@ -103,7 +103,7 @@ BOOL FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       // Enter and Esc outside a page, and the frame's close box, arrive here.
       if (wParam == IDOK || wParam == IDCANCEL) {
-        EndOptions(session, wParam == IDOK ? 1 : 2);
+        EndOptions(state, wParam == IDOK ? 1 : 2);
         return TRUE;
       }
       return FALSE;
@@ -117,30 +117,30 @@ bool IsPageSwitchKey(const MSG& msg, HWND frame) {
          (msg.hwnd == frame || IsChild(frame, msg.hwnd));
 }
 
-void SwitchByKeyboard(OptionsSession* session) {
-  int count = static_cast<int>(session->pages.size());
+void SwitchByKeyboard(OptionsDialogState* state) {
+  int count = static_cast<int>(state->pages.size());
   if (count < 2) return;
   int step = GetKeyState(VK_SHIFT) < 0 ? count - 1 : 1;
-  ShowOptionsPage(session, (session->current + step) % count);
+  ShowOptionsPage(state, (state->current + step) % count);
 }
 
-// The loop of the modal frame; ends with the session or with WM_QUIT, which it posts again
+// The loop of the modal frame; ends with the state or with WM_QUIT, which it posts again
 // for the loops outside.
-void RunFrame(OptionsSession* session) {
-  HWND frame = session->frame;
-  HWND owner = session->record->owner;
-  while (!session->ended && IsWindow(frame)) {
+void RunFrame(OptionsDialogState* state) {
+  HWND frame = state->frame;
+  HWND owner = state->record->owner;
+  while (!state->ended && IsWindow(frame)) {
     MSG msg;
     if (!PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE) && owner && IsWindow(owner)) {
       SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, static_cast<LPARAM>(frame));
-      if (session->ended) break;
+      if (state->ended) break;
     }
     if (!GetMessage(&msg, 0, 0, 0)) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
     if (IsPageSwitchKey(msg, frame)) {
-      SwitchByKeyboard(session);
+      SwitchByKeyboard(state);
       continue;
     }
     if (IsDialogMessage(frame, &msg)) continue;
@@ -151,21 +151,21 @@ void RunFrame(OptionsSession* session) {
 
 }  // namespace
 
-OptionsSession* ActiveOptions() { return Active; }
+OptionsDialogState* ActiveOptions() { return Active; }
 
-void ShowOptionsPage(OptionsSession* session, int index) {
-  if (index < 0 || index >= static_cast<int>(session->pages.size()) || index == session->current) {
+void ShowOptionsPage(OptionsDialogState* state, int index) {
+  if (index < 0 || index >= static_cast<int>(state->pages.size()) || index == state->current) {
     return;
   }
   HWND focus = GetFocus();
-  HWND old = session->current >= 0 ? session->pages[static_cast<size_t>(session->current)].window : 0;
+  HWND old = state->current >= 0 ? state->pages[static_cast<size_t>(state->current)].window : 0;
   bool focusInOldPage = old && focus && IsChild(old, focus);
   if (old) {
     SendMessage(old, WM_ACTIVATE, WA_INACTIVE, 0);
     ShowWindow(old, SW_HIDE);
   }
-  session->current = index;
-  const OptionsPage& page = session->pages[static_cast<size_t>(index)];
+  state->current = index;
+  const OptionsPage& page = state->pages[static_cast<size_t>(index)];
   ShowWindow(page.window, SW_SHOW);
   SendMessage(page.window, WM_ACTIVATE, WA_ACTIVE, 0);
   // A page that gets activated takes the focus; it keeps it only when the focus was in the
@@ -182,8 +182,8 @@ void ShowOptionsPage(OptionsSession* session, int index) {
   std::string caption = LoadText(GUI_INSTANCE, STR_OPTIONS_CAPTION);
   if (!page.caption.empty()) caption = page.caption;
   if (!page.title.empty()) caption += " - " + page.title;
-  SetWindowText(session->frame, caption.c_str());
-  if (session->pageList) InvalidateRect(session->pageList, nullptr, TRUE);
+  SetWindowText(state->frame, caption.c_str());
+  if (state->pageList) InvalidateRect(state->pageList, nullptr, TRUE);
 }
 
 }  // namespace gui
@@ -204,9 +204,9 @@ void GuiOptionsDialog(OptionsDialogRecord* record, int reserved1, int reserved2)
     }
   }
 
-  gui::OptionsSession session;
-  session.record = record;
-  gui::Active = &session;
+  gui::OptionsDialogState state;
+  state.record = record;
+  gui::Active = &state;
   HWND owner = record->owner;
   bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
@@ -214,9 +214,9 @@ void GuiOptionsDialog(OptionsDialogRecord* record, int reserved1, int reserved2)
                                          gui::FrameProc, 0);
   if (frame) {
     ShowWindow(frame, SW_SHOW);
-    gui::RunFrame(&session);
-    if (session.ended && session.result == 1) {
-      for (const gui::OptionsPage& page : session.pages) {
+    gui::RunFrame(&state);
+    if (state.ended && state.result == 1) {
+      for (const gui::OptionsPage& page : state.pages) {
         if (page.record->builtInPage == GUI_PAGE_BUTTONBAR) {
           gui::StoreButtonBarPage(page.window, page.record->data);
         }
@@ -231,8 +231,8 @@ void GuiOptionsDialog(OptionsDialogRecord* record, int reserved1, int reserved2)
 
 void GuiEndPage(HWND page, int result) {
   (void)page;
-  gui::OptionsSession* session = gui::ActiveOptions();
-  if (!session || (result != 1 && result != 2)) return;
-  session->result = result;
-  session->ended = true;
+  gui::OptionsDialogState* state = gui::ActiveOptions();
+  if (!state || (result != 1 && result != 2)) return;
+  state->result = result;
+  state->ended = true;
 }

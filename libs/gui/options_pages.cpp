@@ -51,14 +51,14 @@ void Paint(HWND list) {
   GetClientRect(list, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   PaintEdge(dc, client);
-  OptionsSession* session = ActiveOptions();
-  if (session) {
+  OptionsDialogState* state = ActiveOptions();
+  if (state) {
     HGDIOBJ oldFont =
         SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(GetParent(list), WM_GETFONT, 0, 0)));
     int itemHeight = PageListItemHeight(list);
     bool focused = GetFocus() == list;
-    for (size_t i = 0; i < session->pages.size(); ++i) {
-      const OptionsPage& page = session->pages[i];
+    for (size_t i = 0; i < state->pages.size(); ++i) {
+      const OptionsPage& page = state->pages[i];
       int top = BORDER + static_cast<int>(i) * itemHeight;
       int width = client.right - 2 * BORDER;
       if (page.icon) DrawIcon(dc, BORDER + (width - ICON_SIZE) / 2, top + 6, page.icon);
@@ -70,7 +70,7 @@ void Paint(HWND list) {
       text.right = text.left + textWidth + 4;
       text.top = top + 6 + ICON_SIZE + 3;
       text.bottom = text.top + textHeight + 1;
-      bool selected = static_cast<int>(i) == session->current;
+      bool selected = static_cast<int>(i) == state->current;
       if (selected) FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -89,19 +89,19 @@ void Paint(HWND list) {
 }
 
 void Choose(HWND list, int index) {
-  OptionsSession* session = ActiveOptions();
-  if (!session) return;
-  int count = static_cast<int>(session->pages.size());
+  OptionsDialogState* state = ActiveOptions();
+  if (!state) return;
+  int count = static_cast<int>(state->pages.size());
   if (count == 0) return;
   if (index < 0) index = 0;
   if (index >= count) index = count - 1;
-  ShowOptionsPage(session, index);
+  ShowOptionsPage(state, index);
   InvalidateRect(list, nullptr, TRUE);
 }
 
 LRESULT PageListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  OptionsSession* session = ActiveOptions();
-  int current = session ? session->current : 0;
+  OptionsDialogState* state = ActiveOptions();
+  int current = state ? state->current : 0;
   switch (message) {
     case WM_PAINT:
       Paint(list);
@@ -118,7 +118,7 @@ LRESULT PageListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK: {
       SetFocus(list);
       int y = static_cast<short>(HIWORD(lParam)) - BORDER;
-      int count = session ? static_cast<int>(session->pages.size()) : 0;
+      int count = state ? static_cast<int>(state->pages.size()) : 0;
       int index = y >= 0 ? y / PageListItemHeight(list) : -1;
       if (index >= 0 && index < count) Choose(list, index);
       return 0;
@@ -137,7 +137,7 @@ LRESULT PageListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
           Choose(list, 0);
           return 0;
         case VK_END:
-          Choose(list, session ? static_cast<int>(session->pages.size()) - 1 : 0);
+          Choose(list, state ? static_cast<int>(state->pages.size()) - 1 : 0);
           return 0;
         default:
           return 0;
