@@ -124,8 +124,8 @@ void SwitchByKeyboard(OptionsDialogState* state) {
   ShowOptionsPage(state, (state->current + step) % count);
 }
 
-// The loop of the modal frame; ends with the state or with WM_QUIT, which it posts again
-// for the loops outside.
+// The loop of the modal frame; ends when a page or the frame ends the dialog, or with WM_QUIT,
+// which it posts again for the loops outside.
 void RunFrame(OptionsDialogState* state) {
   HWND frame = state->frame;
   HWND owner = state->record->owner;
