@@ -174,7 +174,6 @@ struct Reader {
       AppendRuns(*open, " ");
     }
     AppendRuns(*open, text);
-    if (indented) open = nullptr;  // each set-in line stands alone
   }
 };
 

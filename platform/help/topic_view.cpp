@@ -425,16 +425,16 @@ LRESULT TopicViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 bool RegisterTopicView() {
-  static bool registered = false;
-  if (registered) return true;
   WNDCLASS wc{};
+  // Asked every time: a new run of the window system starts without the class.
+  if (GetClassInfo(0, kTopicViewClass, &wc)) return true;
+  wc = WNDCLASS{};
   wc.style = CS_GLOBALCLASS;
   wc.lpfnWndProc = TopicViewProc;
   wc.hCursor = LoadCursor(0, IDC_ARROW);
   wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = kTopicViewClass;
-  registered = RegisterClass(&wc) != 0;
-  return registered;
+  return RegisterClass(&wc) != 0;
 }
 
 }  // namespace help

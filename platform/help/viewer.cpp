@@ -72,6 +72,7 @@ const char kOwnHelpOnHelp[] = R"(.file Справка
 нажмите «Показать темы», затем выберите тему и нажмите «Перейти».
  «Назад» (Alt+Н) возвращает к разделу, показанному перед этим.
  «История» (Alt+И) перечисляет разделы, которые вы уже видели, последний сверху.
+
 Текст длиннее окна прокручивается клавишами со стрелками, Page Up и Page Down,
 Ctrl+Home и Ctrl+End, или щелчками по полосе прокрутки справа.
 )";
@@ -413,16 +414,16 @@ LRESULT ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool RegisterViewer() {
-  static bool registered = false;
-  if (registered) return true;
   WNDCLASS wc{};
+  // Asked every time: a new run of the window system starts without the class.
+  if (GetClassInfo(0, kViewerClass, &wc)) return true;
+  wc = WNDCLASS{};
   wc.style = CS_GLOBALCLASS;
   wc.lpfnWndProc = ViewerProc;
   wc.hCursor = LoadCursor(0, IDC_ARROW);
   wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kViewerClass;
-  registered = RegisterClass(&wc) != 0 && RegisterTopicView();
-  return registered;
+  return RegisterClass(&wc) != 0 && RegisterTopicView();
 }
 
 HMENU ViewerMenu() {
@@ -436,8 +437,16 @@ HMENU ViewerMenu() {
   return LoadMenuIndirect(&tmpl);
 }
 
+// Whether V still names a live viewer: handles are reused once a window is gone.
+bool ViewerAlive() {
+  if (V.window == 0 || !IsWindow(V.window)) return false;
+  char cls[64] = {};
+  GetClassName(V.window, cls, sizeof cls);
+  return lstrcmpi(cls, kViewerClass) == 0;
+}
+
 HWND EnsureViewer() {
-  if (V.window && IsWindow(V.window)) return V.window;
+  if (ViewerAlive()) return V.window;
   V = Viewer{};
   if (!RegisterViewer()) return 0;
   int width = std::min(620, GetSystemMetrics(SM_CXSCREEN));
@@ -467,7 +476,7 @@ BOOL WinHelp(HWND /*hwnd*/, LPCSTR helpFile, UINT command, LPARAM data) {
   using namespace help;
   switch (command) {
     case HELP_QUIT:
-      if (V.window && IsWindow(V.window)) DestroyWindow(V.window);
+      if (ViewerAlive()) DestroyWindow(V.window);
       V = Viewer{};
       return TRUE;
     case HELP_SETINDEX:

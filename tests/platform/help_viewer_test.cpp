@@ -272,6 +272,42 @@ TEST_F(HelpViewer, HelpOnHelpAndQuit) {
   });
 }
 
+// The project's own files, found beside the program: the advisor's look-ups land on their
+// topics directly, as do the program's contexts.
+TEST_F(HelpViewer, TheAdvisorAndTheProgramsHelpLandOnTheirTopics) {
+  cdtest::Run([] {
+    struct Case {
+      const char* file;
+      UINT command;
+      DWORD context;
+      std::string keyword;
+      std::string title;
+    };
+    const Case cases[] = {
+        {"sagebook.hlp", HELP_PARTIALKEY, 0, "[386Enh] Раздел", "Раздел [386Enh] файла SYSTEM.INI"},
+        {"sagebook.hlp", HELP_PARTIALKEY, 0, "device [386Enh]", "device= в разделе [386Enh]"},
+        {"sagebook.hlp", HELP_PARTIALKEY, 0, "load [windows]", "load= в разделе [windows]"},
+        {"sagebook.hlp", HELP_PARTIALKEY, 0, "COM1: [ports]", "Последовательные порты в [ports]"},
+        {"wrenfold.hlp", HELP_CONTEXT, 1100, "", "Файловая панель"},
+        {"wrenfold.hlp", HELP_CONTEXT, 1140, "", "Содержание справки Wrenfold"},
+        {"wrenfold.hlp", HELP_HELPONHELP, 0, "", "Как пользоваться справкой"},
+    };
+    for (const Case& c : cases) {
+      Ask(c.command, c.context, c.keyword, c.file);
+      EXPECT_EQ(ShownTitle(), c.title) << c.keyword << c.context;
+      EXPECT_EQ(headless::ActiveModal(), Viewer());
+    }
+    EXPECT_TRUE(headless::SavePng(Viewer(), testwin::ScreenshotDir() + "/help_wrenfold.png"));
+    Ask(HELP_PARTIALKEY, 0, "[386Enh] Раздел", "sagebook.hlp");
+    EXPECT_TRUE(headless::SavePng(Viewer(), testwin::ScreenshotDir() + "/help_sagebook.png"));
+    // A key the advisor does not know: the search, at the nearest keyword.
+    Ask(HELP_PARTIALKEY, 0, "NoSuchKey [386Enh]", "sagebook.hlp");
+    HWND search = headless::ActiveModal();
+    ASSERT_NE(search, Viewer());
+    headless::Key(VK_ESCAPE);
+  });
+}
+
 TEST_F(HelpViewer, LongTopicsScrollAndTheScreenshotsAreWritten) {
   dir.Write("long.hlp", LongFile());
   cdtest::Run([] {
