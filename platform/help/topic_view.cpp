@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/common.h"
 #include "help/viewer.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
@@ -219,55 +220,29 @@ ScrollParts PartsOf(HWND view, const ViewState& v) {
   SetRect(&s.bar, b.right - w, b.top, b.right, b.bottom);
   SetRect(&s.up, s.bar.left, s.bar.top, s.bar.right, s.bar.top + w);
   SetRect(&s.down, s.bar.left, s.bar.bottom - w, s.bar.right, s.bar.bottom);
-  int track = std::max(0, (s.down.top - s.up.bottom));
-  int total = std::max(1, v.contentHeight);
-  int thumbLen = std::clamp(track * (b.bottom - b.top) / total, std::min(w, track), track);
+  // The Windows 3.1 thumb: a square box that travels between the arrows.
+  int track = std::max(0, s.down.top - s.up.bottom - w);
   int range = std::max(1, MaxScroll(view, v));
-  int thumbTop = s.up.bottom + (track - thumbLen) * v.scroll / range;
-  SetRect(&s.thumb, s.bar.left, thumbTop, s.bar.right, thumbTop + thumbLen);
+  int thumbTop = s.up.bottom + track * v.scroll / range;
+  SetRect(&s.thumb, s.bar.left, thumbTop, s.bar.right, thumbTop + w);
   return s;
-}
-
-void Arrow(HDC dc, const RECT& box, bool up) {
-  int cx = (box.left + box.right) / 2;
-  int cy = (box.top + box.bottom) / 2;
-  for (int i = 0; i < 4; ++i) {
-    int y = up ? cy - 2 + i : cy + 1 - i;
-    MoveTo(dc, cx - i, y);
-    LineTo(dc, cx + i + 1, y);
-  }
-}
-
-void Raised(HDC dc, const RECT& r) {
-  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
-  FillRect(dc, &r, face);
-  FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-  HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-  HGDIOBJ old = SelectObject(dc, light);
-  MoveTo(dc, r.left + 1, r.bottom - 2);
-  LineTo(dc, r.left + 1, r.top + 1);
-  LineTo(dc, r.right - 1, r.top + 1);
-  SelectObject(dc, shadow);
-  MoveTo(dc, r.left + 1, r.bottom - 2);
-  LineTo(dc, r.right - 2, r.bottom - 2);
-  LineTo(dc, r.right - 2, r.top);
-  SelectObject(dc, old);
-  DeleteObject(light);
-  DeleteObject(shadow);
 }
 
 void PaintScrollBar(HWND view, HDC dc, const ViewState& v) {
   ScrollParts s = PartsOf(view, v);
-  FillRect(dc, &s.bar, GetSysColorBrush(COLOR_SCROLLBAR));
-  FrameRect(dc, &s.bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  Raised(dc, s.up);
-  Raised(dc, s.down);
-  Raised(dc, s.thumb);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
-  Arrow(dc, s.up, true);
-  Arrow(dc, s.down, false);
-  SelectObject(dc, old);
+  HBRUSH frame = GetSysColorBrush(COLOR_WINDOWFRAME);
+  const RECT& b = s.bar;
+  ctl::Fill(dc, b.left, b.top, b.left + 1, b.bottom, frame);
+  ctl::FillSys(dc, b.left + 1, s.up.bottom, b.right, s.down.top, COLOR_SCROLLBAR);
+  RECT up{b.left + 1, s.up.top, b.right, s.up.bottom - 1};
+  ctl::DrawArrow(dc, ctl::DrawRaisedFace(dc, up, false, 1), ctl::Arrow::Up, true);
+  ctl::Fill(dc, b.left + 1, s.up.bottom - 1, b.right, s.up.bottom, frame);
+  RECT down{b.left + 1, s.down.top + 1, b.right, s.down.bottom};
+  ctl::DrawArrow(dc, ctl::DrawRaisedFace(dc, down, false, 1), ctl::Arrow::Down, true);
+  ctl::Fill(dc, b.left + 1, s.down.top, b.right, s.down.top + 1, frame);
+  ctl::Fill(dc, b.left + 1, s.thumb.top, b.right, s.thumb.top + 1, frame);
+  ctl::Fill(dc, b.left + 1, s.thumb.bottom - 1, b.right, s.thumb.bottom, frame);
+  ctl::DrawRaisedFace(dc, RECT{b.left + 1, s.thumb.top + 1, b.right, s.thumb.bottom - 1}, false, 1);
 }
 
 void Paint(HWND view) {
