@@ -368,7 +368,6 @@ LRESULT TopicViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(view, nullptr, TRUE);
       return 0;
     }
-    case kGetFocusedJump: return Ensure(view).focusedJump;
     case kGetJumpCount: return static_cast<LRESULT>(Ensure(view).jumps.size());
     case WM_PAINT: Paint(view); return 0;
     case WM_ERASEBKGND: return 1;

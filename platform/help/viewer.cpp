@@ -52,9 +52,18 @@ struct Viewer {
   Topic message;        // a message of the viewer's own, shown in place of a topic
   std::vector<Place> back;
   std::vector<Place> history;  // most recent first
+  bool inDialog = false;       // the search or history dialog is up
 };
 
 Viewer V;
+
+// Whether V still names a live viewer: handles are reused once a window is gone.
+bool ViewerAlive() {
+  if (V.window == 0 || !IsWindow(V.window)) return false;
+  char cls[64] = {};
+  GetClassName(V.window, cls, sizeof cls);
+  return lstrcmpi(cls, kViewerClass) == 0;
+}
 
 std::string Ansi(const char* utf8) { return AnsiFromUtf8(utf8); }
 
@@ -204,9 +213,22 @@ std::shared_ptr<const File> OpenFileNamed(const std::string& fileName) {
   return file;
 }
 
+// Runs one of the viewer's dialogs. Requests that arrive meanwhile wait for it to end,
+// so that nothing changes the file under it.
+template <class Dialog>
+int InDialog(Dialog dialog) {
+  V.inDialog = true;
+  int chosen = dialog();
+  V.inDialog = false;
+  if (!V.pending.empty() && ViewerAlive()) PostMessage(V.window, kRequest, 0, 0);
+  return chosen;
+}
+
 void RunSearch(const std::string& keyword) {
-  int chosen = RunSearchDialog(V.window, *V.file, keyword);
-  if (chosen >= 0 && V.file) MoveOn(V.file, V.fileName, chosen);
+  std::shared_ptr<const File> file = V.file;
+  std::string fileName = V.fileName;
+  int chosen = InDialog([&] { return RunSearchDialog(V.window, *file, keyword); });
+  if (chosen >= 0 && ViewerAlive()) MoveOn(file, fileName, chosen);
   if (V.view) SetFocus(V.view);
 }
 
@@ -294,7 +316,7 @@ void Back() {
 void ShowHistory() {
   std::vector<std::string> titles;
   for (const Place& p : V.history) titles.push_back(p.file->topics[p.topic].title);
-  int chosen = RunHistoryDialog(V.window, titles);
+  int chosen = InDialog([&] { return RunHistoryDialog(V.window, titles); });
   if (chosen >= 0 && chosen < static_cast<int>(V.history.size())) {
     Place p = V.history[chosen];
     MoveOn(p.file, p.fileName, p.topic);
@@ -372,6 +394,7 @@ void PaintRow(HWND window) {
 LRESULT ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kRequest: {
+      if (V.inDialog) return 0;  // carried out when the dialog ends
       std::vector<Request> requests;
       requests.swap(V.pending);
       // On screen first: the search dialog may come up over it.
@@ -435,14 +458,6 @@ HMENU ViewerMenu() {
   };
   static const MenuTemplate tmpl{static_cast<int>(sizeof items / sizeof items[0]), items};
   return LoadMenuIndirect(&tmpl);
-}
-
-// Whether V still names a live viewer: handles are reused once a window is gone.
-bool ViewerAlive() {
-  if (V.window == 0 || !IsWindow(V.window)) return false;
-  char cls[64] = {};
-  GetClassName(V.window, cls, sizeof cls);
-  return lstrcmpi(cls, kViewerClass) == 0;
 }
 
 HWND EnsureViewer() {

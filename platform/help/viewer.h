@@ -19,9 +19,7 @@ constexpr UINT kFollowJump = WM_USER + 40;
 // Sent to the topic view: show this topic (lParam: const Topic*, owned by the caller, kept
 // alive while shown; 0 shows nothing). The view's window text becomes the topic's title.
 constexpr UINT kShowTopic = WM_USER + 41;
-// Sent to the topic view: the jump that has the keyboard focus (result: index, or -1),
-// and the number of jumps of the topic shown.
-constexpr UINT kGetFocusedJump = WM_USER + 42;
+// Sent to the topic view: the number of jumps of the topic shown.
 constexpr UINT kGetJumpCount = WM_USER + 43;
 
 bool RegisterTopicView();

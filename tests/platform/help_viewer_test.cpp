@@ -193,6 +193,31 @@ TEST_F(HelpViewer, AWordWithoutMatchOpensTheSearchAtTheNearestEntry) {
   });
 }
 
+// A request that comes while the search dialog is up waits for it to close.
+TEST_F(HelpViewer, ARequestDuringTheSearchWaitsForIt) {
+  cdtest::Run([] {
+    Ask(HELP_PARTIALKEY, 0, "");
+    HWND search = headless::ActiveModal();
+    ASSERT_NE(search, Viewer());
+    EXPECT_EQ(ShownTitle(), "Содержание пробы");
+    Ask(HELP_CONTEXT, 40);
+    EXPECT_TRUE(IsWindow(search));
+    EXPECT_EQ(ShownTitle(), "Содержание пробы");
+    headless::Key(VK_ESCAPE);
+    EXPECT_FALSE(IsWindow(search));
+    EXPECT_EQ(ShownTitle(), "Третий раздел");
+    // HELP_QUIT while the dialog is up closes both.
+    Ask(HELP_PARTIALKEY, 0, "");
+    search = headless::ActiveModal();
+    ASSERT_NE(search, Viewer());
+    EXPECT_TRUE(WinHelp(cdtest::Main(), nullptr, HELP_QUIT, 0));
+    headless::Idle();
+    EXPECT_FALSE(IsWindow(search));
+    EXPECT_EQ(Viewer(), 0);
+    EXPECT_TRUE(IsWindow(cdtest::Main()));
+  });
+}
+
 TEST_F(HelpViewer, JumpsByTabEnterAndClickAndBackReturns) {
   cdtest::Run([] {
     Ask(HELP_CONTEXT, 10);
