@@ -355,6 +355,10 @@ void Key(HWND view, WPARAM key) {
       break;
     }
     case VK_RETURN: Follow(view, v, v.focusedJump); break;
+    case 'C':
+    case VK_INSERT:
+      if (ctrl) SendMessage(GetParent(view), WM_COMMAND, kCopyCommand, 0);
+      break;
   }
 }
 

@@ -26,6 +26,7 @@ constexpr WORD kHistoryButton = 14;
 constexpr WORD kTopicViewId = 20;
 constexpr WORD kMenuExit = 31;
 constexpr WORD kMenuHelpOnHelp = 32;
+constexpr WORD kMenuCopy = kCopyCommand;
 constexpr size_t kHistoryLength = 40;
 
 struct Request {
@@ -83,7 +84,8 @@ const char kOwnHelpOnHelp[] = R"(.file Справка
  «История» (Alt+И) перечисляет разделы, которые вы уже видели, последний сверху.
 
 Текст длиннее окна прокручивается клавишами со стрелками, Page Up и Page Down,
-Ctrl+Home и Ctrl+End, или щелчками по полосе прокрутки справа.
+Ctrl+Home и Ctrl+End, или щелчками по полосе прокрутки справа. Ctrl+C или команда
+«Правка» > «Копировать» кладет текст раздела в буфер обмена.
 )";
 
 std::shared_ptr<const File> OwnHelp() {
@@ -324,6 +326,31 @@ void ShowHistory() {
   SetFocus(V.view);
 }
 
+// The topic shown, as plain text on the clipboard: the title, then the paragraphs.
+void CopyTopic() {
+  const Topic* t = Shown();
+  if (!t) return;
+  std::string text = t->title + "\r\n";
+  for (const Paragraph& p : t->paragraphs) {
+    text += p.indented ? "\r\n    " : "\r\n";
+    for (const Run& r : p.runs) text += r.text;
+    text += "\r\n";
+  }
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
+  if (!block) return;
+  if (char* bytes = static_cast<char*>(GlobalLock(block))) {
+    std::memcpy(bytes, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+  }
+  if (OpenClipboard(V.window)) {
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+  } else {
+    GlobalFree(block);
+  }
+}
+
 void Command(WORD id) {
   switch (id) {
     case kContentsButton:
@@ -339,6 +366,7 @@ void Command(WORD id) {
       if (!V.history.empty()) ShowHistory();
       break;
     case kMenuExit: DestroyWindow(V.window); return;
+    case kMenuCopy: CopyTopic(); break;
     case kMenuHelpOnHelp:
       V.pending.push_back({V.fileName, HELP_HELPONHELP, 0, ""});
       PostMessage(V.window, kRequest, 0, 0);
@@ -453,6 +481,8 @@ HMENU ViewerMenu() {
   static const MenuItemTemplate items[] = {
       {MF_POPUP, 0, "&Файл"},
       {MF_END, kMenuExit, "В&ыход"},
+      {MF_POPUP, 0, "&Правка"},
+      {MF_END, kMenuCopy, "&Копировать\tCtrl+C"},
       {MF_POPUP | MF_END, 0, "&Справка"},
       {MF_END, kMenuHelpOnHelp, "&Как пользоваться справкой"},
   };

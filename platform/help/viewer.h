@@ -22,6 +22,9 @@ constexpr UINT kShowTopic = WM_USER + 41;
 // Sent to the topic view: the number of jumps of the topic shown.
 constexpr UINT kGetJumpCount = WM_USER + 43;
 
+// The viewer's command that copies the topic shown; the topic view sends it for Ctrl+C.
+constexpr WORD kCopyCommand = 33;
+
 bool RegisterTopicView();
 
 // The search dialog over file: starts at keyword (1251) in the keyword list; returns the

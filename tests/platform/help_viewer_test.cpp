@@ -280,6 +280,15 @@ TEST_F(HelpViewer, AMissingFileOrTopicIsSaidInTheViewer) {
   });
 }
 
+TEST_F(HelpViewer, CtrlCCopiesTheTopicAsText) {
+  cdtest::Run([] {
+    Ask(HELP_CONTEXT, 20);
+    headless::Key('C', MK_CONTROL);
+    EXPECT_EQ(headless::DesktopClipboard(),
+              "Первый раздел\n\nТекст первого раздела. Дальше.\n");
+  });
+}
+
 TEST_F(HelpViewer, HelpOnHelpAndQuit) {
   cdtest::Run([] {
     Ask(HELP_HELPONHELP, 0);
