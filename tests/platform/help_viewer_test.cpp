@@ -258,6 +258,7 @@ TEST_F(HelpViewer, AMissingFileOrTopicIsSaidInTheViewer) {
     Ask(HELP_CONTEXT, 20, "", "nosuch.hlp");
     EXPECT_EQ(ShownTitle(), "Файл справки не найден");
     EXPECT_FALSE(IsWindowEnabled(headless::FindChildByText(Viewer(), "Поиск")));
+    EXPECT_TRUE(headless::SavePng(Viewer(), testwin::ScreenshotDir() + "/help_missing_file.png"));
     Ask(HELP_PARTIALKEY, 0, "load", "nosuch.hlp");
     EXPECT_EQ(ShownTitle(), "Файл справки не найден");
     EXPECT_EQ(headless::ActiveModal(), Viewer());
