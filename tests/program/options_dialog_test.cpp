@@ -501,12 +501,12 @@ TEST_F(OptionsDialogTest, HelpButtonsShowTheirTopics) {
     headless::ClickCentre(Control(FontPage(frame), "Справка"));
     HWND help = FindWindow("WrenfoldHelpWindow", nullptr);
     ASSERT_NE(help, 0);
-    HWND label = headless::FindChildByText(help, "Раздел:");
-    ASSERT_NE(label, 0);
-    EXPECT_EQ(headless::WindowTextUtf8(GetWindow(label, GW_HWNDNEXT)), "1130");
+    // The topic view's text is the title of the topic shown.
+    HWND topic = headless::FindChildById(help, 20);
+    EXPECT_EQ(headless::WindowTextUtf8(topic), "Выбор шрифта");
     ClickPageEntry(frame, 1);
     headless::ClickCentre(Control(BarPage(frame), "Справка"));
-    EXPECT_EQ(headless::WindowTextUtf8(GetWindow(label, GW_HWNDNEXT)), "1080");
+    EXPECT_EQ(headless::WindowTextUtf8(topic), "Настроить");
     WinHelp(MainWin(), nullptr, HELP_QUIT, 0);
     headless::Idle();
     EXPECT_TRUE(IsWindow(frame));
