@@ -83,6 +83,13 @@ void AdvisorLookup();
 void RestartWindows(HWND mainWindow);
 void ShowAbout();
 
+// The options dialog and the list font.
+void FillOptionsRecords();  // once, when the main window is ready
+void OptionsDialog(WORD first, WORD second);
+BOOL FontPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+HFONT StockFontOf(WORD font);  // the stock font of a Font value
+void ApplyListFont();          // both lists of the panel take the font of Font
+
 UINT CommonDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void RegisterHelp();  // fills the help record and registers it
 
