@@ -13,7 +13,13 @@ struct AdvisorCase {
   const char* name;
   int definition;  // -1: the section header itself
   const char* keyword;
+  const char* topic;  // the advisor topic the viewer shows, or "" when it offers a choice
 };
+
+std::string ShownTopic() {
+  HWND viewer = FindWindow("WrenfoldHelpWindow", nullptr);
+  return viewer ? headless::WindowTextUtf8(headless::FindChildById(viewer, 20)) : "<no help>";
+}
 
 void PrintTo(const AdvisorCase& c, std::ostream* os) { *os << c.name; }
 
@@ -31,15 +37,19 @@ TEST_P(Advisor, LooksUpTheSelectedLine) {
     EXPECT_EQ(asked.helpFile, "sagebook.hlp");
     EXPECT_EQ(asked.command, HELP_PARTIALKEY);
     EXPECT_EQ(asked.keyword, c.keyword);
+    if (*c.topic) {
+      EXPECT_EQ(ShownTopic(), c.topic);
+    }
   });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Advisor,
-    ::testing::Values(AdvisorCase{"Section", -1, "[386Enh] Раздел"},
-                      AdvisorCase{"Definition", 0, "device [386Enh]"},
-                      AdvisorCase{"BlanksAroundTheKey", 1, "32BitDiskAccess [386Enh]"},
-                      AdvisorCase{"NoEquals", 2, "just words [386Enh]"}),
+    ::testing::Values(AdvisorCase{"Section", -1, "[386Enh] Раздел",
+                                  "Раздел [386Enh] файла SYSTEM.INI"},
+                      AdvisorCase{"Definition", 0, "device [386Enh]", "device= в разделе [386Enh]"},
+                      AdvisorCase{"BlanksAroundTheKey", 1, "32BitDiskAccess [386Enh]", ""},
+                      AdvisorCase{"NoEquals", 2, "just words [386Enh]", ""}),
     [](const ::testing::TestParamInfo<AdvisorCase>& info) { return std::string(info.param.name); });
 
 using AdvisorNothing = ProgramTest;
