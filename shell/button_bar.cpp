@@ -29,6 +29,7 @@ void FitToText() {
 }  // namespace
 
 int CreateButtonBar(HWND mainWindow) {
+  FindTextEditor();
   RECT client;
   GetClientRect(mainWindow, &client);
   WORD style;
@@ -62,7 +63,7 @@ int CreateButtonBar(HWND mainWindow) {
     item.mask = item.mask2 = ButtonMasks[i];
     SendMessage(ButtonBarWindow, BBM_ADDBUTTON, 0, reinterpret_cast<LPARAM>(&item));
   }
-  // No text editor is looked for yet, so the Editor button has nothing to start.
+  // Without a text editor the Editor button has nothing to start.
   if (EditorCommand[0] == '\0') SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 3);
   if (style & BBS_TEXT) FitToText();
   CreatePanel(mainWindow);

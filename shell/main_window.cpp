@@ -57,6 +57,24 @@ UINT MainCommand(HWND window, WORD id, WORD code, HWND control) {
     case IDM_EXIT:
       SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
+    case IDM_ABOUT:
+      ShowAbout();
+      break;
+    case IDM_EDITTEXT:
+      result = EditAsText();
+      break;
+    case IDM_TUNER:
+      StartTuner();
+      break;
+    case IDM_ADVISOR:
+      if (!InPlaceEditor() || FinishEdit(PanelWindow, 0)) AdvisorLookup();
+      break;
+    case IDM_RESTART:
+      RestartWindows(window);
+      break;
+    case IDM_COMPARE:
+      StartCompare();
+      break;
     case IDM_HELP:
       UtilHelpContext(window, IDD_PANEL);
       break;
@@ -190,6 +208,10 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       GuiColorsChanged();
       GuiBitmapsChanged();
       return 0;
+    case WM_QUERYENDSESSION:
+      // The save question comes now, while the end of the session can still be refused:
+      // once WM_ENDSESSION arrives the session ends whatever the answer.
+      return QuerySave();
     case WM_ENDSESSION:
       if (wParam) CloseMainWindow(window);
       return 0;

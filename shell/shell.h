@@ -74,6 +74,15 @@ int CreateButtonBar(HWND mainWindow);
 // Applies BtnBarSettings to the bar that exists, stores them as BtnBar and lays out again.
 void RestyleButtonBar();
 
+// Companion programs, restart and About.
+void FindTextEditor();  // settles EditorCommand; the first step of CreateButtonBar
+UINT EditAsText();
+void StartTuner();
+void StartCompare();
+void AdvisorLookup();
+void RestartWindows(HWND mainWindow);
+void ShowAbout();
+
 // The options dialog and the list font.
 void FillOptionsRecords();  // once, when the main window is ready
 void OptionsDialog(WORD first, WORD second);

@@ -44,6 +44,35 @@ struct ButtonBarItem {
   HBITMAP mask2;
 };
 
+// The About box. Pointers that are null leave their line out.
+struct AboutRecord {
+  WORD size;  // sizeof(AboutRecord)
+  WORD reserved[3];
+  HWND owner;
+  HINSTANCE instance;
+  HICON icon;
+  LPCSTR title;
+  LPCSTR version;
+  LPCSTR copyright;
+  LPCSTR systemInfo1;
+  LPCSTR systemInfo2;
+  LPCSTR tag;
+  DialogProcPtr hook;  // the box's dialog procedure: GuiAboutHook
+};
+
+// Shows the modal About box that the record describes.
+void GuiAboutBox(const AboutRecord* record);
+BOOL GuiAboutHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Control ids of the About box.
+constexpr int ABOUT_ICON = 101;
+constexpr int ABOUT_TITLE = 102;
+constexpr int ABOUT_VERSION = 103;
+constexpr int ABOUT_COPYRIGHT = 104;
+constexpr int ABOUT_SYSTEM1 = 105;
+constexpr int ABOUT_SYSTEM2 = 106;
+constexpr int ABOUT_TAG = 107;
+
 // The options dialog. A page is either the program's own (a child dialog template and its
 // procedure) or one of the library's, chosen by builtInPage.
 constexpr WORD GUI_PAGE_BUTTONBAR = 1000;  // edits shown, style and position of five BtnBar words

@@ -30,3 +30,10 @@ void UtilHelpCommand(HWND window, WORD command);
 void UtilHelpTopic(LPCSTR helpFile, DWORD context);
 void UtilMenuHelp(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void UtilHelpRelease(HWND window);
+
+// Fills a zero-filled block of SYSTEM_INFO_SIZE bytes with two texts about the machine,
+// at SYSTEM_INFO_TEXT1 and SYSTEM_INFO_TEXT2; 0 when it cannot.
+constexpr int SYSTEM_INFO_SIZE = 516;
+constexpr int SYSTEM_INFO_TEXT1 = 146;
+constexpr int SYSTEM_INFO_TEXT2 = 292;
+int UtilSystemInfo(WORD reserved1, WORD reserved2, LPSTR block);

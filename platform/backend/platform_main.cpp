@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "backend/backend.h"
 #include "user/hooks.h"
+#include "user/restart.h"
 #include "user/wm.h"
 #include "win/platform.h"
 
@@ -60,6 +62,8 @@ int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* r
   backend::SetCurrent(std::move(b));
   platform::PrepareProgram(resources);
   std::string commandLine = platform::CommandLine(argc, argv);
+  // /proc/self/exe names this very program even if its file was replaced meanwhile.
+  platform::RememberStart("/proc/self/exe", std::vector<std::string>(argv + 1, argv + argc));
   int code = winMain(platform::kProgramInstance, 0, commandLine.data(), SW_SHOWNORMAL);
   wm::DestroyAllWindows();
   wm::ResetQueue();

@@ -116,6 +116,15 @@ LRESULT StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return s ? s->font : 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
+    case STM_SETICON: {
+      if (!s) return 0;
+      HICON previous = s->icon;
+      s->icon = static_cast<HICON>(wParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return previous;
+    }
+    case STM_GETICON:
+      return s ? s->icon : 0;
     default:
       return DefWindowProc(hwnd, message, wParam, lParam);
   }

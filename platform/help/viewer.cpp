@@ -11,6 +11,7 @@
 
 #include "help/help_file.h"
 #include "help/viewer.h"
+#include "user/help_record.h"
 #include "user/menu_records.h"
 #include "win/gdi.h"
 #include "win/kernel.h"
@@ -519,6 +520,7 @@ HWND EnsureViewer() {
 
 BOOL WinHelp(HWND /*hwnd*/, LPCSTR helpFile, UINT command, LPARAM data) {
   using namespace help;
+  platform::RecordHelpRequest(helpFile, command, data);
   switch (command) {
     case HELP_QUIT:
       if (ViewerAlive()) DestroyWindow(V.window);

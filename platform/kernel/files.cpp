@@ -15,6 +15,7 @@
 #include "kernel/codepages.h"
 #include "kernel/fault.h"
 #include "kernel/paths.h"
+#include "kernel/programs.h"
 #include "win/kernel.h"
 
 namespace {
@@ -71,10 +72,9 @@ int OpenDescriptor(const std::string& utf8, int flags, mode_t mode) {
   return fd;
 }
 
-// A bare name is looked for as Windows does: current directory, Windows directory, PATH.
-std::string Locate(LPCSTR path) {
-  std::string resolved = ResolvePath(path);
-  if (HasDirectory(path)) return resolved;
+// The file a bare name names in the current directory, the Windows directory or along
+// PATH; "" when there is none.
+std::string LocateFile(LPCSTR path, const std::string& resolved) {
   struct stat st;
   if (stat(resolved.c_str(), &st) == 0) return resolved;
   std::vector<std::string> dirs{WindowsDirectoryUtf8()};
@@ -92,7 +92,22 @@ std::string Locate(LPCSTR path) {
     std::string candidate = ResolvePath(AnsiFromUtf8(dir) + "/" + path);
     if (stat(candidate.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return candidate;
   }
-  return resolved;
+  return {};
+}
+
+// A bare name is looked for as Windows does: current directory, Windows directory, PATH.
+// A program's name ("x.exe", trailing blanks ignored as DOS ignored them) that is not a
+// file there is then found where WinExec would find the program, so that a test for it
+// and a start of it agree.
+std::string Locate(LPCSTR path) {
+  std::string resolved = ResolvePath(path);
+  if (HasDirectory(path)) return resolved;
+  std::string found = LocateFile(path, resolved);
+  if (!found.empty()) return found;
+  std::string name = path;
+  name.erase(name.find_last_not_of(' ') + 1);
+  if (IsProgramName(name)) found = FindProgram(name);
+  return found.empty() ? resolved : found;
 }
 
 // Follows symbolic links to the path of the file they finally name (which may not exist).

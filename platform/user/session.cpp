@@ -1,10 +1,11 @@
 // ExitWindows ends the program's own Windows session: every top-level window is asked,
 // then told, and the process ends. The machine is never restarted or logged out, whatever
-// the caller asks for.
+// the caller asks for: a restart of Windows or of the computer starts the program again.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "user/restart.h"
 #include "user/wm.h"
 #include "win/kernel.h"
 #include "win/user.h"
@@ -28,6 +29,8 @@ BOOL ExitWindows(DWORD code, UINT /*reserved*/) {
   int exitCode = request == EW_RESTARTWINDOWS || request == EW_REBOOTSYSTEM ? 0 : LOBYTE(request);
   WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
   std::fflush(nullptr);
+  // Everything of this run is on disk before the next one starts.
+  if (request == EW_RESTARTWINDOWS || request == EW_REBOOTSYSTEM) platform::StartAgain();
   // Everything the session must keep is on disk now. Ending without running destructors
   // keeps other threads (a test's script) from holding the exit up.
   std::_Exit(exitCode);

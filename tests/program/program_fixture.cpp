@@ -19,6 +19,8 @@ void ProgramTest::SetUp() {
   setenv("WRENFOLD_WINDIR", (dir / "windows").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   setenv("WRENFOLD_BACKEND", "headless", 1);
+  // Programs are looked for along PATH: only those a test puts there may be found.
+  setenv("PATH", (dir / "bin").c_str(), 1);
 }
 
 void ProgramTest::TearDown() { std::filesystem::remove_all(dir); }

@@ -9,6 +9,7 @@
 #include "backend/backend.h"
 #include "backend/headless/headless_state.h"
 #include "user/input.h"
+#include "user/restart.h"
 #include "user/wm.h"
 #include "win/headless.h"
 
@@ -120,6 +121,7 @@ int Run(const std::vector<std::string>& args, WinMainPtr winMain, const Resource
   std::vector<char*> argv;
   for (auto& a : argvStore) argv.push_back(a.data());
   std::string commandLine = platform::CommandLine(static_cast<int>(argv.size()), argv.data());
+  platform::RememberStart("", args);
   int code = -1;
   std::exception_ptr programError;
   try {

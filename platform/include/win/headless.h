@@ -68,6 +68,21 @@ bool SavePng(HWND top, const std::string& path);  // the top-level window's fram
 int PaintCount(HWND hwnd);                        // WM_PAINT messages handled so far
 int BeepCount();                                  // MessageBeep calls so far
 
+// The last call of WinHelp: its help file and command, and its data as a number (a
+// context) or as a keyword (UTF-8), whichever the command takes.
+struct HelpRequest {
+  std::string helpFile;
+  UINT command = 0;
+  DWORD context = 0;
+  std::string keyword;
+};
+HelpRequest LastHelpRequest();  // command 0 when WinHelp has not been called
+int HelpRequestCount();
+
+// The program that a restart through ExitWindows starts (its arguments are those of the
+// restart); call before Run. Without it a restart under Run starts nothing.
+void SetRestartProgram(const std::string& path);
+
 // The clipboard as the desktop sees it (UTF-8).
 void SetDesktopClipboard(const std::string& utf8);
 std::string DesktopClipboard();

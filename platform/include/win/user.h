@@ -530,6 +530,8 @@ constexpr DWORD SS_WHITEFRAME = 0x09;
 constexpr DWORD SS_SIMPLE = 0x0B;
 constexpr DWORD SS_LEFTNOWORDWRAP = 0x0C;
 constexpr DWORD SS_NOPREFIX = 0x80;
+constexpr UINT STM_SETICON = WM_USER + 0;  // wParam the icon; result the previous one
+constexpr UINT STM_GETICON = WM_USER + 1;
 
 // BUTTON
 constexpr DWORD BS_PUSHBUTTON = 0x00;
@@ -801,6 +803,10 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, LPARAM data);
 constexpr DWORD EW_RESTARTWINDOWS = 0x42;
 constexpr DWORD EW_REBOOTSYSTEM = 0x43;
 BOOL ExitWindows(DWORD reserved, UINT returnCode);
+// Linux: EW_RESTARTWINDOWS and EW_REBOOTSYSTEM restart only this program. It starts again
+// on this command line (1251), or, when none was set (null or empty), on the one it was
+// started with.
+void SetRestartCommandLine(LPCSTR commandLine);
 
 // ---- Resources --------------------------------------------------------------------
 constexpr WORD IDC_ARROW_ID = 32512;

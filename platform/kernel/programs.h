@@ -1,0 +1,19 @@
+// Finding and starting programs, shared by WinExec, OpenFile and the session's restart.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The program a name (1251) stands for, as a UTF-8 path; "" when there is none. A name
+// found as it is (with a directory, or in the current directory, the Windows directory
+// or along PATH, with or without ".exe", letter case ignored when the exact name is
+// absent) is used as it is. Otherwise win.ini's [programs] section is asked, then the
+// Linux stand-ins for the Windows programs the program names.
+std::string FindProgram(const std::string& name1251);
+
+// True for a name of the form "x.exe", letter case ignored.
+bool IsProgramName(const std::string& name1251);
+
+// Starts program with args (UTF-8) on its own, without a shell and without waiting for
+// it; no child is left behind. Returns 0, or the errno of what failed.
+int SpawnDetached(const std::string& program, const std::vector<std::string>& args);

@@ -1,0 +1,114 @@
+// Companion programs on the current file: the external text editor, the comparison tool
+// and the tuner, and the advisor look-up of the selected key or section.
+#include "document/document.h"
+#include "panel/panel.h"
+#include "shell/shell.h"
+#include "support/krnl.h"
+
+namespace {
+
+constexpr char PADSCRIB[] = "padscrib.exe ";
+constexpr char NOTEPAD[] = "notepad.exe ";
+constexpr char TUNER[] = "knobwise.exe";
+constexpr char COMPARE_TOOL[] = "twinlook.exe ";
+constexpr char ADVISOR_FILE[] = "sagebook.hlp";
+constexpr char PROGRAM_HELP_FILE[] = "wrenfold.hlp";
+constexpr UINT SECTION_WORD = 298;  // " Раздел"
+
+// Appends text to the keyword in ScratchText; what does not fit is cut off.
+void AppendToKeyword(LPCSTR text) {
+  int length = lstrlen(ScratchText);
+  int room = static_cast<int>(sizeof ScratchText) - 1 - length;
+  int i = 0;
+  for (; i < room && text[i]; ++i) ScratchText[length + i] = text[i];
+  ScratchText[length + i] = '\0';
+}
+
+// The text of a list's item into ScratchText, cut to fit.
+void CopyItemText(HWND list, LRESULT item) {
+  ScratchText[0] = '\0';
+  LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(item), 0);
+  if (length == LB_ERR) return;
+  if (length < static_cast<LRESULT>(sizeof ScratchText)) {
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(ScratchText));
+    return;
+  }
+  char* whole = new char[static_cast<size_t>(length) + 1];
+  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(whole));
+  whole[sizeof ScratchText - 1] = '\0';
+  lstrcpy(ScratchText, whole);
+  delete[] whole;
+}
+
+}  // namespace
+
+void FindTextEditor() {
+  EditorCommand[0] = '\0';
+  OFSTRUCT found;
+  if (OpenFile(PADSCRIB, &found, OF_EXIST) != HFILE_ERROR) {
+    lstrcpy(EditorCommand, PADSCRIB);
+  } else if (OpenFile(NOTEPAD, &found, OF_EXIST) != HFILE_ERROR) {
+    lstrcpy(EditorCommand, NOTEPAD);
+  }
+}
+
+UINT EditAsText() {
+  if (!QuerySave()) return 0;
+  if (EditorCommand[0] == '\0') return 0;
+  char commandLine[sizeof EditorCommand + sizeof CurrentPath];
+  lstrcpy(commandLine, EditorCommand);
+  lstrcat(commandLine, CurrentPath);
+  WinExec(commandLine, SW_SHOWNORMAL);
+  if (lstrcmp(EditorCommand, PADSCRIB) == 0) {
+    HWND editor = FindWindow("QEditFrame", nullptr);
+    if (editor) {
+      SendMessage(editor, RegisterWindowMessage("PADSCRIB_HELP_FILENAME"), 0,
+                  reinterpret_cast<LPARAM>(PROGRAM_HELP_FILE));
+    }
+  }
+  return 0;
+}
+
+void StartTuner() { WinExec(TUNER, SW_SHOWNORMAL); }
+
+void StartCompare() {
+  char commandLine[sizeof COMPARE_TOOL + sizeof CurrentPath];
+  lstrcpy(commandLine, COMPARE_TOOL);
+  lstrcat(commandLine, CurrentPath);
+  WinExec(commandLine, SW_SHOWNORMAL);
+}
+
+void AdvisorLookup() {
+  if (!CurrentList) return;
+  LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) return;
+  CopyItemText(CurrentList, selected);
+  if (ScratchText[0] == '[') {
+    KrnlTrim(ScratchText);
+    char word[32];
+    LoadString(AppInstance, SECTION_WORD, word, sizeof word);
+    AppendToKeyword(word);
+  } else {
+    for (char* p = ScratchText; *p; ++p) {
+      if (*p == '=') {
+        *p = '\0';
+        break;
+      }
+    }
+    HWND sections = GetDlgItem(GetParent(CurrentList), IDC_SECTIONS);
+    LRESULT section = SendMessage(sections, LB_GETCURSEL, 0, 0);
+    KrnlTrim(ScratchText);
+    AppendToKeyword(" ");
+    if (section != LB_ERR) {
+      LRESULT length = SendMessage(sections, LB_GETTEXTLEN, static_cast<WPARAM>(section), 0);
+      if (length != LB_ERR) {
+        char* header = new char[static_cast<size_t>(length) + 1];
+        SendMessage(sections, LB_GETTEXT, static_cast<WPARAM>(section),
+                    reinterpret_cast<LPARAM>(header));
+        AppendToKeyword(header);
+        delete[] header;
+      }
+    }
+  }
+  WinHelp(MainWindow, ADVISOR_FILE, HELP_PARTIALKEY, reinterpret_cast<LPARAM>(ScratchText));
+}

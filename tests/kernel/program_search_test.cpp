@@ -1,0 +1,134 @@
+// The program search that WinExec and OpenFile share: a name found as it is wins, then
+// win.ini's [programs] section, then the Linux stand-ins for the companion programs.
+// PATH is the test's own, so no real program is ever found or started.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "temp_dir.h"
+#include "win/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramSearch : public testing::Test {
+ protected:
+  void SetUp() override {
+    windows_ = dir_.path() + "/windows";
+    bin_ = dir_.path() + "/bin";
+    other_ = dir_.path() + "/other";
+    for (const std::string& d : {windows_, bin_, other_, dir_.path() + "/cwd"})
+      fs::create_directories(d);
+    setenv("WRENFOLD_WINDIR", windows_.c_str(), 1);
+    setenv("PATH", bin_.c_str(), 1);
+    ASSERT_EQ(chdir((dir_.path() + "/cwd").c_str()), 0);
+    record_ = dir_.path() + "/received";
+    setenv("RECORD_ARGS_TO", record_.c_str(), 1);
+  }
+
+  std::string Install(const std::string& dir, const std::string& name) {
+    std::string path = dir + "/" + name;
+    fs::copy_file(RECORD_ARGS_PROGRAM, path, fs::copy_options::overwrite_existing);
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+
+  void WriteWinIni(const std::string& text) {
+    std::ofstream(windows_ + "/win.ini", std::ios::binary) << text;
+  }
+
+  // The full path OpenFile's existence test gives for the name, "" when it finds nothing.
+  static std::string Found(const std::string& name) {
+    OFSTRUCT of;
+    if (OpenFile(name.c_str(), &of, OF_EXIST) == HFILE_ERROR) return {};
+    return Utf8FromOem(of.szPathName);
+  }
+
+  // Starts the line and returns the one argument the started program received.
+  std::string StartedWith(const std::string& line) {
+    EXPECT_GT(WinExec(line.c_str(), SW_SHOWNORMAL), 31u) << line;
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(record_) && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string bytes = ReadFile(record_);
+    fs::remove(record_);
+    return bytes.empty() ? bytes : bytes.substr(0, bytes.size() - 1);
+  }
+
+  TempDir dir_;
+  std::string windows_, bin_, other_, record_;
+};
+
+TEST_F(ProgramSearch, StandInsTakeTheFirstInstalledOfTheirList) {
+  struct Case {
+    std::vector<std::string> installed;
+    std::string asked;
+    std::string chosen;  // "" for none
+  };
+  const Case cases[] = {
+      {{"leafpad", "mousepad", "geany"}, "notepad.exe ", "mousepad"},
+      {{"leafpad"}, "NOTEPAD.EXE", "leafpad"},
+      {{"gnome-text-editor", "gedit"}, "notepad.exe", "gnome-text-editor"},
+      {{"kdiff3", "kompare"}, "twinlook.exe ", "kompare"},
+      {{"meld", "kdiff3"}, "twinlook.exe", "meld"},
+      {{"winecfg"}, "knobwise.exe", "winecfg"},
+      {{"mousepad", "meld", "winecfg"}, "padscrib.exe ", ""},  // no stand-in
+      {{"meld"}, "notepad.exe", ""},                             // not a text editor
+      {{}, "knobwise.exe", ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(bin_);
+    fs::create_directories(bin_);
+    for (const std::string& name : c.installed) Install(bin_, name);
+    std::string expected = c.chosen.empty() ? "" : bin_ + "/" + c.chosen;
+    EXPECT_EQ(Found(c.asked), expected) << c.asked;
+  }
+}
+
+TEST_F(ProgramSearch, WinExecStartsTheStandInWithTheArgument) {
+  Install(bin_, "geany");
+  EXPECT_EQ(StartedWith(AnsiFromUtf8("notepad.exe /home/user/мои файлы/win.ini")),
+            "/home/user/мои файлы/win.ini");
+  EXPECT_EQ(WinExec("padscrib.exe /x.ini", SW_SHOWNORMAL), 2u);
+}
+
+TEST_F(ProgramSearch, ProgramsSectionOfWinIniComesBeforeTheStandIns) {
+  Install(bin_, "mousepad");
+  std::string chosen = Install(other_, "my editor");
+  std::string onPath = Install(bin_, "diffuse");
+  WriteWinIni("[windows]\r\nload=\r\n\r\n[Programs]\r\nNotepad.exe = " + chosen +
+              "\r\ntwinlook=diffuse\r\nknobwise.exe=/nonexistent/tool\r\n");
+  std::string before = ReadFile(windows_ + "/win.ini");
+  EXPECT_EQ(Found("notepad.exe "), chosen);
+  EXPECT_EQ(Found("twinlook.exe"), onPath) << "a bare name is looked for along PATH";
+  EXPECT_EQ(Found("knobwise.exe"), "") << "a missing target and no stand-in installed";
+  EXPECT_EQ(StartedWith("notepad.exe a b"), "a b");
+  EXPECT_EQ(ReadFile(windows_ + "/win.ini"), before) << "win.ini is only read";
+}
+
+TEST_F(ProgramSearch, ANameFoundAsItIsWinsOverEverythingElse) {
+  Install(bin_, "mousepad");
+  WriteWinIni("[programs]\r\nnotepad.exe=" + Install(other_, "editor") + "\r\n");
+  std::string inCwd = Install(dir_.path() + "/cwd", "notepad");
+  EXPECT_EQ(Found("notepad.exe "), inCwd);
+  fs::remove(inCwd);
+  std::string inWindows = Install(windows_, "Notepad.exe");
+  EXPECT_EQ(Found("notepad.exe "), inWindows);
+}
+
+TEST_F(ProgramSearch, WinExecNeedsARunnableProgram) {
+  std::ofstream(bin_ + "/padscrib.exe") << "text";
+  chmod((bin_ + "/padscrib.exe").c_str(), 0644);
+  EXPECT_EQ(WinExec("padscrib.exe x", SW_SHOWNORMAL), 2u);
+  EXPECT_FALSE(fs::exists(record_));
+}
+
+}  // namespace

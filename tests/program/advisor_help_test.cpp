@@ -1,0 +1,155 @@
+// Advisor looks the selected section or key up by partial keyword in the advisor help
+// file; the Help menu and F1 open the program's help at the contexts of its table.
+#include "shell/shell.h"
+#include "tests/program/shell_helpers.h"
+
+namespace {
+
+const std::string LINES =
+    "[386Enh]\r\ndevice=vdd.386\r\n  32BitDiskAccess = on  \r\n just words \r\n"
+    "[windows]\r\nload=\r\n";
+
+struct AdvisorCase {
+  const char* name;
+  int definition;  // -1: the section header itself
+  const char* keyword;
+  const char* topic;  // the advisor topic the viewer shows, or "" when it offers a choice
+};
+
+std::string ShownTopic() {
+  HWND viewer = FindWindow("WrenfoldHelpWindow", nullptr);
+  return viewer ? headless::WindowTextUtf8(headless::FindChildById(viewer, 20)) : "<no help>";
+}
+
+void PrintTo(const AdvisorCase& c, std::ostream* os) { *os << c.name; }
+
+class Advisor : public ProgramTest, public ::testing::WithParamInterface<AdvisorCase> {};
+
+TEST_P(Advisor, LooksUpTheSelectedLine) {
+  const AdvisorCase& c = GetParam();
+  std::string path = WriteFile("system.ini", LINES);
+  Run({path}, [&] {
+    ClickItem(SectionsList(), 0);
+    if (c.definition >= 0) ClickItem(DefinitionsList(), c.definition);
+    headless::Key('R', headless::ALT_HELD);
+    headless::HelpRequest asked = headless::LastHelpRequest();
+    EXPECT_EQ(headless::HelpRequestCount(), 1);
+    EXPECT_EQ(asked.helpFile, "sagebook.hlp");
+    EXPECT_EQ(asked.command, HELP_PARTIALKEY);
+    EXPECT_EQ(asked.keyword, c.keyword);
+    if (*c.topic) {
+      EXPECT_EQ(ShownTopic(), c.topic);
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Advisor,
+    ::testing::Values(AdvisorCase{"Section", -1, "[386Enh] Раздел",
+                                  "Раздел [386Enh] файла SYSTEM.INI"},
+                      AdvisorCase{"Definition", 0, "device [386Enh]", "device= в разделе [386Enh]"},
+                      AdvisorCase{"BlanksAroundTheKey", 1, "32BitDiskAccess [386Enh]", ""},
+                      AdvisorCase{"NoEquals", 2, "just words [386Enh]", ""}),
+    [](const ::testing::TestParamInfo<AdvisorCase>& info) { return std::string(info.param.name); });
+
+using AdvisorNothing = ProgramTest;
+
+TEST_F(AdvisorNothing, WithoutASelectionNothingIsLookedUp) {
+  std::string path = WriteFile("system.ini", LINES);
+  Run({path}, [&] {
+    ClickItem(DefinitionsList(), 0);
+    headless::Key(VK_ESCAPE);  // clears the selection
+    ASSERT_EQ(Selection(DefinitionsList()), -1);
+    headless::Key('R', headless::ALT_HELD);
+    EXPECT_EQ(Modal(), 0);
+    EXPECT_EQ(headless::HelpRequestCount(), 0);
+  });
+}
+
+// An edit under way is accepted first; a text its list refuses is reported and nothing
+// is looked up.
+TEST_F(AdvisorNothing, AnInvalidEditIsReportedAndNothingLookedUp) {
+  std::string path = WriteFile("system.ini", LINES);
+  Run({path}, [&] {
+    DoubleClickItem(SectionsList(), 0);
+    ASSERT_NE(Editor(), 0);
+    headless::Key(VK_HOME);
+    headless::Key(VK_END, MK_SHIFT);
+    headless::Type("no brackets");
+    headless::Key('R', headless::ALT_HELD);
+    EXPECT_EQ(ModalMessage(),
+              "Заголовки разделов должны стоять в квадратных скобках, например, [Раздел].");
+    Answer("OK");
+    EXPECT_EQ(Modal(), 0);
+    EXPECT_NE(Editor(), 0);
+    EXPECT_EQ(headless::HelpRequestCount(), 0);
+  });
+}
+
+TEST_F(AdvisorNothing, AValidEditIsAcceptedFirst) {
+  std::string path = WriteFile("system.ini", LINES);
+  Run({path}, [&] {
+    ClickItem(DefinitionsList(), 0);
+    headless::Key(VK_RETURN);
+    ASSERT_NE(Editor(), 0);
+    headless::Key(VK_HOME);
+    headless::Key(VK_END, MK_SHIFT);
+    headless::Type("display=vga.386");
+    headless::Key('R', headless::ALT_HELD);
+    EXPECT_EQ(Editor(), 0);
+    EXPECT_EQ(Items(DefinitionsList())[0], "display=vga.386");
+    EXPECT_EQ(headless::LastHelpRequest().keyword, "display [386Enh]");
+  });
+}
+
+// The keyword is held in 511 characters; what does not fit is cut off.
+TEST_F(AdvisorNothing, ALongLineIsCutToTheKeywordsRoom) {
+  std::string path = WriteFile("system.ini", "[386Enh]\r\n" + std::string(600, 'k') + "=1\r\n");
+  Run({path}, [&] {
+    ClickItem(DefinitionsList(), 0);
+    headless::Key('R', headless::ALT_HELD);
+    EXPECT_EQ(headless::LastHelpRequest().keyword, std::string(511, 'k'));
+  });
+}
+
+struct HelpCase {
+  const char* name;
+  const char* item;  // the mnemonic in the Help popup, or "" for F1
+  UINT command;
+  DWORD context;
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpMenu : public ProgramTest, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(HelpMenu, OpensTheProgramsHelp) {
+  const HelpCase& c = GetParam();
+  std::string path = WriteFile("test.ini", "[a]\r\nx=1\r\n");
+  Run({path}, [&] {
+    if (*c.item) {
+      headless::Key(VK_F10);
+      headless::Type("с");  // &Справка
+      headless::Type(c.item);
+    } else {
+      headless::Key(VK_F1);
+    }
+    headless::HelpRequest asked = headless::LastHelpRequest();
+    EXPECT_EQ(headless::HelpRequestCount(), 1);
+    EXPECT_EQ(asked.helpFile, "wrenfold.hlp");
+    EXPECT_EQ(asked.command, c.command);
+    EXPECT_EQ(asked.context, c.context);
+    EXPECT_EQ(asked.keyword, "");
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, HelpMenu,
+    ::testing::Values(HelpCase{"Express", "э", HELP_CONTEXT, 1135},
+                      HelpCase{"Contents", "с", HELP_CONTEXT, 1140},
+                      HelpCase{"Search", "п", HELP_PARTIALKEY, 0},
+                      HelpCase{"HowToUseHelp", "к", HELP_HELPONHELP, 0},
+                      HelpCase{"F1", "", HELP_CONTEXT, 1100}),
+    [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,235 @@
+// Edit as text, Compare and Tuner start their companion programs on the open file: the
+// editor found at start-up (padscrib, else notepad, each as it is, through win.ini's
+// [programs] or a Linux stand-in), the comparison tool and the tuner.
+#include "document/document.h"
+#include "shell/shell.h"
+#include "support/gui.h"
+#include "tests/program/companion_helpers.h"
+#include "tests/program/shell_helpers.h"
+
+namespace {
+
+const std::string LOADED = "[a]\r\nedit=me\r\nx=1\r\n";
+// Blanks, Cyrillic and capitals: the started program gets the path as one argument.
+const std::string FILE_NAME = "Мои файлы/Win Настройки.ini";
+
+// Clicks the middle of button index of the bar along the top.
+void ClickButton(int index) {
+  int x = 1 + index * (ButtonSize.cx + 1) + ButtonSize.cx / 2;
+  headless::Click(ButtonBarWindow, x, 1 + ButtonSize.cy / 2);
+}
+
+// A command as the menu hands it to the main window ("&Сравнение файлов..." shares its
+// mnemonic with "&Сохранить", so the keyboard would only highlight it).
+void Command(WORD id) {
+  PostMessage(MainWin(), WM_COMMAND, id, 0);
+  headless::Idle();
+}
+
+constexpr int EDITOR_BUTTON = 3;
+constexpr int TUNER_BUTTON = 4;
+
+struct EditorCase {
+  const char* name;
+  const char* directory;  // where the copy is installed, relative to the scratch directory
+  const char* program;    // its name there; "" for no editor at all
+};
+
+void PrintTo(const EditorCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorSearch : public CompanionTest, public ::testing::WithParamInterface<EditorCase> {};
+
+TEST_P(EditorSearch, EditorButtonStartsTheEditorFoundOnTheFile) {
+  const EditorCase& c = GetParam();
+  std::string path = WriteFile(FILE_NAME, LOADED);
+  if (*c.program) Install(c.directory, c.program);
+  Run({path}, [&] {
+    ClickButton(EDITOR_BUTTON);
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    if (*c.program) {
+      EXPECT_EQ(Started(c.program), std::vector<std::string>{path});
+    } else {
+      EXPECT_EQ(EditorCommand[0], '\0');
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, EditorSearch,
+    ::testing::Values(EditorCase{"Padscrib", "windows", "padscrib.exe"},
+                      EditorCase{"PadscribOnPath", "bin", "PADSCRIB"},
+                      EditorCase{"Notepad", "windows", "notepad"},
+                      EditorCase{"StandIn", "bin", "mousepad"},
+                      EditorCase{"None", "", ""}),
+    [](const ::testing::TestParamInfo<EditorCase>& info) { return std::string(info.param.name); });
+
+class ProgramsSection : public CompanionTest {};
+
+TEST_F(ProgramsSection, PointsNotepadAtAnyProgram) {
+  std::string path = WriteFile(FILE_NAME, LOADED);
+  std::string editor = Install("tools", "my editor");
+  Install("bin", "mousepad");  // a stand-in that the section comes before
+  WriteFile("windows/win.ini", "[windows]\r\nload=\r\n\r\n[programs]\r\nnotepad.exe=" + editor + "\r\n");
+  Run({path}, [&] {
+    EXPECT_EQ(std::string(EditorCommand), "notepad.exe ");
+    headless::Key('X', headless::ALT_HELD);  // Edit as text
+    EXPECT_EQ(Started("my editor"), std::vector<std::string>{path});
+    EXPECT_FALSE(HasStarted("mousepad"));
+  });
+}
+
+TEST_F(CompanionTest, PadscribComesBeforeNotepad) {
+  std::string path = WriteFile(FILE_NAME, LOADED);
+  Install("windows", "notepad.exe");
+  Install("bin", "padscrib");
+  Run({path}, [&] {
+    EXPECT_EQ(std::string(EditorCommand), "padscrib.exe ");
+    headless::Key('X', headless::ALT_HELD);
+    EXPECT_EQ(Started("padscrib"), std::vector<std::string>{path});
+    EXPECT_FALSE(HasStarted("notepad.exe"));
+  });
+}
+
+// With no editor the button is disabled, and Edit as text asks its save question and
+// then does nothing.
+TEST_F(CompanionTest, WithoutAnEditorEditAsTextOnlyAsksTheSaveQuestion) {
+  std::string path = WriteFile(FILE_NAME, LOADED);
+  Install("windows", "twinlook.exe");
+  Run({path}, [&] {
+    EditDefinition("edit=me", "you");
+    ClickButton(EDITOR_BUTTON);
+    EXPECT_EQ(Modal(), 0) << "a disabled button runs nothing";
+    headless::Key('A', headless::ALT_HELD);  // File
+    headless::Type("п");                     // &Править текст...
+    ASSERT_NE(Modal(), 0);
+    EXPECT_EQ(ModalMessage(), "Сохранить изменения в " + path + "?");
+    Answer("Нет");
+    EXPECT_EQ(Modal(), 0);
+    EXPECT_TRUE(headless::ProgramRunning());
+  });
+  EXPECT_EQ(ReadFile(path), LOADED);
+}
+
+// A modified document is offered for saving first; Cancel starts nothing, Yes saves and
+// starts the editor on the saved file.
+TEST_F(CompanionTest, EditAsTextAsksToSaveFirst) {
+  std::string path = WriteFile(FILE_NAME, LOADED);
+  Install("windows", "padscrib.exe");
+  Install("windows", "twinlook.exe");
+  Run({path}, [&] {
+    EditDefinition("edit=me", "you");
+    headless::Key('X', headless::ALT_HELD);
+    ASSERT_NE(Modal(), 0);
+    EXPECT_NE(ModalMessage().find("Сохранить изменения в "), std::string::npos) << ModalMessage();
+    Answer("Отмена");
+    EXPECT_EQ(Modal(), 0);
+    // Something that surely starts, to be sure the editor did not start before it.
+    Command(IDM_COMPARE);
+    EXPECT_TRUE(Started("twinlook.exe").has_value());
+    EXPECT_FALSE(HasStarted("padscrib.exe")) << "Cancel started the editor";
+    EXPECT_EQ(ReadFile(path), LOADED);
+
+    headless::Key('X', headless::ALT_HELD);
+    ASSERT_NE(Modal(), 0);
+    Answer("Да");
+    EXPECT_EQ(ReadFile(path), "[a]\r\nedit=you\r\nx=1\r\n");
+    EXPECT_EQ(Started("padscrib.exe"), std::vector<std::string>{path});
+  });
+}
+
+// The editor's window is told the program's help file, but only Padscrib's.
+std::vector<std::string> frameMessages;
+UINT helpFileMessage = 0;
+
+LRESULT QEditFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (helpFileMessage && message == helpFileMessage) {
+    frameMessages.push_back(std::to_string(wParam) + " " +
+                            reinterpret_cast<const char*>(lParam));
+    return 0;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+HWND OpenQEditFrame() {
+  WNDCLASS wc = {};
+  wc.lpfnWndProc = QEditFrameProc;
+  wc.lpszClassName = "QEditFrame";
+  RegisterClass(&wc);
+  helpFileMessage = RegisterWindowMessage("PADSCRIB_HELP_FILENAME");
+  return CreateWindow("QEditFrame", "Padscrib", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, 0, 0, 0,
+                      nullptr);
+}
+
+struct FrameCase {
+  const char* name;
+  const char* program;
+  bool told;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorFrame : public CompanionTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(EditorFrame, OnlyPadscribHearsOfTheHelpFile) {
+  std::string path = WriteFile("test.ini", LOADED);
+  Install("windows", GetParam().program);
+  Run({path}, [&] {
+    ASSERT_NE(OpenQEditFrame(), 0);
+    headless::Key('X', headless::ALT_HELD);
+    EXPECT_TRUE(Started(GetParam().program).has_value());
+    if (GetParam().told) {
+      EXPECT_EQ(frameMessages, std::vector<std::string>{"0 wrenfold.hlp"});
+    } else {
+      EXPECT_TRUE(frameMessages.empty());
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorFrame,
+                         ::testing::Values(FrameCase{"Padscrib", "padscrib.exe", true},
+                                           FrameCase{"Notepad", "notepad.exe", false}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Compare starts the tool on the open file without a save question, and with nothing
+// after its blank when no file is open.
+TEST_F(CompanionTest, CompareStartsTheToolOnTheFile) {
+  std::string path = WriteFile(FILE_NAME, LOADED);
+  Install("bin", "meld");
+  Run({path}, [&] {
+    EditDefinition("edit=me", "you");
+    Command(IDM_COMPARE);
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(Started("meld"), std::vector<std::string>{path});
+    CurrentPath[0] = '\0';
+    Command(IDM_COMPARE);
+    EXPECT_EQ(Started("meld"), std::vector<std::string>{});
+  });
+  EXPECT_EQ(ReadFile(path), LOADED);
+}
+
+// The tuner takes no argument, from its button and from Alt+U alike.
+TEST_F(CompanionTest, TunerStartsWithoutArgument) {
+  std::string path = WriteFile("test.ini", LOADED);
+  Install("windows", "KnobWise.exe");
+  Install("bin", "winecfg");
+  Run({path}, [&] {
+    ClickButton(TUNER_BUTTON);
+    EXPECT_EQ(Started("KnobWise.exe"), std::vector<std::string>{});
+    headless::Key('U', headless::ALT_HELD);
+    EXPECT_EQ(Started("KnobWise.exe"), std::vector<std::string>{});
+    EXPECT_FALSE(HasStarted("winecfg"));
+  });
+}
+
+TEST_F(CompanionTest, TunerStandInIsWinecfg) {
+  std::string path = WriteFile("test.ini", LOADED);
+  Install("bin", "winecfg");
+  Run({path}, [&] {
+    headless::Key('U', headless::ALT_HELD);
+    EXPECT_EQ(Started("winecfg"), std::vector<std::string>{});
+  });
+}
+
+}  // namespace
