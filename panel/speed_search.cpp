@@ -25,7 +25,7 @@ char FoldLatin(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualFolded(const std::string& a, const std::string& b, size_t length) {
+bool EqualFolded(LPCSTR a, LPCSTR b, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     if (FoldLatin(a[i]) != FoldLatin(b[i])) return false;
   }
@@ -34,17 +34,32 @@ bool EqualFolded(const std::string& a, const std::string& b, size_t length) {
 
 DWORD MatchItem(HWND list, const SpeedSearchRequest* request) {
   if (!request || !request->text) return 0;
-  std::string typed = request->text;
-  std::string pattern = typed[0] == '[' ? typed : "[" + typed;
-  if (pattern.size() > PATTERN_LIMIT) pattern.resize(PATTERN_LIMIT);
-  std::string item = ItemText(list, request->index);
+  char pattern[PATTERN_LIMIT + 1];
+  size_t length = 0;
+  if (request->text[0] != '[') pattern[length++] = '[';
+  for (LPCSTR c = request->text; *c && length < PATTERN_LIMIT; ++c) pattern[length++] = *c;
+  pattern[length] = '\0';
+
+  // Most items fit the work buffer; a longer one is read whole, never cut into it.
+  char buffer[PATTERN_LIMIT + 1] = "";
+  std::string longText;
+  LPCSTR item = buffer;
+  LRESULT itemLength = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(request->index), 0);
+  if (itemLength > static_cast<LRESULT>(PATTERN_LIMIT)) {
+    longText = ItemText(list, request->index);
+    item = longText.c_str();
+  } else if (itemLength > 0) {
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(request->index),
+                reinterpret_cast<LPARAM>(buffer));
+  }
+  size_t itemSize = itemLength > 0 ? static_cast<size_t>(itemLength) : 0;
   if (request->mode != 0) {
     // An item longer than the pattern can ever be is unequal.
-    if (item.size() > PATTERN_LIMIT || item.size() != pattern.size()) return 0;
-    return EqualFolded(item, pattern, pattern.size()) ? 1 : 0;
+    if (itemSize > PATTERN_LIMIT || itemSize != length) return 0;
+  } else if (itemSize < length) {
+    return 0;
   }
-  if (item.size() < pattern.size()) return 0;
-  return EqualFolded(item, pattern, pattern.size()) ? 1 : 0;
+  return EqualFolded(item, pattern, length) ? 1 : 0;
 }
 
 DWORD ItemSearchText(HWND list, SpeedSearchRequest* request) {
