@@ -10,6 +10,7 @@
 #include "document/line_list.h"
 #include "document/sort.h"
 #include "tests/document/sort_reference.h"
+#include "win/platform.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::vector<std::string> Texts(const LineList& list) {
   return out;
 }
 
-std::vector<std::string> RandomDocument(std::mt19937* random) {
+std::vector<std::string> RandomDocument(std::mt19937* random, int longest) {
   // Few distinct names, so that equal keys and keys equal but for case are common.
   static const std::vector<std::string> names = {"a", "A", "b", "B", "ab", "\xE0", "\xC0", "a b"};
   static const std::vector<std::string> shapes = {
@@ -38,7 +39,7 @@ std::vector<std::string> RandomDocument(std::mt19937* random) {
       "; remark %", ";remark", "", "   ", ";", " ; ", "=%", "[%", "%", "\t%=3"};
   std::uniform_int_distribution<size_t> pickName(0, names.size() - 1);
   std::uniform_int_distribution<size_t> pickShape(0, shapes.size() - 1);
-  std::uniform_int_distribution<int> pickLength(0, 60);
+  std::uniform_int_distribution<int> pickLength(0, longest);
   std::vector<std::string> lines(static_cast<size_t>(pickLength(*random)));
   for (std::string& line : lines) {
     line = shapes[pickShape(*random)];
@@ -51,7 +52,7 @@ std::vector<std::string> RandomDocument(std::mt19937* random) {
 TEST(SortOrder, TheStableSortGivesTheOrderOfPlacingLineByLine) {
   std::mt19937 random(20261220);
   for (int round = 0; round < 3000; ++round) {
-    std::vector<std::string> lines = RandomDocument(&random);
+    std::vector<std::string> lines = RandomDocument(&random, round % 50 == 0 ? 400 : 60);
     LineList fast, slow;
     Fill(&fast, lines);
     Fill(&slow, lines);
@@ -77,6 +78,25 @@ TEST(SortOrder, TextsAreNotCopied) {
   for (LineNode* n = list.head; n; n = n->next) after.push_back(n->text);
   EXPECT_EQ(after, (std::vector<LPSTR>{before[2], before[3], before[0], before[1]}));
   EXPECT_EQ(list.freeText, nullptr);
+  LineListFree(&list);
+}
+
+}  // namespace
+
+namespace {
+
+// Without memory for the sorted list the document stays exactly as it was.
+TEST(SortOrder, NoMemoryLeavesTheDocumentAsItWas) {
+  std::vector<std::string> lines = {"[b]", "", "y=2", "x=1", "[a]", "z=3"};
+  LineList list;
+  Fill(&list, lines);
+  LineNode* head = list.head;
+  TestFaultAllocFails(true);
+  EXPECT_EQ(SortLineList(&list), 204u);
+  TestFaultAllocFails(false);
+  EXPECT_EQ(Texts(list), lines);
+  EXPECT_EQ(list.head, head);
+  EXPECT_EQ(list.count, lines.size());
   LineListFree(&list);
 }
 

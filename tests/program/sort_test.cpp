@@ -90,6 +90,7 @@ TEST_F(PanelTest, SortSelectsTheFirstSectionAndRenumbers) {
     // The definitions list has no selection now: nothing there for Edit or Delete.
     EXPECT_FALSE(Button(IDC_EDIT).enabled);
     EXPECT_FALSE(Button(IDC_DELETE).enabled);
+    headless::SavePng(MainWin(), std::string(WRENFOLD_BINARY_DIR) + "/screenshots/sorted.png");
     ClickItem(SectionsList(), 3);
     EXPECT_EQ(Items(DefinitionsList()), (std::vector<std::string>{"; old remark", "old=1"}));
     ExpectListsInStep();

@@ -76,6 +76,9 @@ TEST_P(SectionsTypeAhead, SelectsTheSectionAndShowsItsLines) {
     }
     EXPECT_EQ(CurrentList, SectionsList());
     EXPECT_EQ(DocumentModified, 0);
+    if (GetParam().name == std::string("Match")) {
+      headless::SavePng(MainWin(), std::string(WRENFOLD_BINARY_DIR) + "/screenshots/type_ahead.png");
+    }
   });
 }
 
