@@ -121,3 +121,21 @@ TEST_F(PanelTest, SortIsGreyWhileEditing) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a file failed to load there is no document: Sort changes and marks nothing.
+TEST_F(PanelTest, SortWithoutALoadedFileDoesNothing) {
+  path = WriteFile("windows/test.ini", std::string("[b]\r\nx=1\r\n") + '\0' + "[a]\r\n");
+  Run({path}, [] {
+    ASSERT_NE(Modal(), 0);
+    headless::Key(VK_RETURN);
+    PressButton(IDC_SORT);
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(DocumentModified, 0);
+    EXPECT_TRUE(Items(SectionsList()).empty());
+    EXPECT_EQ(DocumentLineCount(), 0);
+  });
+}
+
+}  // namespace
