@@ -69,12 +69,12 @@ int FindMatch(HWND list, const SearchedList& state) {
 }
 
 // The selection moves as a click would move it, and is reported as such.
-void Select(HWND list, const SearchedList& state, int item) {
+void Select(HWND list, SpeedSearchProc callback, int item) {
   if (SendMessage(list, LB_GETCURSEL, 0, 0) == item) return;
   SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
   WORD id = static_cast<WORD>(GetWindowLong(list, GWL_ID));
-  if (state.callback) {
-    state.callback(SPEEDSEARCH_SELCHANGED, list, id, nullptr);
+  if (callback) {
+    callback(SPEEDSEARCH_SELCHANGED, list, id, nullptr);
   } else if (GetWindowLong(list, GWL_STYLE) & LBS_NOTIFY) {
     SendMessage(GetParent(list), WM_COMMAND, id, MAKELPARAM(static_cast<WORD>(list), LBN_SELCHANGE));
   }
@@ -106,8 +106,7 @@ void Typed(HWND list, SearchedList* state, BYTE c) {
   }
   // Reporting runs the owner's handling, which may show a box or even destroy the list:
   // nothing of the list's state is touched afterwards.
-  SearchedList copy = *state;
-  Select(list, copy, found);
+  Select(list, state->callback, found);
 }
 
 LRESULT SearchedListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
