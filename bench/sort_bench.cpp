@@ -32,9 +32,11 @@ struct Random {
     state ^= state << 5;
     return state % n;
   }
+  // Letters a to y: no word begins with z, which the last line of a long list keeps for
+  // itself, so that typing z from the top tests every item before it matches.
   std::string Word(int letters) {
     std::string word;
-    for (int i = 0; i < letters; ++i) word += static_cast<char>('a' + Below(26));
+    for (int i = 0; i < letters; ++i) word += static_cast<char>('a' + Below(25));
     return word;
   }
 };
@@ -49,7 +51,7 @@ std::string OneSection() {
   Random random;
   std::string out = "[big]\n";
   for (int line = 0; line < LONG_LIST; ++line) {
-    out += random.Word(line % 5 < 3 ? 4 : 5);
+    out += line + 1 == LONG_LIST ? "zzzz" : random.Word(line % 5 < 3 ? 4 : 5);
     out += '=';
     out += static_cast<char>('0' + random.Below(10));
     out += '\n';
@@ -82,7 +84,7 @@ std::string ManyHeaders() {
   std::string out;
   for (int line = 0; line < LONG_LIST; ++line) {
     out += '[';
-    out += random.Word(4);
+    out += line + 1 == LONG_LIST ? "zzzz" : random.Word(4);
     out += "]\n";
   }
   return out;
@@ -146,17 +148,16 @@ void BM_PlaceLineByLineManySections(benchmark::State& state) {
 }
 
 // One keystroke in a list of the program, from its first item: a character that matches
-// no item (every item is tested, then a beep) or the start of the last item's text.
+// no item (every item is tested, then a beep) or only the last one (every item is tested,
+// then the last is selected and the panel follows).
 void Keystroke(benchmark::State& state, int listId, const std::string& path, bool match) {
   if (!Open(state, path)) return;
   HWND list = GetDlgItem(PanelWindow, listId);
   if (listId == IDC_DEFS) SendMessage(GetDlgItem(PanelWindow, IDC_SECTIONS), LB_SETCURSEL, 0, 0);
   SetFocus(list);
   int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
-  char last[300] = {};
-  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(last));
-  // A letter that no item begins with: the items begin with '[', or with a small letter.
-  char typed = match ? last[listId == IDC_SECTIONS ? 1 : 0] : '9';
+  // No item begins with a digit.
+  char typed = match ? 'z' : '9';
   int found = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -168,7 +169,7 @@ void Keystroke(benchmark::State& state, int listId, const std::string& path, boo
     state.ResumeTiming();
   }
   state.counters["items"] = count;
-  if (match && found <= 0) state.SkipWithError("the typed letter selected nothing");
+  if (match && found != count - 1) state.SkipWithError("the typed letter did not find the last item");
   if (!match && found != 0) state.SkipWithError("a letter that matches nothing moved the selection");
 }
 
@@ -190,13 +191,20 @@ class Collector : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type == Run::RT_Aggregate) continue;
-      seconds[run.run_name.function_name] = run.GetAdjustedRealTime() * Unit(run.time_unit);
+      if (run.error_occurred) continue;
+      // The median when repeated, else the single run.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      const std::string name = run.run_name.function_name;
+      if (!median && medians.count(name)) continue;
+      if (median) medians[name] = true;
+      seconds[name] = run.GetAdjustedRealTime() * Unit(run.time_unit);
     }
   }
   std::map<std::string, double> seconds;
 
  private:
+  std::map<std::string, bool> medians;
   static double Unit(benchmark::TimeUnit unit) {
     return unit == benchmark::kNanosecond    ? 1e-9
            : unit == benchmark::kMicrosecond ? 1e-6

@@ -1,7 +1,7 @@
 // Type-ahead on list boxes: the characters typed into a list gather into a search text,
 // and the first item from the selection on that begins with it becomes the selection.
 // A pause, a click, a focus change or any key that types no character starts over.
-#include <map>
+#include <unordered_map>
 #include <string>
 
 #include "support/gui.h"
@@ -18,7 +18,7 @@ struct SearchedList {
   SpeedSearchProc callback = nullptr;
   std::string typed;
 };
-std::map<HWND, SearchedList> Lists;
+std::unordered_map<HWND, SearchedList> Lists;
 
 void StartOver(HWND list, SearchedList* state) {
   KillTimer(list, PAUSE_TIMER);
@@ -42,11 +42,6 @@ bool TypesCharacter(WORD key) {
          (key >= 0x60 && key <= 0x6F) || (key >= 0xBA && key <= 0xE2);
 }
 
-bool Matches(HWND list, const SearchedList& state, int item) {
-  SpeedSearchRequest request = {static_cast<short>(item), const_cast<LPSTR>(state.typed.c_str()), 0};
-  return state.callback(SPEEDSEARCH_MATCH, list, static_cast<WORD>(GetWindowLong(list, GWL_ID)),
-                        &request) != 0;
-}
 
 // The first item from the selection on, the selection itself first, that begins with the
 // typed text; -1 when none does.
@@ -61,9 +56,12 @@ int FindMatch(HWND list, const SearchedList& state) {
                                 reinterpret_cast<LPARAM>(state.typed.c_str()));
     return found == LB_ERR ? -1 : static_cast<int>(found);
   }
+  WORD id = static_cast<WORD>(GetWindowLong(list, GWL_ID));
+  SpeedSearchRequest request = {0, const_cast<LPSTR>(state.typed.c_str()), 0};
   for (int k = 0; k < count; ++k) {
     int item = (from + k) % count;
-    if (Matches(list, state, item)) return item;
+    request.index = static_cast<short>(item);
+    if (state.callback(SPEEDSEARCH_MATCH, list, id, &request)) return item;
   }
   return -1;
 }
