@@ -139,3 +139,21 @@ TEST_F(PanelTest, SortWithoutALoadedFileDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The buttons follow the new selection: a commented-out header now first offers «&Включить».
+TEST_F(PanelTest, SortComputesTheButtonsForTheNewSelection) {
+  RunOn({"[b]", "x=1", ";[a]", "y=2"}, [] {
+    ClickItem(SectionsList(), 0);
+    EXPECT_EQ(Button(IDC_TOGGLE), (ButtonState{true, "&Отключить"}));
+    PressButton(IDC_SORT);
+    EXPECT_EQ(Items(SectionsList()), (std::vector<std::string>{";[a]", "[b]"}));
+    EXPECT_EQ(Button(IDC_TOGGLE), (ButtonState{true, "&Включить"}));
+    EXPECT_EQ(Button(IDC_EDIT), (ButtonState{true, "Пр&авка"}));
+    EXPECT_EQ(Button(IDC_DELETE).enabled, true);
+    EXPECT_EQ(Button(IDC_SORT).enabled, true);
+  });
+}
+
+}  // namespace
