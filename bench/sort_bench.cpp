@@ -134,9 +134,15 @@ void OrderLines(benchmark::State& state, const std::string& path) {
   }
 }
 
-void BM_SortOneSection(benchmark::State& state) { SortInPanel(state, g_oneSection); }
-void BM_SortManySections(benchmark::State& state) { SortInPanel(state, g_manySections); }
-void BM_OrderOneSection(benchmark::State& state) { OrderLines<SortLineList>(state, g_oneSection); }
+void BM_SortOneSection(benchmark::State& state) {
+  SortInPanel(state, g_oneSection);
+}
+void BM_SortManySections(benchmark::State& state) {
+  SortInPanel(state, g_manySections);
+}
+void BM_OrderOneSection(benchmark::State& state) {
+  OrderLines<SortLineList>(state, g_oneSection);
+}
 void BM_OrderManySections(benchmark::State& state) {
   OrderLines<SortLineList>(state, g_manySections);
 }
@@ -169,8 +175,10 @@ void Keystroke(benchmark::State& state, int listId, const std::string& path, boo
     state.ResumeTiming();
   }
   state.counters["items"] = count;
-  if (match && found != count - 1) state.SkipWithError("the typed letter did not find the last item");
-  if (!match && found != 0) state.SkipWithError("a letter that matches nothing moved the selection");
+  if (match && found != count - 1)
+    state.SkipWithError("the typed letter did not find the last item");
+  if (!match && found != 0)
+    state.SkipWithError("a letter that matches nothing moved the selection");
 }
 
 void BM_TypeAheadSectionsNoMatch(benchmark::State& state) {

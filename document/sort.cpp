@@ -70,8 +70,9 @@ UINT SortLineList(LineList* list) {
       sections.back().others.push_back(line);
     }
   }
-  std::stable_sort(sections.begin(), sections.end(),
-                   [](const Section& a, const Section& b) { return KeyBefore(a.header, b.header); });
+  std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) {
+    return KeyBefore(a.header, b.header);
+  });
 
   LineList sorted;
   LineListInit(&sorted);

@@ -25,9 +25,9 @@ void GuiLabelInactive(HWND dialog, int labelId);
 // begins with them. With a callback the library asks it whether an item matches and
 // tells it of every selection it makes; without one it compares item texts itself and
 // reports a selection as LBN_SELCHANGE to the list's parent.
-constexpr WORD SPEEDSEARCH_MATCH = 1;        // does item index match the typed text
-constexpr WORD SPEEDSEARCH_GETTEXT = 2;      // write the search form of item index
-constexpr WORD SPEEDSEARCH_SELCHANGED = 3;   // the library has changed the selection
+constexpr WORD SPEEDSEARCH_MATCH = 1;       // does item index match the typed text
+constexpr WORD SPEEDSEARCH_GETTEXT = 2;     // write the search form of item index
+constexpr WORD SPEEDSEARCH_SELCHANGED = 3;  // the library has changed the selection
 
 // Field order and widths are shared with the library; the text pointer is pointer-sized.
 struct __attribute__((packed)) SpeedSearchRequest {

@@ -1,8 +1,8 @@
 // Type-ahead on list boxes: the characters typed into a list gather into a search text,
 // and the first item from the selection on that begins with it becomes the selection.
 // A pause, a click, a focus change or any key that types no character starts over.
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 
 #include "support/gui.h"
 
@@ -42,7 +42,6 @@ bool TypesCharacter(WORD key) {
          (key >= 0x60 && key <= 0x6F) || (key >= 0xBA && key <= 0xE2);
 }
 
-
 // The first item from the selection on, the selection itself first, that begins with the
 // typed text; -1 when none does.
 int FindMatch(HWND list, const SearchedList& state) {
@@ -74,7 +73,8 @@ void Select(HWND list, SpeedSearchProc callback, int item) {
   if (callback) {
     callback(SPEEDSEARCH_SELCHANGED, list, id, nullptr);
   } else if (GetWindowLong(list, GWL_STYLE) & LBS_NOTIFY) {
-    SendMessage(GetParent(list), WM_COMMAND, id, MAKELPARAM(static_cast<WORD>(list), LBN_SELCHANGE));
+    SendMessage(GetParent(list), WM_COMMAND, id,
+                MAKELPARAM(static_cast<WORD>(list), LBN_SELCHANGE));
   }
 }
 

@@ -35,8 +35,9 @@ std::vector<std::string> RandomDocument(std::mt19937* random, int longest) {
   // Few distinct names, so that equal keys and keys equal but for case are common.
   static const std::vector<std::string> names = {"a", "A", "b", "B", "ab", "\xE0", "\xC0", "a b"};
   static const std::vector<std::string> shapes = {
-      "[%]", "  [%]", ";[%]", "; [%]", "[%] ; note", "%=1", "%=2", " %=1", ";%=1", "; %=2",
-      "; remark %", ";remark", "", "   ", ";", " ; ", "=%", "[%", "%", "\t%=3"};
+      "[%]",  "  [%]", ";[%]",  "; [%]",      "[%] ; note", "%=1",  "%=2",
+      " %=1", ";%=1",  "; %=2", "; remark %", ";remark",    "",     "   ",
+      ";",    " ; ",   "=%",    "[%",         "%",          "\t%=3"};
   std::uniform_int_distribution<size_t> pickName(0, names.size() - 1);
   std::uniform_int_distribution<size_t> pickShape(0, shapes.size() - 1);
   std::uniform_int_distribution<int> pickLength(0, longest);

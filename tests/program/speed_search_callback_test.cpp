@@ -11,7 +11,7 @@ const std::string kLongName(300, 'a');
 // Sections list: 0 [windows], 1 [Windows Help], 2 [Boot] ; remark, 3 ; [old], 4 "  [lead]",
 // 5 [Шрифты], 6 a header of 302 characters.
 const std::vector<std::string> kHeaders = {
-    "[windows]", "w=1", "[Windows Help]", "h=1", "[Boot] ; remark", "b=1", "; [old]", "o=1",
+    "[windows]", "w=1", "[Windows Help]", "h=1", "[Boot] ; remark",     "b=1",    "; [old]", "o=1",
     "  [lead]",  "l=1", "[Шрифты]",       "s=1", "[" + kLongName + "]", "long=1",
 };
 
@@ -44,29 +44,29 @@ TEST_P(CallbackMatch, ComparesWithTheBracketInFront) {
 
 INSTANTIATE_TEST_SUITE_P(
     Panel, CallbackMatch,
-    ::testing::Values(
-        MatchCase{"WinMatchesWindows", "win", 0, 0, 1},
-        MatchCase{"WinMatchesWindowsHelp", "win", 0, 1, 1},
-        MatchCase{"BracketWinMatchesWindows", "[win", 0, 0, 1},
-        MatchCase{"BracketWinMatchesWindowsHelp", "[win", 0, 1, 1},
-        MatchCase{"UpperWinMatchesWindows", "WIN", 0, 0, 1},
-        MatchCase{"WinDoesNotMatchBoot", "win", 0, 2, 0},
-        MatchCase{"CyrillicOtherCaseDoesNotMatch", "шр", 0, 5, 0},
-        MatchCase{"CyrillicSameCaseMatches", "Шр", 0, 5, 1},
-        MatchCase{"EmptyMatchesAHeader", "", 0, 2, 1},
-        MatchCase{"EmptyDoesNotMatchACommentedHeader", "", 0, 3, 0},
-        MatchCase{"CommentedHeaderNeverMatches", "old", 0, 3, 0},
-        MatchCase{"CommentedHeaderNotEvenWithItsMark", "; [old", 0, 3, 0},
-        MatchCase{"LeadingBlanksNeverMatch", "lead", 0, 4, 0},
-        MatchCase{"WholeTextNeedsTheClosingBracket", "windows", 1, 0, 0},
-        MatchCase{"WholeTextWithTheClosingBracket", "windows]", 1, 0, 1},
-        MatchCase{"WholeTextIgnoresLatinCase", "WINDOWS]", 1, 0, 1},
-        MatchCase{"WholeTextIsNotAPrefix", "windows", 1, 1, 0},
-        MatchCase{"IndexTheListHasNot", "", 0, 99, 0},
-        MatchCase{"NegativeIndex", "win", 0, -1, 0},
-        MatchCase{"LongItemMatchesOnItsFirstCharacters", std::string(254, 'a'), 0, 6, 1},
-        MatchCase{"LongTypedTextIsCut", kLongName, 0, 6, 1},
-        MatchCase{"LongItemIsNeverWholeEqual", kLongName + "]", 1, 6, 0}),
+    ::testing::Values(MatchCase{"WinMatchesWindows", "win", 0, 0, 1},
+                      MatchCase{"WinMatchesWindowsHelp", "win", 0, 1, 1},
+                      MatchCase{"BracketWinMatchesWindows", "[win", 0, 0, 1},
+                      MatchCase{"BracketWinMatchesWindowsHelp", "[win", 0, 1, 1},
+                      MatchCase{"UpperWinMatchesWindows", "WIN", 0, 0, 1},
+                      MatchCase{"WinDoesNotMatchBoot", "win", 0, 2, 0},
+                      MatchCase{"CyrillicOtherCaseDoesNotMatch", "шр", 0, 5, 0},
+                      MatchCase{"CyrillicSameCaseMatches", "Шр", 0, 5, 1},
+                      MatchCase{"EmptyMatchesAHeader", "", 0, 2, 1},
+                      MatchCase{"EmptyDoesNotMatchACommentedHeader", "", 0, 3, 0},
+                      MatchCase{"CommentedHeaderNeverMatches", "old", 0, 3, 0},
+                      MatchCase{"CommentedHeaderNotEvenWithItsMark", "; [old", 0, 3, 0},
+                      MatchCase{"LeadingBlanksNeverMatch", "lead", 0, 4, 0},
+                      MatchCase{"WholeTextNeedsTheClosingBracket", "windows", 1, 0, 0},
+                      MatchCase{"WholeTextWithTheClosingBracket", "windows]", 1, 0, 1},
+                      MatchCase{"WholeTextIgnoresLatinCase", "WINDOWS]", 1, 0, 1},
+                      MatchCase{"WholeTextIsNotAPrefix", "windows", 1, 1, 0},
+                      MatchCase{"IndexTheListHasNot", "", 0, 99, 0},
+                      MatchCase{"NegativeIndex", "win", 0, -1, 0},
+                      MatchCase{"LongItemMatchesOnItsFirstCharacters", std::string(254, 'a'), 0, 6,
+                                1},
+                      MatchCase{"LongTypedTextIsCut", kLongName, 0, 6, 1},
+                      MatchCase{"LongItemIsNeverWholeEqual", kLongName + "]", 1, 6, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TextCase {

@@ -7,9 +7,9 @@ namespace {
 // Sections list: 0 [windows], 1 [Windows Help], 2 [boot], 3 ; [old], 4 [ports],
 // 5 [Шрифты], 6 [шрифты малые], 7 "  [lead]".
 const std::vector<std::string> kSectionLines = {
-    "[windows]",  "load=",  "[Windows Help]", "x=1",     "[boot]",         "shell=progman.exe",
-    "Шаблон=1",   "; [old]", "old=1",         "[ports]", "com1:=9600,n,8", "lpt1:=",
-    "[Шрифты]",   "a=1",    "[шрифты малые]", "b=2",     "  [lead]",       "c=3",
+    "[windows]", "load=",   "[Windows Help]", "x=1",     "[boot]",         "shell=progman.exe",
+    "Шаблон=1",  "; [old]", "old=1",          "[ports]", "com1:=9600,n,8", "lpt1:=",
+    "[Шрифты]",  "a=1",     "[шрифты малые]", "b=2",     "  [lead]",       "c=3",
 };
 
 // One step: typed text (UTF-8), or a key, or a pause; then where the selection is and how
@@ -77,7 +77,8 @@ TEST_P(SectionsTypeAhead, SelectsTheSectionAndShowsItsLines) {
     EXPECT_EQ(CurrentList, SectionsList());
     EXPECT_EQ(DocumentModified, 0);
     if (GetParam().name == std::string("Match")) {
-      headless::SavePng(MainWin(), std::string(WRENFOLD_BINARY_DIR) + "/screenshots/type_ahead.png");
+      headless::SavePng(MainWin(),
+                        std::string(WRENFOLD_BINARY_DIR) + "/screenshots/type_ahead.png");
     }
   });
 }
@@ -92,16 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"BracketTypedToo", {Typed("[po", 4)}},
         SearchCase{"WrapsToTheTop", {Typed("p", 4), Paused(1000, 4), Typed("b", 2)}},
         SearchCase{"PauseStartsOver",
-                   {Typed("p", 4), Paused(999, 4), Typed("o", 4), Paused(1000, 4),
-                    Typed("b", 2)}},
+                   {Typed("p", 4), Paused(999, 4), Typed("o", 4), Paused(1000, 4), Typed("b", 2)}},
         SearchCase{"TypingWithoutPauseContinues", {Typed("p", 4), Typed("b", 4, 1)}},
         SearchCase{"BackspaceTakesTheLastCharacterBack",
                    {Typed("po", 4), Pressed(VK_BACK, 4), Pressed(VK_BACK, 4), Typed("b", 2)}},
         SearchCase{"NoMatchBeepsAndDropsTheCharacter",
                    {Typed("q", 0, 1), Typed("wz", 0, 2), Typed("indows h", 1, 2)}},
-        SearchCase{"CyrillicComparedWithCase",
-                   {Typed("шр", 6), Paused(1000, 6), Typed("Шр", 5), Paused(1000, 5),
-                    Typed("ШРИ", 5, 2)}},
+        SearchCase{
+            "CyrillicComparedWithCase",
+            {Typed("шр", 6), Paused(1000, 6), Typed("Шр", 5), Paused(1000, 5), Typed("ШРИ", 5, 2)}},
         SearchCase{"CommentedHeaderNeverMatches", {Typed("old", 0, 3)}},
         SearchCase{"HeaderWithLeadingBlanksNeverMatches", {Typed("lead", 0, 4)}},
         SearchCase{"ArrowKeyStartsOver", {Typed("p", 4), Pressed(VK_UP, 3), Typed("b", 2)}},
@@ -147,7 +147,8 @@ TEST_F(PanelTest, TypeAheadAfterAnAcceptedEdit) {
     EXPECT_EQ(DocumentLine(1), "load=1");
     headless::Type("boot");
     EXPECT_EQ(Selection(SectionsList()), 2);
-    EXPECT_EQ(Items(DefinitionsList()), (std::vector<std::string>{"shell=progman.exe", "Шаблон=1"}));
+    EXPECT_EQ(Items(DefinitionsList()),
+              (std::vector<std::string>{"shell=progman.exe", "Шаблон=1"}));
     ExpectListsInStep();
   });
 }
