@@ -31,6 +31,10 @@ void UpdatePanelButtons(HWND panel);
 void MarkCurrentList(HWND panel);
 HWND CreatePanel(HWND mainWindow);  // the modeless dialog 14
 
+// Type-ahead on the sections list: the GUI library's callback.
+struct SpeedSearchRequest;
+DWORD SPEEDSEARCHCALLBACKPROC(WORD request, HWND list, WORD id, SpeedSearchRequest* details);
+
 // In-place editing.
 HWND InPlaceEditor();  // child 104 of CurrentList, or 0
 WORD BeginEdit(HWND panel);

@@ -2,6 +2,7 @@
 // the column of editing buttons.
 #include "document/document.h"
 #include "document/line_list.h"
+#include "document/sort.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
 #include "support/gui.h"
@@ -84,6 +85,9 @@ void PanelCommand(HWND panel, WPARAM id, LPARAM lParam) {
     case IDC_TOGGLE:
       ToggleComment(panel);
       break;
+    case IDC_SORT:
+      ShowResult(panel, SortSections(&Document, panel));
+      break;
     case IDC_HELP:
       UtilHelpContext(panel, IDD_PANEL);
       break;
@@ -111,8 +115,12 @@ void InitPanel(HWND panel) {
   GuiInitDialog(panel, -1);
   CurrentList = GetDlgItem(panel, IDC_SECTIONS);
   MarkCurrentList(panel);
-  PrepareList(GetDlgItem(panel, IDC_SECTIONS), true);
-  PrepareList(GetDlgItem(panel, IDC_DEFS), false);
+  HWND sections = GetDlgItem(panel, IDC_SECTIONS);
+  PrepareList(sections, true);
+  GuiSpeedSearch(sections, 1, SPEEDSEARCHCALLBACKPROC, 0, 0);
+  HWND definitions = GetDlgItem(panel, IDC_DEFS);
+  PrepareList(definitions, false);
+  GuiSpeedSearch(definitions, 1, nullptr, 0, 0);
   PanelWindow = panel;
   ApplyListFont();
   LayoutMainWindow();

@@ -21,6 +21,26 @@ LRESULT GuiNcPaint(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void GuiLabelActive(HWND dialog, int labelId);
 void GuiLabelInactive(HWND dialog, int labelId);
 
+// Type-ahead on a list box: characters typed into the list select the next item that
+// begins with them. With a callback the library asks it whether an item matches and
+// tells it of every selection it makes; without one it compares item texts itself and
+// reports a selection as LBN_SELCHANGE to the list's parent.
+constexpr WORD SPEEDSEARCH_MATCH = 1;       // does item index match the typed text
+constexpr WORD SPEEDSEARCH_GETTEXT = 2;     // write the search form of item index
+constexpr WORD SPEEDSEARCH_SELCHANGED = 3;  // the library has changed the selection
+
+// Field order and widths are shared with the library; the text pointer is pointer-sized.
+struct __attribute__((packed)) SpeedSearchRequest {
+  short index;
+  LPSTR text;  // request 1: the typed text, only read; request 2: the buffer, or null
+  short mode;  // request 1: 0 prefix, else whole text; request 2: the buffer's capacity
+};
+
+using SpeedSearchProc = DWORD (*)(WORD request, HWND list, WORD id, SpeedSearchRequest* details);
+
+// flags is 1; callback may be null. The two last arguments are 0.
+void GuiSpeedSearch(HWND list, int flags, SpeedSearchProc callback, int reserved1, int reserved2);
+
 // The button bar window class.
 constexpr char BUTTONBAR_CLASS[] = "QVButtonBar:3";
 constexpr DWORD BBS_TEXT = 0x0100;

@@ -1,0 +1,273 @@
+// Sorting and type-ahead on the largest documents the program takes (64 KB): one section
+// of about 8,800 short lines, 2,000 small sections, and lists of 8,800 items. The real
+// program runs on the headless back-end; every benchmark runs from its script while it
+// waits for input, and ends with the figures against one frame (16 ms) and 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "document/document.h"
+#include "document/sort.h"
+#include "panel/panel.h"
+#include "resources/resources.h"
+#include "shell/shell.h"
+#include "tests/document/sort_reference.h"
+#include "win/headless.h"
+
+namespace {
+
+constexpr size_t FILE_LIMIT = 65535;
+
+struct Random {
+  uint32_t state = 0x9E3779B9;
+  uint32_t Below(uint32_t n) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state % n;
+  }
+  // Letters a to y: no word begins with z, which the last line of a long list keeps for
+  // itself, so that typing z from the top tests every item before it matches.
+  std::string Word(int letters) {
+    std::string word;
+    for (int i = 0; i < letters; ++i) word += static_cast<char>('a' + Below(25));
+    return word;
+  }
+};
+
+std::filesystem::path g_dir;
+std::string g_oneSection, g_manySections, g_manyHeaders;
+
+constexpr int LONG_LIST = 8800;
+
+// One header, then 8,800 short definitions in random order: 65,126 bytes.
+std::string OneSection() {
+  Random random;
+  std::string out = "[big]\n";
+  for (int line = 0; line < LONG_LIST; ++line) {
+    out += line + 1 == LONG_LIST ? "zzzz" : random.Word(line % 5 < 3 ? 4 : 5);
+    out += '=';
+    out += static_cast<char>('0' + random.Below(10));
+    out += '\n';
+  }
+  return out;
+}
+
+// 2,000 sections in random order, each of a few definitions and now and then a comment.
+std::string ManySections() {
+  Random random;
+  std::string out;
+  for (int section = 0; section < 2000; ++section) {
+    out += '[';
+    out += random.Word(5);
+    out += "]\n";
+    if (random.Below(4) == 0) out += "; note\n";
+    for (int line = 0; line < 3; ++line) {
+      out += random.Word(3);
+      out += '=';
+      out += random.Word(2);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+// 8,800 headers and nothing else.
+std::string ManyHeaders() {
+  Random random;
+  std::string out;
+  for (int line = 0; line < LONG_LIST; ++line) {
+    out += '[';
+    out += line + 1 == LONG_LIST ? "zzzz" : random.Word(4);
+    out += "]\n";
+  }
+  return out;
+}
+
+std::string WriteSample(const char* name, const std::string& bytes) {
+  if (bytes.size() > FILE_LIMIT) std::abort();
+  std::filesystem::path path = g_dir / name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path.string();
+}
+
+// The panel's open command on path, as when the user opens it.
+bool Open(benchmark::State& state, const std::string& path) {
+  lstrcpy(CurrentPath, path.c_str());
+  SendMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
+  if (!DocumentLoaded) state.SkipWithError(("the program did not load " + path).c_str());
+  return DocumentLoaded;
+}
+
+void SortInPanel(benchmark::State& state, const std::string& path) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    bool opened = Open(state, path);
+    state.ResumeTiming();
+    if (!opened) break;
+    if (UINT result = SortSections(&Document, PanelWindow)) {
+      state.SkipWithError(("the sort failed with message " + std::to_string(result)).c_str());
+      break;
+    }
+  }
+  state.counters["lines"] = Document.count;
+}
+
+// The ordering alone, by the program's sort or by placing line after line.
+template <UINT (*Sort)(LineList*)>
+void OrderLines(benchmark::State& state, const std::string& path) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    bool opened = Open(state, path);
+    state.ResumeTiming();
+    if (!opened) break;
+    if (Sort(&Document)) {
+      state.SkipWithError("no memory for the sorted list");
+      break;
+    }
+  }
+}
+
+void BM_SortOneSection(benchmark::State& state) {
+  SortInPanel(state, g_oneSection);
+}
+void BM_SortManySections(benchmark::State& state) {
+  SortInPanel(state, g_manySections);
+}
+void BM_OrderOneSection(benchmark::State& state) {
+  OrderLines<SortLineList>(state, g_oneSection);
+}
+void BM_OrderManySections(benchmark::State& state) {
+  OrderLines<SortLineList>(state, g_manySections);
+}
+void BM_PlaceLineByLineOneSection(benchmark::State& state) {
+  OrderLines<InsertionSortLineList>(state, g_oneSection);
+}
+void BM_PlaceLineByLineManySections(benchmark::State& state) {
+  OrderLines<InsertionSortLineList>(state, g_manySections);
+}
+
+// One keystroke in a list of the program, from its first item: a character that matches
+// no item (every item is tested, then a beep) or only the last one (every item is tested,
+// then the last is selected and the panel follows).
+void Keystroke(benchmark::State& state, int listId, const std::string& path, bool match) {
+  if (!Open(state, path)) return;
+  HWND list = GetDlgItem(PanelWindow, listId);
+  if (listId == IDC_DEFS) SendMessage(GetDlgItem(PanelWindow, IDC_SECTIONS), LB_SETCURSEL, 0, 0);
+  SetFocus(list);
+  int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  // No item begins with a digit.
+  char typed = match ? 'z' : '9';
+  int found = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SendMessage(list, WM_KEYDOWN, VK_HOME, 0);  // back to the top, and the search starts over
+    state.ResumeTiming();
+    SendMessage(list, WM_CHAR, static_cast<BYTE>(typed), 0);
+    state.PauseTiming();
+    found = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
+    state.ResumeTiming();
+  }
+  state.counters["items"] = count;
+  if (match && found != count - 1)
+    state.SkipWithError("the typed letter did not find the last item");
+  if (!match && found != 0)
+    state.SkipWithError("a letter that matches nothing moved the selection");
+}
+
+void BM_TypeAheadSectionsNoMatch(benchmark::State& state) {
+  Keystroke(state, IDC_SECTIONS, g_manyHeaders, false);
+}
+void BM_TypeAheadSectionsMatch(benchmark::State& state) {
+  Keystroke(state, IDC_SECTIONS, g_manyHeaders, true);
+}
+void BM_TypeAheadDefinitionsNoMatch(benchmark::State& state) {
+  Keystroke(state, IDC_DEFS, g_oneSection, false);
+}
+void BM_TypeAheadDefinitionsMatch(benchmark::State& state) {
+  Keystroke(state, IDC_DEFS, g_oneSection, true);
+}
+
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      // The median when repeated, else the single run.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      const std::string name = run.run_name.function_name;
+      if (!median && medians.count(name)) continue;
+      if (median) medians[name] = true;
+      seconds[name] = run.GetAdjustedRealTime() * Unit(run.time_unit);
+    }
+  }
+  std::map<std::string, double> seconds;
+
+ private:
+  std::map<std::string, bool> medians;
+  static double Unit(benchmark::TimeUnit unit) {
+    return unit == benchmark::kNanosecond    ? 1e-9
+           : unit == benchmark::kMicrosecond ? 1e-6
+           : unit == benchmark::kMillisecond ? 1e-3
+                                             : 1;
+  }
+};
+
+void Limit(const Collector& c, const char* name, double limitSeconds) {
+  auto it = c.seconds.find(name);
+  if (it == c.seconds.end()) {
+    std::printf("  %-34s not measured\n", name);
+    return;
+  }
+  std::printf("  %-34s %9.3f ms  (limit %g ms)  %s\n", name, it->second * 1e3, limitSeconds * 1e3,
+              it->second <= limitSeconds ? "met" : "MISSED");
+}
+
+}  // namespace
+
+BENCHMARK(BM_SortOneSection)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortManySections)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrderOneSection)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrderManySections)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaceLineByLineOneSection)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaceLineByLineManySections)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypeAheadSectionsNoMatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TypeAheadSectionsMatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TypeAheadDefinitionsNoMatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TypeAheadDefinitionsMatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  char pattern[] = "/tmp/wrenfold-sort-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  g_dir = pattern;
+  setenv("WRENFOLD_WINDIR", pattern, 1);
+  setenv("XDG_CONFIG_HOME", (g_dir / "config").c_str(), 1);
+  g_oneSection = WriteSample("one_section.ini", OneSection());
+  g_manySections = WriteSample("many_sections.ini", ManySections());
+  g_manyHeaders = WriteSample("many_headers.ini", ManyHeaders());
+
+  Collector collector;
+  headless::Run({g_oneSection}, WinMain, ProgramResources(),
+                [&] { benchmark::RunSpecifiedBenchmarks(&collector); });
+  benchmark::Shutdown();
+  std::filesystem::remove_all(g_dir);
+
+  std::printf("\nPer sort (64 KB files; the panel's whole Sort), and per keystroke:\n");
+  Limit(collector, "BM_SortOneSection", 0.016);
+  Limit(collector, "BM_SortManySections", 0.016);
+  Limit(collector, "BM_TypeAheadSectionsNoMatch", 0.001);
+  Limit(collector, "BM_TypeAheadSectionsMatch", 0.001);
+  Limit(collector, "BM_TypeAheadDefinitionsNoMatch", 0.001);
+  Limit(collector, "BM_TypeAheadDefinitionsMatch", 0.001);
+  return 0;
+}

@@ -1,0 +1,127 @@
+// Sorting: a stable sort on the keys gives the order that placing each line before the
+// first one of an equal or greater key would give, without the square of a section's
+// length.
+#include "document/sort.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/document.h"
+#include "document/line_kind.h"
+#include "panel/panel.h"
+#include "support/krnl.h"
+
+namespace {
+
+constexpr UINT MSG_NO_MEMORY = 204;
+constexpr UINT MSG_LIST_FULL = 201;
+
+struct SortedLine {
+  LPCSTR key;
+  LPSTR text;
+};
+
+bool KeyBefore(const SortedLine& a, const SortedLine& b) {
+  return lstrcmpi(a.key, b.key) < 0;
+}
+
+struct Section {
+  SortedLine header;
+  std::vector<SortedLine> comments;  // pure comments, in their old order
+  std::vector<SortedLine> others;    // every other kept line
+};
+
+// Of lines with equal keys the later one comes first: reversed, a stable sort keeps that.
+void SortSectionLines(Section* section) {
+  std::reverse(section->others.begin(), section->others.end());
+  std::stable_sort(section->others.begin(), section->others.end(), KeyBefore);
+}
+
+bool AppendAll(LineList* list, const std::vector<SortedLine>& lines) {
+  for (const SortedLine& line : lines) {
+    if (!LineListAppend(list, line.text)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LPCSTR SortKey(LPCSTR text) {
+  LPCSTR key = KrnlSkipBlanks(text);
+  if (ClassifyLine(text) & LINE_COMMENT) key = KrnlSkipBlanks(key + 1);
+  return key;
+}
+
+UINT SortLineList(LineList* list) {
+  std::vector<SortedLine> lead;  // lines before the first header, kept as they are
+  std::vector<Section> sections;
+  for (LineNode* node = list->head; node; node = node->next) {
+    LineKind kind = ClassifyLine(node->text);
+    SortedLine line = {SortKey(node->text), node->text};
+    if (kind & LINE_SECTION) {
+      sections.push_back({line, {}, {}});
+    } else if (sections.empty()) {
+      lead.push_back(line);
+    } else if (kind & LINE_BLANK) {
+      continue;
+    } else if (kind == LINE_COMMENT) {
+      sections.back().comments.push_back(line);
+    } else {
+      sections.back().others.push_back(line);
+    }
+  }
+  std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) {
+    return KeyBefore(a.header, b.header);
+  });
+
+  LineList sorted;
+  LineListInit(&sorted);
+  bool built = AppendAll(&sorted, lead);
+  for (Section& section : sections) {
+    if (!built) break;
+    SortSectionLines(&section);
+    built = LineListAppend(&sorted, section.header.text) && AppendAll(&sorted, section.comments) &&
+            AppendAll(&sorted, section.others);
+  }
+  if (!built) {
+    LineListFree(&sorted);
+    return MSG_NO_MEMORY;
+  }
+  // The texts stay where they are; the free-text list is not carried over, so its storage
+  // is simply not handed out again.
+  sorted.arena = list->arena;
+  list->arena = 0;
+  LineListFree(list);
+  *list = sorted;
+  return 0;
+}
+
+UINT SortSections(LineList* document, HWND panel) {
+  // After a failed load there is no document, and nothing to mark as changed.
+  if (!DocumentLoaded) return 0;
+  UINT result = SortLineList(document);
+  if (result) return result;
+  SetDocumentModified();
+
+  HWND sections = GetDlgItem(panel, IDC_SECTIONS);
+  SendMessage(sections, WM_SETREDRAW, FALSE, 0);
+  SendMessage(sections, LB_RESETCONTENT, 0, 0);
+  WORD index = 0;
+  for (LineNode* node = document->head; node; node = node->next, ++index) {
+    if (!(ClassifyLine(node->text) & LINE_SECTION)) continue;
+    LRESULT item = SendMessage(sections, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(node->text));
+    if (item == LB_ERR || item == LB_ERRSPACE) {
+      result = MSG_LIST_FULL;
+      break;
+    }
+    SendMessage(sections, LB_SETITEMDATA, static_cast<WPARAM>(item), MAKELPARAM(index, 0));
+  }
+  // Also when the list refused an entry: the definitions list must not keep items that
+  // name lines by their old places.
+  SendMessage(sections, LB_SETCURSEL, 0, 0);
+  FillDefinitionsList(panel);
+  SendMessage(sections, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(sections, nullptr, TRUE);
+  UpdatePanelButtons(panel);
+  return result;
+}
