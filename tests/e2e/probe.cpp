@@ -99,6 +99,10 @@ const ResourceSet* ProgramResources() {
   return &none;
 }
 
+const CommandLineTexts* ProgramCommandLineTexts() {
+  return nullptr;  // the probe answers no flags: every argument is its log file
+}
+
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   if (!commandLine || !*commandLine) return 2;
   Log = std::fopen(commandLine, "w");
