@@ -2,7 +2,6 @@
 #include "gdi/font_lookup.h"
 
 #include <fontconfig/fontconfig.h>
-
 #include <strings.h>
 
 namespace gdi {
@@ -43,8 +42,8 @@ std::string MatchFile(FcConfig* config, std::string_view family, bool bold) {
   FcChar8* path = nullptr;
   const bool weightOk = FcPatternGetInteger(font, FC_WEIGHT, 0, &weight) == FcResultMatch &&
                         (weight >= FC_WEIGHT_DEMIBOLD) == bold;
-  const bool upright = FcPatternGetInteger(font, FC_SLANT, 0, &slant) != FcResultMatch ||
-                       slant == FC_SLANT_ROMAN;
+  const bool upright =
+      FcPatternGetInteger(font, FC_SLANT, 0, &slant) != FcResultMatch || slant == FC_SLANT_ROMAN;
   if (result == FcResultMatch && HasFamily(font, family) && weightOk && upright &&
       FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch)
     file = reinterpret_cast<const char*>(path);
@@ -54,8 +53,7 @@ std::string MatchFile(FcConfig* config, std::string_view family, bool bold) {
 
 }  // namespace
 
-std::vector<std::string> FontconfigFiles(const std::vector<std::string_view>& families,
-                                         bool bold) {
+std::vector<std::string> FontconfigFiles(const std::vector<std::string_view>& families, bool bold) {
   std::vector<std::string> files;
   FcConfig* config = Config();
   if (!config) return files;

@@ -10,7 +10,6 @@ namespace gdi {
 // The files of those of families that fontconfig has in the weight asked (bold or regular),
 // upright, in the order of families. A family fontconfig would only stand in for with
 // another is not taken: the caller's own fallbacks decide then.
-std::vector<std::string> FontconfigFiles(const std::vector<std::string_view>& families,
-                                         bool bold);
+std::vector<std::string> FontconfigFiles(const std::vector<std::string_view>& families, bool bold);
 
 }  // namespace gdi

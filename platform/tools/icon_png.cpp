@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
   } sizes[] = {{16, small, 1}, {32, icon, 1}, {48, small, 3}, {64, icon, 2}, {128, icon, 4}};
   for (const auto& s : sizes) {
     const std::string dir = std::to_string(s.size) + "x" + std::to_string(s.size);
-    const auto path = std::filesystem::path(argv[2]) / dir / "apps" / (std::string(argv[3]) + ".png");
+    const auto path =
+        std::filesystem::path(argv[2]) / dir / "apps" / (std::string(argv[3]) + ".png");
     if (!WriteRgbaPng(Enlarge(s.base, s.factor), path)) {
       std::fprintf(stderr, "icon_png: cannot write %s\n", path.c_str());
       return 1;

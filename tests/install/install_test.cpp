@@ -36,7 +36,7 @@ struct Result {
 // Runs argv with the environment changes given (an empty value unsets the variable),
 // output collected through files in dir.
 Result RunCommand(const std::vector<std::string>& argv, const fs::path& dir,
-           const std::map<std::string, std::string>& env = {}) {
+                  const std::map<std::string, std::string>& env = {}) {
   const fs::path out = dir / "stdout.txt";
   const fs::path err = dir / "stderr.txt";
   const pid_t pid = fork();
@@ -155,8 +155,8 @@ class InstallTest : public ::testing::Test {
   }
 
   void Install() {
-    const Result r =
-        RunCommand({CMAKE_COMMAND, "--install", WRENFOLD_BINARY_DIR, "--prefix", prefix.string()}, dir);
+    const Result r = RunCommand(
+        {CMAKE_COMMAND, "--install", WRENFOLD_BINARY_DIR, "--prefix", prefix.string()}, dir);
     ASSERT_EQ(r.code, 0) << r.out << r.err;
   }
 
@@ -207,9 +207,9 @@ TEST_F(InstallTest, InstalledProgramStartsOnTheInstalledExample) {
   if (fs::exists(fs::path(WRENFOLD_SOURCE_DIR) / "help" / "wrenfold.hlp")) {
     EXPECT_TRUE(fs::is_regular_file(Installed("bin/../share/wrenfold/wrenfold.hlp")));
   }
-  const Result r = RunInstalled({Installed("share/wrenfold/win.ini").string()},
-                                {{"WRENFOLD_BACKEND", "headless"},
-                                 {"WRENFOLD_EXIT_AFTER_FIRST_PAINT", "1"}});
+  const Result r =
+      RunInstalled({Installed("share/wrenfold/win.ini").string()},
+                   {{"WRENFOLD_BACKEND", "headless"}, {"WRENFOLD_EXIT_AFTER_FIRST_PAINT", "1"}});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
 }
@@ -235,8 +235,8 @@ TEST_F(InstallTest, DesktopEntryIsValidAndOffersItselfForIniFiles) {
   // Whatever this desktop calls an .ini file, the entry names it.
   if (HaveTool("gio")) {
     const Result g = RunCommand({"gio", "info", "-a", "standard::content-type",
-                          Installed("share/wrenfold/win.ini").string()},
-                         dir);
+                                 Installed("share/wrenfold/win.ini").string()},
+                                dir);
     const auto at = g.out.find("standard::content-type: ");
     if (g.code == 0 && at != std::string::npos) {
       std::string type = g.out.substr(at + 24);
@@ -251,8 +251,8 @@ TEST_F(InstallTest, MetainfoIsValid) {
   if (!HaveTool("appstreamcli")) GTEST_SKIP() << "appstreamcli is not installed";
   const Result v =
       RunCommand({"appstreamcli", "validate", "--no-net",
-           Installed("share/metainfo/org.wrenfold.wrenfold.metainfo.xml").string()},
-          dir);
+                  Installed("share/metainfo/org.wrenfold.wrenfold.metainfo.xml").string()},
+                 dir);
   EXPECT_EQ(v.code, 0) << v.out << v.err;
 }
 
@@ -285,8 +285,9 @@ TEST_F(InstallTest, IconsAreWholeMultiplesOfTheProgramIcon) {
 TEST_F(InstallTest, ManPageRendersAndCoversTheCommandLineAndSettings) {
   ASSERT_NO_FATAL_FAILURE(Install());
   if (!HaveTool("man")) GTEST_SKIP() << "man is not installed";
-  const Result r = RunCommand({"man", "--warnings", "-l", Installed("share/man/man1/wrenfold.1").string()},
-                       dir, {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}});
+  const Result r =
+      RunCommand({"man", "--warnings", "-l", Installed("share/man/man1/wrenfold.1").string()}, dir,
+                 {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   for (const char* text : {"SYNOPSIS", "file,section,key", "--help", "--version", "WRENFOLD_WINDIR",
@@ -332,8 +333,8 @@ TEST_F(InstallTest, DebianPackageMatchesTheInstallAndDeclaresItsDependencies) {
     if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   const fs::path out = dir / "deb";
   const Result made = RunCommand({WRENFOLD_SOURCE_DIR "/scripts/package", "--build-dir",
-                           WRENFOLD_BINARY_DIR, "--out", out.string()},
-                          dir);
+                                  WRENFOLD_BINARY_DIR, "--out", out.string()},
+                                 dir);
   ASSERT_EQ(made.code, 0) << made.out << made.err;
   const Result arch = RunCommand({"dpkg-architecture", "-qDEB_HOST_ARCH"}, dir);
   const fs::path deb = out / ("wrenfold_8.0_" + Lines(arch.out).at(0) + ".deb");
@@ -352,7 +353,7 @@ TEST_F(InstallTest, DebianPackageMatchesTheInstallAndDeclaresItsDependencies) {
   const fs::path stage = dir / "stage";
   const Result installed =
       RunCommand({CMAKE_COMMAND, "--install", WRENFOLD_BINARY_DIR, "--prefix", "/usr"}, dir,
-          {{"DESTDIR", stage.string()}});
+                 {{"DESTDIR", stage.string()}});
   ASSERT_EQ(installed.code, 0) << installed.err;
   std::set<std::string> expected;
   for (std::string f : FilesUnder(stage)) {
@@ -361,15 +362,15 @@ TEST_F(InstallTest, DebianPackageMatchesTheInstallAndDeclaresItsDependencies) {
   }
   EXPECT_EQ(packaged, expected);
 
-  const Result control = RunCommand({"dpkg-deb", "--field", deb.string(), "Package", "Version", "Depends"},
-                             dir);
+  const Result control =
+      RunCommand({"dpkg-deb", "--field", deb.string(), "Package", "Version", "Depends"}, dir);
   ASSERT_EQ(control.code, 0) << control.err;
   EXPECT_NE(control.out.find("Package: wrenfold\n"), std::string::npos) << control.out;
   EXPECT_NE(control.out.find("Version: 8.0\n"), std::string::npos) << control.out;
   const std::string depends = control.out.substr(control.out.find("Depends: "));
-  for (const char* need : {"libsdl2-2.0-0 (>=", "libfreetype6 (>=", "libfontconfig1 (>=",
-                           "libc6 (>=", "fonts-liberation", "fonts-dejavu-core",
-                           "fonts-terminus-otb"})
+  for (const char* need :
+       {"libsdl2-2.0-0 (>=", "libfreetype6 (>=", "libfontconfig1 (>=", "libc6 (>=",
+        "fonts-liberation", "fonts-dejavu-core", "fonts-terminus-otb"})
     EXPECT_NE(depends.find(need), std::string::npos) << need << " in " << depends;
 }
 

@@ -87,8 +87,8 @@ TEST(GdiFontconfig, FamiliesAreTakenOnlyWhenInstalledNeverAStandIn) {
 // With a fontconfig that knows no fonts at all, the fixed files still give every stock font
 // a real face. Run in a child: fontconfig reads its configuration once per process.
 TEST(GdiFontconfig, EmptyFontconfigFallsBackToTheFixedFiles) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("wrenfold-fc-" + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("wrenfold-fc-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const auto config = dir / "fonts.conf";
   std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << dir.string()
