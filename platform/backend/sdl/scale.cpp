@@ -38,6 +38,9 @@ int ChooseDesktopScale() {
         stderr, "wrenfold: WRENFOLD_SCALE must be a whole number from 1 to %d; \"%s\" is ignored\n",
         kMaxScale, v);
   }
+  // A Wayland compositor already enlarges windows that do not ask for high density itself.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::string_view(driver) == "wayland") return 1;
   float diagonal = 0, horizontal = 0, vertical = 0;
   if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0) return 1;
   SDL_DisplayMode mode;

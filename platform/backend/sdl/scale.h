@@ -20,7 +20,8 @@ std::optional<int> ParseScaleSetting(std::string_view value);
 int ScaleForDisplay(float dpi, int screenWidth, int screenHeight);
 
 // WRENFOLD_SCALE when it is set and usable (an unusable value is named on standard error),
-// else the factor of the first display. Needs SDL's video started.
+// else the factor of the first display's density (1 on Wayland, whose compositor enlarges
+// our windows itself). Needs SDL's video started.
 int ChooseDesktopScale();
 
 // Layer to desktop and back. Going back rounds towards minus infinity, so a point just left
