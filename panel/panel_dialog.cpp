@@ -114,6 +114,7 @@ void InitPanel(HWND panel) {
   PrepareList(GetDlgItem(panel, IDC_SECTIONS), true);
   PrepareList(GetDlgItem(panel, IDC_DEFS), false);
   PanelWindow = panel;
+  ApplyListFont();
   LayoutMainWindow();
 }
 

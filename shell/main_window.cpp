@@ -85,6 +85,9 @@ UINT MainCommand(HWND window, WORD id, WORD code, HWND control) {
     case IDM_OPEN:
       if (QuerySave()) OpenDocument(window, nullptr, TRUE);
       break;
+    case IDM_OPTIONS:
+      OptionsDialog(0, 0);
+      break;
     case IDM_HELPHOWTO:
     case IDM_HELPSEARCH:
       UtilHelpCommand(window, id);

@@ -74,6 +74,13 @@ int CreateButtonBar(HWND mainWindow);
 // Applies BtnBarSettings to the bar that exists, stores them as BtnBar and lays out again.
 void RestyleButtonBar();
 
+// The options dialog and the list font.
+void FillOptionsRecords();  // once, when the main window is ready
+void OptionsDialog(WORD first, WORD second);
+BOOL FontPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+HFONT StockFontOf(WORD font);  // the stock font of a Font value
+void ApplyListFont();          // both lists of the panel take the font of Font
+
 UINT CommonDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void RegisterHelp();  // fills the help record and registers it
 

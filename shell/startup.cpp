@@ -96,6 +96,7 @@ BOOL CreateMainWindow(HINSTANCE instance, int showCommand) {
     return FALSE;
   }
   RegisterHelp();
+  FillOptionsRecords();
   return TRUE;
 }
 

@@ -43,3 +43,48 @@ struct ButtonBarItem {
   HBITMAP mask;
   HBITMAP mask2;
 };
+
+// The options dialog. A page is either the program's own (a child dialog template and its
+// procedure) or one of the library's, chosen by builtInPage.
+constexpr WORD GUI_PAGE_BUTTONBAR = 1000;  // edits shown, style and position of five BtnBar words
+
+struct OptionsPageRecord {
+  BYTE reserved0[16];
+  DialogProcPtr procedure;  // the page's dialog procedure
+  BYTE reserved1[2];
+  HICON icon;               // shown in the page list
+  BYTE reserved2[4];
+  WORD templateId;          // the page's child dialog template
+  WORD captionId;           // string shown in the frame's caption while the page is up
+  WORD titleId;             // string shown under the page's icon
+  void* data;               // the library's pages: what they edit
+  BYTE reserved3[2];
+  WORD builtInPage;         // 0, or the library page to show instead of a template
+  BYTE reserved4[8];
+};
+
+struct OptionsDialogRecord {
+  BYTE reserved0[40];
+  HWND owner;
+  HINSTANCE instance;  // whose resources hold the pages' templates and strings
+  BYTE reserved1[4];
+  WORD pageCount;
+  OptionsPageRecord* pages;  // pageCount records one after the other
+  WORD firstPage;            // the page shown first, counted from 0
+  WORD secondArgument;       // not used by the dialog
+  BYTE reserved2[24];
+};
+
+// The words of the settings that the button-bar page edits.
+constexpr int BTNBAR_SHOWN = 0;
+constexpr int BTNBAR_STYLE = 1;
+constexpr int BTNBAR_POSITION = 2;
+constexpr int BTNBAR_CHANGED = 4;
+
+// Runs the modal options dialog; returns when the user closed it. The button-bar page clears
+// the changed word when the dialog starts and sets it when OK stores a change.
+void GuiOptionsDialog(OptionsDialogRecord* record, int reserved1, int reserved2);
+// At WM_INITDIALOG of a program's page: the page takes the library's look.
+void GuiInitPage(HWND page, int flags);
+// Ends the whole options dialog: 1 as OK, 2 as Cancel.
+void GuiEndPage(HWND page, int result);

@@ -1,5 +1,6 @@
 // Start and end of the GUI library, and its answers to colour changes.
 #include "libs/gui/look.h"
+#include "libs/gui/options.h"
 #include "support/gui.h"
 #include "support/krnl.h"
 
@@ -14,9 +15,13 @@ const bool GuiRegistered = KrnlRegisterLibrary(&GuiVersion);
 void GuiStartup() {
   (void)GuiRegistered;
   gui::RemakeBrushes();
+  gui::InstallResources();
 }
 
-void GuiShutdown() { gui::ReleaseBrushes(); }
+void GuiShutdown() {
+  gui::ReleaseBrushes();
+  gui::RemoveResources();
+}
 
 void GuiRegisterInstance(HINSTANCE instance) { gui::RegisterButtonBarClass(instance); }
 

@@ -50,6 +50,9 @@ std::vector<HWND> Controls(HWND dialog);
 // The entry of Controls(dialog) that is hwnd or holds it (0 when none does).
 HWND ControlOf(HWND dialog, HWND hwnd);
 bool IsDescendant(HWND root, HWND hwnd);
+// For an unchecked radio button: the checked one of its group, so that the focus coming
+// back to the group does not change the choice. Any other control is returned as it is.
+HWND CheckedInGroup(HWND dialog, HWND control);
 UINT DlgCode(HWND hwnd, const MSG* msg);
 // 0 not a push button, 1 push button, 2 default push button.
 int PushKind(HWND hwnd);

@@ -31,7 +31,8 @@ bool IsDialogWindow(HWND hwnd) {
 void AppendControls(HWND dialog, std::vector<HWND>* out) {
   for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     if (IsDialogWindow(c) && (StyleOf(c) & WS_CHILD) && GetWindow(c, GW_CHILD)) {
-      AppendControls(c, out);
+      // A hidden child dialog (a page not shown) lends none of its controls to the keys.
+      if (StyleOf(c) & WS_VISIBLE) AppendControls(c, out);
     } else {
       out->push_back(c);
     }
@@ -62,7 +63,7 @@ bool Usable(HWND hwnd) {
 HWND FocusTarget(HWND dialog) {
   DialogState* s = Find(dialog);
   if (s && s->savedFocus && IsDescendant(dialog, s->savedFocus) && Usable(s->savedFocus)) {
-    return s->savedFocus;
+    return CheckedInGroup(dialog, s->savedFocus);
   }
   return GetNextDlgTabItem(dialog, 0, FALSE);
 }
@@ -215,6 +216,23 @@ std::vector<HWND> Controls(HWND dialog) {
   std::vector<HWND> out;
   AppendControls(dialog, &out);
   return out;
+}
+
+HWND CheckedInGroup(HWND dialog, HWND control) {
+  auto isRadio = [](HWND hwnd) { return (DlgCode(hwnd, nullptr) & DLGC_RADIOBUTTON) != 0; };
+  if (!control || !isRadio(control) || SendMessage(control, BM_GETCHECK, 0, 0)) return control;
+  std::vector<HWND> controls = Controls(dialog);
+  size_t at = 0;
+  while (at < controls.size() && controls[at] != control) ++at;
+  if (at == controls.size()) return control;
+  size_t first = at;
+  while (first > 0 && !(StyleOf(controls[first]) & WS_GROUP)) --first;
+  for (size_t i = first; i < controls.size(); ++i) {
+    if (i > first && (StyleOf(controls[i]) & WS_GROUP)) break;
+    HWND c = controls[i];
+    if (Usable(c) && isRadio(c) && SendMessage(c, BM_GETCHECK, 0, 0)) return c;
+  }
+  return control;
 }
 
 bool IsDescendant(HWND root, HWND hwnd) {

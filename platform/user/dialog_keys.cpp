@@ -233,7 +233,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   for (int step = 1; step <= n; ++step) {
     int i = previous ? (start - step + 2 * n) % n : (start + step) % n;
     HWND c = controls[static_cast<size_t>(i)];
-    if (Usable(c) && (StyleOf(c) & WS_TABSTOP)) return c;
+    if (Usable(c) && (StyleOf(c) & WS_TABSTOP)) return dlg::CheckedInGroup(dialog, c);
   }
   return from;
 }

@@ -78,7 +78,7 @@ void PrintTo(const RestyleCase& c, std::ostream* os) {
 
 class ButtonBarRestyle : public ProgramTest, public ::testing::WithParamInterface<RestyleCase> {};
 
-// The options dialog is not there yet; its restyle call is made directly.
+// The restyle over settings as the options dialog leaves them, called directly.
 TEST_P(ButtonBarRestyle, AppliesAndStoresTheSettings) {
   const RestyleCase& c = GetParam();
   std::string path = WriteFile("test.ini", LOADED);

@@ -81,8 +81,8 @@ TEST_F(Accelerators, DelInAnEditIsTheDeleteCommand) {
   });
 }
 
-// Ctrl+C is the first entry for that key: the Options command, which has nothing to show
-// yet; Copy never runs, so the clipboard keeps its text.
+// Ctrl+C is the first entry for that key: the Options command, which opens the options
+// dialog; Copy never runs, so the clipboard keeps its text.
 TEST_F(Accelerators, CtrlCIsTheOptionsCommand) {
   std::string path = WriteFile("test.ini", LOADED);
   Run({path}, [&] {
@@ -92,6 +92,9 @@ TEST_F(Accelerators, CtrlCIsTheOptionsCommand) {
     Watch();
     headless::Key('C', MK_CONTROL);
     EXPECT_EQ(commands, std::vector<WORD>{IDM_OPTIONS});
+    ASSERT_NE(Modal(), 0);
+    EXPECT_EQ(headless::WindowTextUtf8(Modal()), "Настройка - Выбор шрифта");
+    headless::Key(VK_ESCAPE);
     EXPECT_EQ(Modal(), 0);
     EXPECT_EQ(headless::DesktopClipboard(), "before");
     EXPECT_NE(Editor(), 0);
