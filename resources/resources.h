@@ -17,3 +17,4 @@ extern const NamedPicture* const ProgramIcons;
 extern const int ProgramIconCount;
 
 const ResourceSet* ProgramResources();
+const CommandLineTexts* ProgramCommandLineTexts();

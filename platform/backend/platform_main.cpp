@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/backend.h"
@@ -36,9 +37,24 @@ std::string CommandLine(int argc, char** argv) {
   return AnsiFromUtf8(utf8);
 }
 
+// The text a sole --help or --version asks for; null for any other command line, which is
+// the program's (a file named --help is reached as ./--help).
+const char* FlagText(int argc, char** argv, const CommandLineTexts* texts) {
+  if (!texts || argc != 2) return nullptr;
+  const std::string_view flag = argv[1];
+  if (flag == "--help") return texts->usage;
+  if (flag == "--version") return texts->version;
+  return nullptr;
+}
+
 }  // namespace platform
 
-int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* resources) {
+int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* resources,
+                 const CommandLineTexts* texts) {
+  if (const char* text = platform::FlagText(argc, argv, texts)) {
+    const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? 0 : 1;
+  }
   const char* choice = std::getenv("WRENFOLD_BACKEND");
   std::string name = choice && *choice ? choice : "sdl";
   std::unique_ptr<backend::Backend> b;

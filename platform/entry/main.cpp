@@ -3,5 +3,8 @@
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 const ResourceSet* ProgramResources();
+const CommandLineTexts* ProgramCommandLineTexts();
 
-int main(int argc, char** argv) { return PlatformMain(argc, argv, WinMain, ProgramResources()); }
+int main(int argc, char** argv) {
+  return PlatformMain(argc, argv, WinMain, ProgramResources(), ProgramCommandLineTexts());
+}

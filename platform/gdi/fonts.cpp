@@ -14,6 +14,7 @@
 #include <map>
 #include <string_view>
 
+#include "gdi/font_lookup.h"
 #include "win/kernel.h"
 
 namespace gdi {
@@ -30,10 +31,11 @@ constexpr const char* kLiberation2 = "/usr/share/fonts/truetype/liberation2/";
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 constexpr const char* kTerminus = "/usr/share/fonts/opentype/terminus/";
 
-// One row per face the program can ask for. Files are tried in order; the last resort is
-// the built-in box.
+// One row per face the program can ask for. Its families are looked up through fontconfig;
+// the fixed files are the last fallback before the built-in box.
 struct FaceEntry {
   std::vector<std::string_view> names;  // lower case
+  std::vector<std::string_view> families;
   std::vector<std::string> regular;
   std::vector<std::string> bold;
   int defaultHeight;  // cell height in pixels when lfHeight is 0
@@ -48,6 +50,7 @@ const std::vector<FaceEntry>& FaceTable() {
   static const std::vector<FaceEntry> table = {
       // The system font: proportional and bold, 16 pixels high.
       {{"system"},
+       {"Liberation Sans", "DejaVu Sans"},
        {lib(kLiberation, "LiberationSans-Bold.ttf"), lib(kLiberation2, "LiberationSans-Bold.ttf"),
         lib(kDejaVu, "DejaVuSans-Bold.ttf")},
        {lib(kLiberation, "LiberationSans-Bold.ttf"), lib(kLiberation2, "LiberationSans-Bold.ttf"),
@@ -59,6 +62,7 @@ const std::vector<FaceEntry>& FaceTable() {
        RUSSIAN_CHARSET},
       // The dialog font and its relatives.
       {{"ms sans serif", "helv", "helvetica", "arial", "ms shell dlg", "swiss"},
+       {"Liberation Sans", "DejaVu Sans"},
        {lib(kLiberation, "LiberationSans-Regular.ttf"),
         lib(kLiberation2, "LiberationSans-Regular.ttf"), lib(kDejaVu, "DejaVuSans.ttf")},
        {lib(kLiberation, "LiberationSans-Bold.ttf"), lib(kLiberation2, "LiberationSans-Bold.ttf"),
@@ -69,6 +73,7 @@ const std::vector<FaceEntry>& FaceTable() {
        kFamilySwiss,
        RUSSIAN_CHARSET},
       {{"ms serif", "tms rmn", "times new roman", "times", "roman"},
+       {"Liberation Serif", "DejaVu Serif"},
        {lib(kLiberation, "LiberationSerif-Regular.ttf"),
         lib(kLiberation2, "LiberationSerif-Regular.ttf"), lib(kDejaVu, "DejaVuSerif.ttf")},
        {lib(kLiberation, "LiberationSerif-Bold.ttf"), lib(kLiberation2, "LiberationSerif-Bold.ttf"),
@@ -80,6 +85,7 @@ const std::vector<FaceEntry>& FaceTable() {
        RUSSIAN_CHARSET},
       // Fixed pitch: Courier, the fixed system font, the OEM terminal font.
       {{"courier", "courier new", "modern"},
+       {"Liberation Mono", "DejaVu Sans Mono"},
        {lib(kLiberation, "LiberationMono-Regular.ttf"),
         lib(kLiberation2, "LiberationMono-Regular.ttf"), lib(kDejaVu, "DejaVuSansMono.ttf")},
        {lib(kLiberation, "LiberationMono-Bold.ttf"), lib(kLiberation2, "LiberationMono-Bold.ttf"),
@@ -90,6 +96,7 @@ const std::vector<FaceEntry>& FaceTable() {
        kFamilyModern,
        RUSSIAN_CHARSET},
       {{"fixedsys"},
+       {"DejaVu Sans Mono", "Liberation Mono"},
        {lib(kDejaVu, "DejaVuSansMono-Bold.ttf"), lib(kDejaVu, "DejaVuSansMono.ttf"),
         lib(kLiberation, "LiberationMono-Bold.ttf")},
        {lib(kDejaVu, "DejaVuSansMono-Bold.ttf"), lib(kLiberation, "LiberationMono-Bold.ttf")},
@@ -99,6 +106,7 @@ const std::vector<FaceEntry>& FaceTable() {
        kFamilyModern,
        RUSSIAN_CHARSET},
       {{"terminal"},
+       {"Terminus", "DejaVu Sans Mono"},
        {lib(kTerminus, "terminus-normal.otb"), lib(kDejaVu, "DejaVuSansMono.ttf")},
        {lib(kTerminus, "terminus-bold.otb"), lib(kDejaVu, "DejaVuSansMono-Bold.ttf")},
        14,
@@ -362,12 +370,36 @@ Glyph FontInstance::Render(BYTE c) {
   return g;
 }
 
+namespace {
+
+// The one place that decides which files a face may come from, best first: its families
+// through fontconfig in the weight asked, the table's files of that weight, then for bold the
+// regular ones (FreeType makes them bold).
+const std::vector<std::string>& FontFiles(const FaceEntry& e, bool bold) {
+  static std::map<std::pair<const FaceEntry*, bool>, std::vector<std::string>> known;
+  auto [slot, added] = known.try_emplace({&e, bold});
+  if (!added) return slot->second;
+  std::vector<std::string>& files = slot->second;
+  auto add = [&files](const std::vector<std::string>& more) {
+    for (const std::string& f : more)
+      if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
+  };
+  add(FontconfigFiles(e.families, bold));
+  add(bold ? e.bold : e.regular);
+  if (bold) {
+    add(FontconfigFiles(e.families, false));
+    add(e.regular);
+  }
+  return files;
+}
+
+}  // namespace
+
 std::shared_ptr<FontInstance> RealizeFont(const LOGFONT& log) {
   const FaceEntry& e = EntryFor(log);
   FontInstance::Request r;
   r.bold = e.alwaysBold || log.lfWeight >= 600;
-  r.files = r.bold ? e.bold : e.regular;
-  if (r.bold) r.files.insert(r.files.end(), e.regular.begin(), e.regular.end());
+  r.files = FontFiles(e, r.bold);
   r.height = log.lfHeight != 0 ? log.lfHeight : e.defaultHeight;
   r.italic = log.lfItalic != 0;
   r.underline = log.lfUnderline != 0;

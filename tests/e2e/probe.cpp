@@ -1,6 +1,6 @@
-// A small program for the desktop end-to-end test: a window with an edit field, logging
-// the keys, characters, clicks and sizes that reach it to the file named on the command
-// line, and closing on WM_CLOSE.
+// A small program for the desktop end-to-end test: a window with an edit field and a push
+// button, logging the keys, characters, clicks, button presses and sizes that reach it to the file
+// named on the command line, and closing on WM_CLOSE.
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -13,6 +13,9 @@ FILE* Log = nullptr;
 HWND Edit = 0;
 WindowProcPtr EditProc = nullptr;
 constexpr WORD kEditId = 100;
+constexpr WORD kButtonId = 101;
+constexpr int kMinWidth = 200;
+constexpr int kMinHeight = 120;
 
 void Note(const char* format, ...) {
   if (!Log) return;
@@ -50,6 +53,15 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                           300, 24, hwnd, kEditId, 0, nullptr);
       EditProc = reinterpret_cast<WindowProcPtr>(
           SetWindowLong(Edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&EditSpy)));
+      CreateWindow("BUTTON", "Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 320, 10, 60, 24, hwnd,
+                   kButtonId, 0, nullptr);
+      return 0;
+    case WM_GETMINMAXINFO:  // a known smallest size for the desktop to keep
+      DefWindowProc(hwnd, message, wParam, lParam);
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {kMinWidth, kMinHeight};
+      return 0;
+    case WM_COMMAND:
+      if (wParam == kButtonId && HIWORD(lParam) == BN_CLICKED) Note("button");
       return 0;
     case WM_SETFOCUS:
       SetFocus(Edit);
@@ -97,6 +109,10 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 const ResourceSet* ProgramResources() {
   static const ResourceSet none{};
   return &none;
+}
+
+const CommandLineTexts* ProgramCommandLineTexts() {
+  return nullptr;  // the probe answers no flags: every argument is its log file
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {

@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "backend/backend.h"
 #include "backend/sdl/keys.h"
+#include "backend/sdl/scale.h"
 #include "user/input.h"
 #include "win/user.h"
 
@@ -82,6 +84,7 @@ class SdlBackend final : public Backend {
     SDL_EventState(SDL_DROPCOMPLETE, SDL_DISABLE);
     SDL_StartTextInput();
     exitAfterFirstPaint_ = ExitAfterFirstPaintWanted();
+    scale_ = sdl::ChooseDesktopScale();
     return true;
   }
 
@@ -109,7 +112,8 @@ class SdlBackend final : public Backend {
       flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     else if (resizable)
       flags |= SDL_WINDOW_RESIZABLE;
-    w.window.reset(SDL_CreateWindow(titleUtf8.c_str(), w.x, w.y, w.width, w.height, flags));
+    w.window.reset(SDL_CreateWindow(titleUtf8.c_str(), Desktop(w.x), Desktop(w.y),
+                                    Desktop(w.width), Desktop(w.height), flags));
     if (!w.window) {
       SDL_Log("cannot create a window: %s", SDL_GetError());
       return;
@@ -183,12 +187,12 @@ class SdlBackend final : public Backend {
     if (width != w->width || height != w->height) {
       w->width = width;
       w->height = height;
-      SDL_SetWindowSize(w->window.get(), width, height);
+      SDL_SetWindowSize(w->window.get(), Desktop(width), Desktop(height));
     }
     if (rect.left != w->x || rect.top != w->y) {
       w->x = rect.left;
       w->y = rect.top;
-      SDL_SetWindowPosition(w->window.get(), rect.left, rect.top);
+      SDL_SetWindowPosition(w->window.get(), Desktop(rect.left), Desktop(rect.top));
     }
   }
 
@@ -201,10 +205,10 @@ class SdlBackend final : public Backend {
     if (!win) return;
     // No limit is spelt as a size the screen cannot hold.
     constexpr int kUnlimited = 16384;
-    const int maxW = maxSize.x > 0 ? maxSize.x : kUnlimited;
-    const int maxH = maxSize.y > 0 ? maxSize.y : kUnlimited;
-    const int minW = std::clamp(minSize.x, 1, maxW);
-    const int minH = std::clamp(minSize.y, 1, maxH);
+    const int maxW = maxSize.x > 0 ? Desktop(maxSize.x) : kUnlimited;
+    const int maxH = maxSize.y > 0 ? Desktop(maxSize.y) : kUnlimited;
+    const int minW = std::clamp(Desktop(minSize.x), 1, maxW);
+    const int minH = std::clamp(Desktop(minSize.y), 1, maxH);
     SDL_SetWindowMinimumSize(win, minW, minH);
     SDL_SetWindowMaximumSize(win, maxW, maxH);
   }
@@ -228,11 +232,17 @@ class SdlBackend final : public Backend {
     w->hasSurface = true;
     // The surface has the window's size in pixels; during a resize the framebuffer may
     // not match yet: copy what overlaps and fill the rest.
+    const uint32_t* pixels = fb.pixels.data();
+    if (scale_ > 1) {
+      sdl::Enlarge(fb.pixels.data(), fb.width, fb.height, scale_, enlarged_);
+      pixels = enlarged_.data();
+    }
+    const int width = Desktop(fb.width), height = Desktop(fb.height);
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(fb.pixels.data()), fb.width, fb.height, 32,
-        fb.width * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_XRGB8888);
+        const_cast<uint32_t*>(pixels), width, height, 32,
+        width * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_XRGB8888);
     if (!source) return;
-    SDL_Rect area{0, 0, std::min(fb.width, target->w), std::min(fb.height, target->h)};
+    SDL_Rect area{0, 0, std::min(width, target->w), std::min(height, target->h)};
     SDL_BlitSurface(source, &area, target, &area);
     SDL_FreeSurface(source);
     const Uint32 fill = SDL_MapRGB(target->format, (kUncoveredPixel >> 16) & 0xFF,
@@ -265,9 +275,11 @@ class SdlBackend final : public Backend {
 
   SIZE ScreenSize() override {
     SDL_DisplayMode mode;
-    if (started_ && SDL_GetDesktopDisplayMode(0, &mode) == 0) return {mode.w, mode.h};
+    if (started_ && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+      return {Layer(mode.w), Layer(mode.h)};
     SDL_Rect bounds;
-    if (started_ && SDL_GetDisplayUsableBounds(0, &bounds) == 0) return {bounds.w, bounds.h};
+    if (started_ && SDL_GetDisplayUsableBounds(0, &bounds) == 0)
+      return {Layer(bounds.w), Layer(bounds.h)};
     return {640, 480};
   }
 
@@ -334,7 +346,17 @@ class SdlBackend final : public Backend {
     return false;
   }
 
-  // Window pixels from SDL's window coordinates (they differ on high-density screens).
+  int Desktop(int layer) const { return sdl::ToDesktop(layer, scale_); }
+  int Layer(int desktop) const { return sdl::FromDesktop(desktop, scale_); }
+
+  // The layer's pixels from SDL's window coordinates: first the window's own pixels (they
+  // differ where the desktop scales windows itself), then our enlargement taken off.
+  void ToLayer(HWND top, int& x, int& y) {
+    ToPixels(top, x, y);
+    x = Layer(x);
+    y = Layer(y);
+  }
+
   void ToPixels(HWND top, int& x, int& y) {
     SDL_Window* win = Find(top);
     if (!win) return;
@@ -367,7 +389,7 @@ class SdlBackend final : public Backend {
         const HWND top = FromId(e.button.windowID);
         if (!top) break;
         int x = e.button.x, y = e.button.y;
-        ToPixels(top, x, y);
+        ToLayer(top, x, y);
         input::MouseButton(
             top, x, y,
             e.button.button == SDL_BUTTON_LEFT ? input::Button::Left : input::Button::Right,
@@ -378,7 +400,7 @@ class SdlBackend final : public Backend {
         const HWND top = FromId(e.motion.windowID);
         if (!top) break;
         int x = e.motion.x, y = e.motion.y;
-        ToPixels(top, x, y);
+        ToLayer(top, x, y);
         input::MouseMove(top, x, y);
         break;
       }
@@ -401,18 +423,22 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_SIZE_CHANGED: {
         int pw = e.data1, ph = e.data2;
         SDL_GetWindowSizeInPixels(w->window.get(), &pw, &ph);
+        pw = Layer(pw);
+        ph = Layer(ph);
         if (pw == w->width && ph == w->height) break;
         w->width = pw;
         w->height = ph;
         input::Resized(top, pw, ph);
         break;
       }
-      case SDL_WINDOWEVENT_MOVED:
-        if (e.data1 == w->x && e.data2 == w->y) break;
-        w->x = e.data1;
-        w->y = e.data2;
-        input::Moved(top, e.data1, e.data2);
+      case SDL_WINDOWEVENT_MOVED: {
+        const int x = Layer(e.data1), y = Layer(e.data2);
+        if (x == w->x && y == w->y) break;
+        w->x = x;
+        w->y = y;
+        input::Moved(top, x, y);
         break;
+      }
       case SDL_WINDOWEVENT_MINIMIZED:
         input::Minimized(top);
         break;
@@ -447,6 +473,8 @@ class SdlBackend final : public Backend {
 
   bool started_ = false;
   bool exitAfterFirstPaint_ = false;
+  int scale_ = 1;                   // the layer's pixel is scale_ x scale_ desktop pixels
+  std::vector<uint32_t> enlarged_;  // the last frame at the desktop's size
   std::unordered_map<HWND, TopWindow> windows_;
   std::unordered_map<Uint32, HWND> byId_;
   HWND focused_ = 0;   // the framed window that last had the keyboard

@@ -1,0 +1,67 @@
+// Font files through fontconfig.
+#include "gdi/font_lookup.h"
+
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+namespace gdi {
+namespace {
+
+// Loaded once; kept until the process ends, as the fonts are.
+FcConfig* Config() {
+  static FcConfig* config = FcInitLoadConfigAndFonts();
+  return config;
+}
+
+bool HasFamily(FcPattern* font, std::string_view family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    const auto* text = reinterpret_cast<const char*>(name);
+    if (family.size() == std::char_traits<char>::length(text) &&
+        strncasecmp(text, family.data(), family.size()) == 0)
+      return true;
+  }
+  return false;
+}
+
+std::string MatchFile(FcConfig* config, std::string_view family, bool bold) {
+  const std::string name(family);
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return {};
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* font = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!font) return {};
+  std::string file;
+  int weight = 0, slant = 0;
+  FcChar8* path = nullptr;
+  const bool weightOk = FcPatternGetInteger(font, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+                        (weight >= FC_WEIGHT_DEMIBOLD) == bold;
+  const bool upright =
+      FcPatternGetInteger(font, FC_SLANT, 0, &slant) != FcResultMatch || slant == FC_SLANT_ROMAN;
+  if (result == FcResultMatch && HasFamily(font, family) && weightOk && upright &&
+      FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch)
+    file = reinterpret_cast<const char*>(path);
+  FcPatternDestroy(font);
+  return file;
+}
+
+}  // namespace
+
+std::vector<std::string> FontconfigFiles(const std::vector<std::string_view>& families, bool bold) {
+  std::vector<std::string> files;
+  FcConfig* config = Config();
+  if (!config) return files;
+  for (std::string_view family : families) {
+    std::string file = MatchFile(config, family, bold);
+    if (!file.empty()) files.push_back(std::move(file));
+  }
+  return files;
+}
+
+}  // namespace gdi

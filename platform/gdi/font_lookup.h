@@ -1,0 +1,15 @@
+// Font files by family and style, as the desktop's fontconfig knows them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gdi {
+
+// The files of those of families that fontconfig has in the weight asked (bold or regular),
+// upright, in the order of families. A family fontconfig would only stand in for with
+// another is not taken: the caller's own fallbacks decide then.
+std::vector<std::string> FontconfigFiles(const std::vector<std::string_view>& families, bool bold);
+
+}  // namespace gdi
