@@ -12,6 +12,7 @@ char CurrentPath[256];
 FileStampRecord FileStamp;
 WORD DocumentModified;
 bool DocumentLoaded;
+bool DocumentHasBom;
 
 namespace {
 
@@ -139,6 +140,8 @@ void ShowDocumentTitle(HWND mainWindow) {
   LoadString(AppInstance, 211, title, 80);
   char name[sizeof CurrentPath];
   KrnlFileNamePart(CurrentPath, name);
+  // Shown in small letters, as Windows shows file names; the path itself keeps its case.
+  AnsiLower(name);
   lstrcat(title, name);
   SetWindowText(mainWindow, title);
 }
@@ -166,7 +169,8 @@ void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
   }
   if (CurrentPath[0] == '\0') return;
 
-  AnsiLower(CurrentPath);
+  // The path keeps the letters it was given: of Test.ini and test.ini, the one named is
+  // opened; only a name that no file has exactly is looked up regardless of case.
   ShowDocumentTitle(mainWindow);
 
   if (!PanelWindow) CreatePanel(mainWindow);

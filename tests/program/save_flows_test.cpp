@@ -136,9 +136,9 @@ TEST_F(SaveFlow, SaveAsThenSaveWritesTheNewFile) {
     EXPECT_EQ(Modal(), 0) << "no 309 for the new file: " << ModalMessage();
   });
   EXPECT_EQ(ReadFile(path), LOADED);
-  // The name was typed in capitals; the program holds paths in lower case.
-  EXPECT_EQ(ReadFile((dir / "copy.ini").string()), "[a]\r\nedit=later\r\nx=1\r\n");
-  EXPECT_FALSE(fs::exists(dir / "Copy.INI"));
+  // The name keeps the letters it was typed with; the title shows it in small letters.
+  EXPECT_EQ(ReadFile((dir / "Copy.INI").string()), "[a]\r\nedit=later\r\nx=1\r\n");
+  EXPECT_FALSE(fs::exists(dir / "copy.ini"));
 }
 
 class SavePermissions : public ProgramTest, public ::testing::WithParamInterface<mode_t> {};
@@ -178,11 +178,11 @@ TEST_F(SaveFlow, SymbolicLinkStaysALink) {
   EXPECT_EQ(ReadFile(target), EDITED);
 }
 
-// The program lowers the letters of the path it opens; the save still goes to the file as
-// the disk spells it, not to a new file beside it.
+// A name given in other letters than the disk's finds the file; the save goes to the file
+// as the disk spells it, not to a new file beside it.
 TEST_F(SaveFlow, GoesToTheFileAsTheDiskSpellsIt) {
   std::string path = WriteFile("Настройки.INI", LOADED);
-  Run({path}, [&] {
+  Run({(dir / "настройки.ini").string()}, [&] {
     EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -настройки.ini");
     EditDefinition("edit=me", "you");
     headless::Key('S', MK_CONTROL);
