@@ -44,19 +44,25 @@ void FlushProfileCache() {
   }
 }
 
-// Reads the stamp and the content hash of the file at CurrentPath; false when it cannot be
+// Reads the stamp of the file at CurrentPath, and the hash of its bytes unless the stamp
+// alone already differs from the one of the document; false when the file cannot be
 // opened or read.
-bool ReadStamp(FileStampRecord* stamp) {
+bool ReadStamp(FileStampRecord* stamp, bool alwaysHash) {
   OFSTRUCT of = {};
   HFILE file = KrnlOpenFile(CurrentPath, &of, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) return false;
   KrnlFileDateTime(file, &stamp->date, &stamp->time);
   stamp->size = KrnlFileSize(file);
-  bool read = KrnlFileHash(file, &stamp->hash);
+  stamp->hash = 0;
+  bool sameStamp = stamp->date == FileStamp.date && stamp->time == FileStamp.time &&
+                   stamp->size == FileStamp.size;
+  bool read = !(alwaysHash || sameStamp) || KrnlFileHash(file, &stamp->hash);
   _lclose(file);
   return read;
 }
 
+// The file on disk is not the one loaded or last saved: its stamp differs, or its bytes do
+// (a size and time put back, a file renamed over it).
 bool ChangedOnDisk(const FileStampRecord& onDisk) {
   return onDisk.date != FileStamp.date || onDisk.time != FileStamp.time ||
          onDisk.size != FileStamp.size || onDisk.hash != FileStamp.hash;
@@ -108,18 +114,21 @@ UINT SaveDocument() {
   // The temporary file stays open, and so held against other instances, until it has
   // replaced the file.
   FileStampRecord onDisk;
-  if (ReadStamp(&onDisk) && ChangedOnDisk(onDisk)) {
+  if (ReadStamp(&onDisk, false) && ChangedOnDisk(onDisk)) {
     if (UtilMessageBox(AppInstance, MainWindow, 309, APP_CAPTION, MB_YESNO | MB_ICONHAND, 0,
                        nullptr, CurrentPath) == IDNO) {
       _lclose(file);
       return SAVE_DECLINED;
     }
   }
-  // The rename replaces the file in one step, so the path never lacks a file.
+  // A rename replaces the file in one step, so the path never lacks a file; a file whose
+  // owner, group or other links must stay is rewritten in place from the complete
+  // temporary file, which a crash meanwhile leaves behind.
   int replaced = KrnlReplaceFile(temporary, CurrentPath);
   _lclose(file);
   if (replaced != 0) return 219;
-  ReadStamp(&FileStamp);
+  FileStampRecord saved;
+  if (ReadStamp(&saved, true)) FileStamp = saved;
   ClearDocumentModified();
   return 0;
 }
