@@ -14,6 +14,17 @@ LRESULT RecordPopups(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProc(mainProc, window, message, wParam, lParam);
 }
 
+// Menu popups on the screen.
+size_t OpenPopups() {
+  size_t count = 0;
+  for (HWND w : headless::TopLevelWindows()) {
+    char name[32] = {};
+    GetClassName(w, name, sizeof name);
+    if (std::string(name) == "#32768") ++count;
+  }
+  return count;
+}
+
 enum class Focus { Sections, Definitions, Button };
 
 struct MnemonicCase {
@@ -49,6 +60,7 @@ TEST_P(MenuMnemonic, OpensThePopupFromThePanel) {
     popupsOpened.clear();
     headless::Key(c.key, headless::ALT_HELD);
     EXPECT_EQ(popupsOpened, std::vector<HMENU>{GetSubMenu(GetMenu(MainWin()), c.position)});
+    EXPECT_EQ(OpenPopups(), 1u) << "the popup stays open when the keys are let go";
     headless::Key(VK_ESCAPE);
     headless::Key(VK_ESCAPE);
     EXPECT_EQ(Modal(), 0) << ModalMessage();
@@ -78,6 +90,7 @@ TEST_F(ProgramTest, PanelMnemonicStaysWithThePanel) {
     popupsOpened.clear();
     headless::Key('H', headless::ALT_HELD);
     EXPECT_TRUE(popupsOpened.empty());
+    EXPECT_EQ(OpenPopups(), 0u);
     EXPECT_EQ(GetFocus(), SectionsList());
   });
 }

@@ -60,14 +60,14 @@ int NoteXError(Display*, XErrorEvent* error) {
   return 0;
 }
 
-// SDL loads Xlib itself; the handler is installed through the library SDL loaded, so the
-// program needs no link to it.
+// Installed before SDL opens the display, so that SDL's own handler, which passes errors on
+// to the one it found, and the one it puts back when it quits, are this one. SDL loads the
+// same Xlib itself, so the program needs no link to it.
 void InstallXErrorHandler() {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   if (!xlib) return;
   using SetHandler = XErrorHandler (*)(XErrorHandler);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) set(&NoteXError);
-  dlclose(xlib);
 }
 
 class SdlBackend final : public Backend {
@@ -91,15 +91,14 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Wrenfold");
+    if (std::getenv("DISPLAY")) InstallXErrorHandler();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return false;
     started_ = true;
     // X11 has a fast native window surface; a GL texture path would only add a GPU
     // driver (and its start-up cost) for copying pixels.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::string_view(driver) == "x11") {
+    if (driver && std::string_view(driver) == "x11")
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      InstallXErrorHandler();
-    }
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
     SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
     SDL_EventState(SDL_DROPBEGIN, SDL_DISABLE);
