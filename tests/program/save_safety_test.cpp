@@ -263,6 +263,7 @@ TEST_P(SaveSize, AsksBeforeAFileTooLargeToOpen) {
     }
     ASSERT_NE(Modal(), 0);
     EXPECT_EQ(ModalMessage(), "Файл будет больше, чем программа может открыть. Сохранить все-равно?");
+    headless::SavePng(Modal(), std::string(WRENFOLD_BINARY_DIR) + "/screenshots/too_large_to_open.png");
     headless::Key(VK_RETURN);  // No is the default
     EXPECT_EQ(Modal(), 0) << "nothing more after No: " << ModalMessage();
     EXPECT_TRUE(ReadFile(path) == bytes);
