@@ -8,7 +8,7 @@
 struct LineNode {
   LineNode* next;  // on the free-node list: the next free node
   LineNode* prev;
-  LPSTR text;      // 1251, without its line end; null only while its storage is replaced
+  LPSTR text;     // 1251, without its line end; null only while its storage is replaced
   WORD capacity;  // characters the storage holds, without the terminating zero
 };
 

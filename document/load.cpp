@@ -40,7 +40,8 @@ UINT ReadImage(HFILE file) {
   // A zero byte would end the image early, and saving would drop everything after it.
   if (std::memchr(image, '\0', size) != nullptr) return 210;
   FileStamp.hash = KrnlHashBytes(KRNL_HASH_START, image, size);
-  DocumentHasBom = size >= sizeof UTF8_BOM - 1 && std::memcmp(image, UTF8_BOM, sizeof UTF8_BOM - 1) == 0;
+  DocumentHasBom =
+      size >= sizeof UTF8_BOM - 1 && std::memcmp(image, UTF8_BOM, sizeof UTF8_BOM - 1) == 0;
   return 0;
 }
 

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 // a save would put in the place of the device.
 struct SpecialCase {
   const char* name;
-  bool fifo;          // a FIFO made in the scratch directory; else the device below
+  bool fifo;  // a FIFO made in the scratch directory; else the device below
   const char* device;
 };
 
@@ -47,20 +47,21 @@ TEST_P(OpenSpecialFile, IsRefused) {
   EXPECT_FALSE(fs::exists(dir / "~wrenfld.tmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, OpenSpecialFile,
-    ::testing::Values(SpecialCase{"Fifo", true, nullptr},
-                      SpecialCase{"CharacterDevice", false, "/dev/null"}),
-    [](const ::testing::TestParamInfo<SpecialCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, OpenSpecialFile,
+                         ::testing::Values(SpecialCase{"Fifo", true, nullptr},
+                                           SpecialCase{"CharacterDevice", false, "/dev/null"}),
+                         [](const ::testing::TestParamInfo<SpecialCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The file named is the one shown and saved; only a name that no file has exactly finds one
 // regardless of case.
 struct CaseCase {
   const char* name;
-  bool bothExist;   // Test.ini and test.ini, else only test.ini
+  bool bothExist;  // Test.ini and test.ini, else only test.ini
   const char* given;
-  const char* shown;   // the one section of the file shown
-  const char* saved;   // the file that takes the save
+  const char* shown;  // the one section of the file shown
+  const char* saved;  // the file that takes the save
 };
 
 void PrintTo(const CaseCase& c, std::ostream* os) {
@@ -112,7 +113,8 @@ TEST_F(ProgramTest, ByteOrderMarkIsKeptApart) {
     headless::Key('S', MK_CONTROL);
     EXPECT_EQ(Modal(), 0) << ModalMessage();
   });
-  EXPECT_EQ(Visible(ReadFile(path)), Visible(bom + "[windows]\r\nload=app.exe\r\n\r\n[other]\r\nx=1\r\n"));
+  EXPECT_EQ(Visible(ReadFile(path)),
+            Visible(bom + "[windows]\r\nload=app.exe\r\n\r\n[other]\r\nx=1\r\n"));
 }
 
 // The command line's key is found as a whole key name, without regard to blanks and case,

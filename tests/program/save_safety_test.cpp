@@ -262,8 +262,10 @@ TEST_P(SaveSize, AsksBeforeAFileTooLargeToOpen) {
       return;
     }
     ASSERT_NE(Modal(), 0);
-    EXPECT_EQ(ModalMessage(), "Файл будет больше, чем программа может открыть. Сохранить все-равно?");
-    headless::SavePng(Modal(), std::string(WRENFOLD_BINARY_DIR) + "/screenshots/too_large_to_open.png");
+    EXPECT_EQ(ModalMessage(),
+              "Файл будет больше, чем программа может открыть. Сохранить все-равно?");
+    headless::SavePng(Modal(),
+                      std::string(WRENFOLD_BINARY_DIR) + "/screenshots/too_large_to_open.png");
     headless::Key(VK_RETURN);  // No is the default
     EXPECT_EQ(Modal(), 0) << "nothing more after No: " << ModalMessage();
     EXPECT_TRUE(ReadFile(path) == bytes);
@@ -277,11 +279,12 @@ TEST_P(SaveSize, AsksBeforeAFileTooLargeToOpen) {
   EXPECT_EQ(ReadFile(path).size(), saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, SaveSize,
-    ::testing::Values(SizeCase{"StaysBelowTheLimit", 61000, false},
-                      SizeCase{"LfFileOf65535", 65535, true}),
-    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, SaveSize,
+                         ::testing::Values(SizeCase{"StaysBelowTheLimit", 61000, false},
+                                           SizeCase{"LfFileOf65535", 65535, true}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The longest directory a path the program holds may have: the temporary file's path is
 // longer than 255 bytes.
