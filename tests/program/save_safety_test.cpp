@@ -279,6 +279,29 @@ TEST_P(SaveSize, AsksBeforeAFileTooLargeToOpen) {
   EXPECT_EQ(ReadFile(path).size(), saved);
 }
 
+// Closing asks to save; No to the size question is no save, and the close does not go on.
+TEST_F(SaveGuard, NoToTheSizeQuestionStopsTheClose) {
+  std::string bytes = LfFile(65535);
+  std::string path = WriteFile("big.ini", bytes);
+  Run({path}, [&] {
+    headless::Key(VK_TAB);
+    headless::Key(VK_HOME);
+    PressButton(IDC_TOGGLE);
+    headless::CloseWindowFromDesktop(MainWin());
+    ASSERT_NE(Modal(), 0);
+    EXPECT_EQ(ModalMessage(), "Сохранить изменения в " + path + "?");
+    Answer("Да");
+    ASSERT_NE(Modal(), 0);
+    EXPECT_EQ(ModalMessage(),
+              "Файл будет больше, чем программа может открыть. Сохранить все-равно?");
+    Answer("Нет");
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_TRUE(headless::ProgramRunning()) << "the close must not go on";
+    EXPECT_TRUE(GreyItems(FILE_MENU_KEY, {IDM_SAVE}).empty()) << "still modified";
+  });
+  EXPECT_TRUE(ReadFile(path) == bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, SaveSize,
                          ::testing::Values(SizeCase{"StaysBelowTheLimit", 61000, false},
                                            SizeCase{"LfFileOf65535", 65535, true}),
