@@ -8,6 +8,7 @@ struct FileStampRecord {
   WORD date;
   WORD time;
   DWORD size;
+  uint64_t hash;  // of the file's bytes as loaded or as last saved
 };
 
 extern LineList Document;
@@ -17,6 +18,9 @@ extern WORD DocumentModified;
 // Clear while no file has loaded since the last failed load: nothing may then write the
 // document over the file.
 extern bool DocumentLoaded;
+// The file began with a UTF-8 byte-order mark: it is not part of the first line, and a save
+// writes it back in front.
+extern bool DocumentHasBom;
 
 // SaveDocument's result when the user declined to overwrite a file changed on disk: not a
 // completed save, and nothing more to report.

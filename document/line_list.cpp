@@ -43,7 +43,7 @@ LineNode* LineListNewNode(LineList* list, LineNode* prev, LineNode* next, LPSTR 
   node->text = text;
   size_t length = text ? std::strlen(text) : 0;
   // Capacity is 16 bits; a longer text records less than it holds, never more.
-  node->capacity = static_cast<short>(length > 32767 ? 32767 : length);
+  node->capacity = static_cast<WORD>(length > 0xFFFF ? 0xFFFF : length);
   ++list->count;
   return node;
 }
@@ -110,7 +110,7 @@ LineNode* LineListAt(LineList* list, WORD index) {
   return node;
 }
 
-UINT LineListAllocText(LineList* list, short length, LPSTR* text) {
+UINT LineListAllocText(LineList* list, WORD length, LPSTR* text) {
   for (FreeTextBlock* block = list->freeText; block != nullptr; block = block->next) {
     if (block->capacity < length) continue;
     if (block->prev != nullptr) {
@@ -122,8 +122,7 @@ UINT LineListAllocText(LineList* list, short length, LPSTR* text) {
     *text = reinterpret_cast<LPSTR>(block);
     return 0;
   }
-  // A negative length asks for no characters: only the terminating zero.
-  DWORD added = static_cast<DWORD>(length > 0 ? length : 0) + 1;
+  DWORD added = DWORD{length} + 1;
   DWORD size = list->arena != 0 ? GlobalSize(list->arena) : 0;
   HGLOBAL arena = KrnlReAlloc(list->arena, size + added, KRNL_ZEROINIT);
   if (arena == 0) {

@@ -8,8 +8,8 @@
 struct LineNode {
   LineNode* next;  // on the free-node list: the next free node
   LineNode* prev;
-  LPSTR text;      // 1251, without its line end; null only while its storage is replaced
-  short capacity;  // characters the storage holds, without the terminating zero
+  LPSTR text;     // 1251, without its line end; null only while its storage is replaced
+  WORD capacity;  // characters the storage holds, without the terminating zero
 };
 
 // Laid over the first bytes of a released text, which may sit at any address: packed, so
@@ -17,7 +17,7 @@ struct LineNode {
 struct __attribute__((packed)) FreeTextBlock {
   FreeTextBlock* next;
   FreeTextBlock* prev;
-  short capacity;
+  WORD capacity;
 };
 
 struct LineList {
@@ -41,6 +41,8 @@ LineNode* LineListAppend(LineList* list, LPSTR text);
 LineNode* LineListInsertBefore(LineList* list, LineNode* node, LPSTR text);
 void LineListRemove(LineList* list, LineNode* node);
 LineNode* LineListAt(LineList* list, WORD index);
+// Storage for a text of up to length characters and its terminating zero; a line holds at
+// most 65,535 characters, the most a file the program opens can have.
 // 0, or 204 (the arena cannot grow) or 209 (it cannot be reached); *text is null then.
-UINT LineListAllocText(LineList* list, short length, LPSTR* text);
+UINT LineListAllocText(LineList* list, WORD length, LPSTR* text);
 void LineListReleaseText(LineList* list, LineNode* node);

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
+
 // After a failed load nothing of the previous file may stay on show: its items would name
 // lines that no longer exist.
 void EmptyLists(HWND panel) {
@@ -37,6 +39,9 @@ UINT ReadImage(HFILE file) {
   if (_lread(file, image, size) != size) return 210;
   // A zero byte would end the image early, and saving would drop everything after it.
   if (std::memchr(image, '\0', size) != nullptr) return 210;
+  FileStamp.hash = KrnlHashBytes(KRNL_HASH_START, image, size);
+  DocumentHasBom =
+      size >= sizeof UTF8_BOM - 1 && std::memcmp(image, UTF8_BOM, sizeof UTF8_BOM - 1) == 0;
   return 0;
 }
 
@@ -44,6 +49,7 @@ UINT ReadImage(HFILE file) {
 UINT SplitIntoLines(HWND sections, DWORD size) {
   char* p = static_cast<char*>(GlobalLock(Document.arena));
   char* end = p + size;
+  if (DocumentHasBom) p += sizeof UTF8_BOM - 1;
   WORD index = 0;
   while (p < end) {
     if (*p == '\n') {
@@ -74,6 +80,7 @@ UINT LoadDocument(HWND panel) {
   LineListFree(&Document);
   LineListInit(&Document);
   DocumentLoaded = false;
+  DocumentHasBom = false;
   ClearDocumentModified();
 
   OFSTRUCT of = {};
@@ -103,16 +110,17 @@ UINT LoadDocument(HWND panel) {
     if (result == 0) {
       DocumentLoaded = true;
       SendMessage(sections, LB_SETCURSEL, 0, 0);
-      FillDefinitionsList(panel);
     }
     SendMessage(sections, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(sections, nullptr, TRUE);
+    if (result == 0) FollowSectionsSelection(panel);
   }
   if (result != 0) {
     LineListFree(&Document);
     LineListInit(&Document);
     EmptyLists(panel);
   }
+  if (result != 0) DocumentHasBom = false;
   _lclose(file);
   return result;
 }

@@ -12,6 +12,7 @@ char CurrentPath[256];
 FileStampRecord FileStamp;
 WORD DocumentModified;
 bool DocumentLoaded;
+bool DocumentHasBom;
 
 namespace {
 
@@ -91,6 +92,31 @@ LRESULT FindSection(HWND sections, const std::string& field) {
   return commented;
 }
 
+std::string Trimmed(std::string text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// The active definition whose whole key name is the field, regardless of blanks around it
+// and of letter case; LB_ERR when the section has none.
+LRESULT FindKey(HWND definitions, const std::string& field) {
+  std::string wanted = Trimmed(field);
+  LRESULT count = SendMessage(definitions, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    WORD index = LOWORD(SendMessage(definitions, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    LineNode* node = LineListAt(&Document, index);
+    if (!node || !node->text) continue;
+    WORD kind = ClassifyLine(node->text);
+    if (!(kind & LINE_DEFINITION) || (kind & LINE_COMMENT)) continue;
+    std::string line = node->text;
+    std::string name = Trimmed(line.substr(0, line.find('=')));
+    if (lstrcmpi(name.c_str(), wanted.c_str()) == 0) return i;
+  }
+  return LB_ERR;
+}
+
 void SelectSectionAndKey(HWND mainWindow, const std::string& section, const std::string& key) {
   (void)mainWindow;
   HWND sections = GetDlgItem(PanelWindow, IDC_SECTIONS);
@@ -110,9 +136,10 @@ void SelectSectionAndKey(HWND mainWindow, const std::string& section, const std:
 
   CurrentList = definitions;
   SetFocus(definitions);
-  LRESULT match = SendMessage(definitions, LB_SELECTSTRING, static_cast<WPARAM>(-1),
-                              reinterpret_cast<LPARAM>(key.c_str()));
-  if (match == LB_ERR) {
+  LRESULT match = FindKey(definitions, key);
+  if (match != LB_ERR) {
+    SendMessage(definitions, LB_SETCURSEL, static_cast<WPARAM>(match), 0);
+  } else {
     // AddLine puts the "=" behind the key and opens the new line for editing.
     UINT error = AddLine(PanelWindow, key.c_str());
     if (error) ShowError(PanelWindow, error);
@@ -139,6 +166,8 @@ void ShowDocumentTitle(HWND mainWindow) {
   LoadString(AppInstance, 211, title, 80);
   char name[sizeof CurrentPath];
   KrnlFileNamePart(CurrentPath, name);
+  // Shown in small letters, as Windows shows file names; the path itself keeps its case.
+  AnsiLower(name);
   lstrcat(title, name);
   SetWindowText(mainWindow, title);
 }
@@ -166,7 +195,8 @@ void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
   }
   if (CurrentPath[0] == '\0') return;
 
-  AnsiLower(CurrentPath);
+  // The path keeps the letters it was given: of Test.ini and test.ini, the one named is
+  // opened; only a name that no file has exactly is looked up regardless of case.
   ShowDocumentTitle(mainWindow);
 
   if (!PanelWindow) CreatePanel(mainWindow);

@@ -12,12 +12,17 @@
 namespace {
 
 constexpr char TEMPORARY_NAME[] = "~wrenfld.tmp";
+constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
+// The largest file the program opens.
+constexpr size_t LARGEST_FILE = 0xFFFF;
+constexpr UINT MSG_TOO_LARGE_TO_OPEN = 310;
 
 // The file as written: CR LF after every line, and an empty line before every header that
 // neither starts the file nor follows a blank line.
 std::string FormatDocument() {
   std::string out;
-  out.reserve(static_cast<size_t>(FileStamp.size) + Document.count * 4 + 2);
+  out.reserve(static_cast<size_t>(FileStamp.size) + Document.count * 4 + 5);
+  if (DocumentHasBom) out += UTF8_BOM;
   bool previousBlank = true;
   for (LineNode* node = Document.head; node; node = node->next) {
     WORD kind = ClassifyLine(node->text);
@@ -39,26 +44,38 @@ void FlushProfileCache() {
   }
 }
 
-// Reads the stamp of the file at CurrentPath; false when it cannot be opened.
-bool ReadStamp(FileStampRecord* stamp) {
+// Reads the stamp of the file at CurrentPath, and the hash of its bytes unless the stamp
+// alone already differs from the one of the document; false when the file cannot be
+// opened or read.
+bool ReadStamp(FileStampRecord* stamp, bool alwaysHash) {
   OFSTRUCT of = {};
   HFILE file = KrnlOpenFile(CurrentPath, &of, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) return false;
   KrnlFileDateTime(file, &stamp->date, &stamp->time);
   stamp->size = KrnlFileSize(file);
+  stamp->hash = 0;
+  bool sameStamp = stamp->date == FileStamp.date && stamp->time == FileStamp.time &&
+                   stamp->size == FileStamp.size;
+  bool read = !(alwaysHash || sameStamp) || KrnlFileHash(file, &stamp->hash);
   _lclose(file);
-  return true;
+  return read;
 }
 
-// Writes the whole document to the temporary file and flushes it to the disk.
-UINT WriteTemporary(LPCSTR temporary) {
-  HFILE file = _lcreat(temporary, 0);
-  if (file == HFILE_ERROR) return 207;
-  std::string bytes = FormatDocument();
+// The file on disk is not the one loaded or last saved: its stamp differs, or its bytes do
+// (a size and time put back, a file renamed over it).
+bool ChangedOnDisk(const FileStampRecord& onDisk) {
+  return onDisk.date != FileStamp.date || onDisk.time != FileStamp.time ||
+         onDisk.size != FileStamp.size || onDisk.hash != FileStamp.hash;
+}
+
+// Writes the whole document to the open temporary file and flushes it to the disk; on
+// failure the partial file is removed, so that a full disk is not left full.
+UINT WriteTemporary(HFILE file, LPCSTR temporary, const std::string& bytes) {
   UINT written = _lwrite(file, bytes.data(), static_cast<UINT>(bytes.size()));
-  bool complete = written == bytes.size() && FlushFile(file);
+  if (written == bytes.size() && FlushFile(file)) return 0;
   _lclose(file);
-  return complete ? 0 : 218;
+  KrnlDeleteFile(temporary);
+  return 218;
 }
 
 }  // namespace
@@ -77,25 +94,41 @@ UINT SaveDocument() {
   // After a failed load the document is not the file: it must never replace it.
   if (!DocumentLoaded) return 0;
 
-  char temporary[sizeof CurrentPath + sizeof TEMPORARY_NAME + 1];
-  KrnlDirPart(CurrentPath, temporary);
-  KrnlAppendPath(temporary, TEMPORARY_NAME);
+  std::string bytes = FormatDocument();
+  if (bytes.size() > LARGEST_FILE &&
+      UtilMessageBox(AppInstance, MainWindow, MSG_TOO_LARGE_TO_OPEN, APP_CAPTION,
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0, nullptr) != IDYES) {
+    return SAVE_DECLINED;
+  }
+  // A read-only file, or one this user may not write, is refused before anything is written.
+  if (!KrnlFileWritable(CurrentPath)) return 219;
 
-  UINT result = WriteTemporary(temporary);
+  // Room for any directory the program accepted and the longest temporary name.
+  char temporary[sizeof CurrentPath + sizeof TEMPORARY_NAME + 8];
+  HFILE file = KrnlCreateTemporary(CurrentPath, TEMPORARY_NAME, temporary, sizeof temporary);
+  if (file == HFILE_ERROR) return 207;
+  UINT result = WriteTemporary(file, temporary, bytes);
   if (result) return result;
   FlushProfileCache();
 
+  // The temporary file stays open, and so held against other instances, until it has
+  // replaced the file.
   FileStampRecord onDisk;
-  if (ReadStamp(&onDisk) && (onDisk.date != FileStamp.date || onDisk.time != FileStamp.time ||
-                             onDisk.size != FileStamp.size)) {
+  if (ReadStamp(&onDisk, false) && ChangedOnDisk(onDisk)) {
     if (UtilMessageBox(AppInstance, MainWindow, 309, APP_CAPTION, MB_YESNO | MB_ICONHAND, 0,
                        nullptr, CurrentPath) == IDNO) {
+      _lclose(file);
       return SAVE_DECLINED;
     }
   }
-  // The rename replaces the file in one step, so the path never lacks a file.
-  if (KrnlRenameFile(temporary, CurrentPath) != 0) return 219;
-  ReadStamp(&FileStamp);
+  // A rename replaces the file in one step, so the path never lacks a file; a file whose
+  // owner, group or other links must stay is rewritten in place from the complete
+  // temporary file, which a crash meanwhile leaves behind.
+  int replaced = KrnlReplaceFile(temporary, CurrentPath);
+  _lclose(file);
+  if (replaced != 0) return 219;
+  FileStampRecord saved;
+  if (ReadStamp(&saved, true)) FileStamp = saved;
   ClearDocumentModified();
   return 0;
 }
@@ -121,8 +154,8 @@ UINT SaveDocumentAs() {
   ofn.lpfnHook = CommonDialogHook;
   if (!GetSaveFileName(&ofn)) return 0;
 
+  // The name is kept as typed, so that it names no other file that differs in case only.
   lstrcpy(CurrentPath, file);
-  AnsiLower(CurrentPath);
   ShowDocumentTitle(MainWindow);
   return SaveDocument();
 }

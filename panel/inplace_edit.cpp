@@ -13,7 +13,7 @@ WORD FinishGuard;
 
 namespace {
 
-constexpr int EDITOR_LIMIT = 256;
+constexpr size_t EDITOR_LIMIT = 256;
 
 // Item and editor texts are read whole: no line is ever cut to a buffer.
 std::string ItemText(HWND list, WORD item) {
@@ -121,7 +121,9 @@ WORD BeginEdit(HWND panel) {
               0);
   std::string text = ItemText(CurrentList, EditedItem);
   SetWindowText(editor, text.c_str());
-  SendMessage(editor, EM_LIMITTEXT, EDITOR_LIMIT, 0);
+  // A line longer than the usual limit may still be edited, though not made longer.
+  size_t limit = text.size() > EDITOR_LIMIT ? text.size() : EDITOR_LIMIT;
+  SendMessage(editor, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
 
   WORD kind = ClassifyLine(text.c_str());
   char startMark = '=';
@@ -170,16 +172,19 @@ UINT ReplaceLineText(HWND list, WORD item, LPCSTR text, BOOL redraw) {
   WORD index = LOWORD(SendMessage(list, LB_GETITEMDATA, item, 0));
   LineNode* node = LineListAt(&Document, index);
   UINT result = 0;
-  int length = lstrlen(text);
+  size_t length = std::strlen(text);
   if (node && length <= node->capacity) {
-    std::memmove(node->text, text, static_cast<size_t>(length) + 1);
+    std::memmove(node->text, text, length + 1);
+  } else if (length > 0xFFFF) {
+    // No line of a file the program can open is longer.
+    result = 204;
   } else if (node) {
     char* storage = nullptr;
-    result = LineListAllocText(&Document, static_cast<short>(length), &storage);
+    result = LineListAllocText(&Document, static_cast<WORD>(length), &storage);
     if (result == 0) {
       LineListReleaseText(&Document, node);
       node->text = storage;
-      std::memcpy(storage, text, static_cast<size_t>(length) + 1);
+      std::memcpy(storage, text, length + 1);
     }
   }
   if (result == 0 && node) {

@@ -73,9 +73,12 @@ UINT AddLine(HWND panel, LPCSTR text) {
     line = std::string(text) + "=";
   }
   char* storage = nullptr;
-  int room = text ? lstrlen(text) + 3 : 40;
-  if (room < static_cast<int>(line.size())) room = static_cast<int>(line.size());
-  UINT result = LineListAllocText(&Document, static_cast<short>(room), &storage);
+  size_t room = text ? std::strlen(text) + 3 : 40;
+  if (room < line.size()) room = line.size();
+  // No line of a file the program can open is longer.
+  if (line.size() > 0xFFFF) return 204;
+  if (room > 0xFFFF) room = 0xFFFF;
+  UINT result = LineListAllocText(&Document, static_cast<WORD>(room), &storage);
   if (result) return result;
   std::memcpy(storage, line.c_str(), line.size() + 1);
 

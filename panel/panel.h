@@ -28,6 +28,9 @@ void InitPanel(HWND panel);
 void LayoutPanel(HWND panel);
 void FillDefinitionsList(HWND panel);
 void UpdatePanelButtons(HWND panel);
+// After the sections list was filled anew (loading, sorting): the definitions of its
+// selected section, and the buttons for what is selected.
+void FollowSectionsSelection(HWND panel);
 void MarkCurrentList(HWND panel);
 HWND CreatePanel(HWND mainWindow);  // the modeless dialog 14
 

@@ -80,6 +80,11 @@ void UpdatePanelButtons(HWND panel) {
   }
 }
 
+void FollowSectionsSelection(HWND panel) {
+  FillDefinitionsList(panel);
+  UpdatePanelButtons(panel);
+}
+
 void MarkCurrentList(HWND panel) {
   if (CurrentList == GetDlgItem(panel, IDC_DEFS)) {
     GuiLabelInactive(panel, IDC_SECTIONS_LABEL);

@@ -106,3 +106,21 @@ void KrnlDeleteFile(LPCSTR path);
 // 0: the file now has the new path, replacing an existing one atomically; other values:
 // failure.
 int KrnlRenameFile(LPCSTR oldPath, LPCSTR newPath);
+// The temporary file of a save of path, made beside it: exclusively, never through a link,
+// with path's permission bits, and held against other instances until closed. Its name is
+// name, or name with a number when something else stands there; chosen (size bytes)
+// receives its path. HFILE_ERROR when none could be made.
+HFILE KrnlCreateTemporary(LPCSTR path, LPCSTR name, LPSTR chosen, UINT size);
+// False when the file may not be written (read-only, not ours to write, no regular file);
+// true when it may, or does not exist yet.
+BOOL KrnlFileWritable(LPCSTR path);
+// 0: path holds the bytes of the complete temporary file, which is gone. Owner, group and
+// hard links of path are kept. Other values: failure; the temporary file stays.
+int KrnlReplaceFile(LPCSTR temporary, LPCSTR path);
+
+// ---- Content hashes ------------------------------------------------------------------
+// A 64-bit hash of bytes (FNV-1a), continued from an earlier result or KRNL_HASH_START.
+constexpr uint64_t KRNL_HASH_START = 0xcbf29ce484222325ULL;
+uint64_t KrnlHashBytes(uint64_t hash, const void* bytes, DWORD size);
+// The hash of the bytes from the file's position to its end; false when they cannot be read.
+bool KrnlFileHash(HFILE file, uint64_t* hash);

@@ -9,6 +9,7 @@ namespace {
 std::atomic<int> shortWrite{-1};
 std::atomic<bool> renameFails{false};
 std::atomic<bool> allocFails{false};
+std::atomic<long> rewriteStops{-1};
 }  // namespace
 
 void TestFaultShortWrite(int bytesWritten) {
@@ -20,6 +21,9 @@ void TestFaultRenameFails(bool fail) {
 void TestFaultAllocFails(bool fail) {
   allocFails = fail;
 }
+void TestFaultRewriteStops(long bytesWritten) {
+  rewriteStops = bytesWritten;
+}
 
 bool TakeAllocFault() {
   return allocFails.exchange(false);
@@ -29,4 +33,7 @@ bool TakeRenameFault() {
 }
 int TakeShortWriteFault() {
   return shortWrite.exchange(-1);
+}
+long TakeRewriteFault() {
+  return rewriteStops.exchange(-1);
 }

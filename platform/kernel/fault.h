@@ -4,3 +4,4 @@
 bool TakeAllocFault();
 bool TakeRenameFault();
 int TakeShortWriteFault();  // negative: none armed
+long TakeRewriteFault();    // negative: none armed

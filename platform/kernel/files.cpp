@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kernel/codepages.h"
+#include "kernel/descriptors.h"
 #include "kernel/fault.h"
 #include "kernel/paths.h"
 #include "kernel/programs.h"
@@ -55,20 +56,24 @@ int OpenFlags(UINT style) {
   }
 }
 
-// Opens a file that is not a directory; -1 with errno set otherwise.
+// Opens a regular file; -1 with errno set otherwise. The open never blocks, so that a FIFO
+// or a device cannot hold the program up before it is refused.
 int OpenDescriptor(const std::string& utf8, int flags, mode_t mode) {
-  int fd = open(utf8.c_str(), flags | O_CLOEXEC, mode);
+  int fd = open(utf8.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
   if (fd < 0 && errno == ENOENT && (flags & O_CREAT)) {
     MakeProductDirectoryFor(utf8);
-    fd = open(utf8.c_str(), flags | O_CLOEXEC, mode);
+    fd = open(utf8.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
   }
   if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool directory = S_ISDIR(st.st_mode);
     close(fd);
-    errno = EISDIR;
+    errno = directory ? EISDIR : EACCES;
     return -1;
   }
+  int status = fcntl(fd, F_GETFL);
+  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   return fd;
 }
 
@@ -110,42 +115,13 @@ std::string Locate(LPCSTR path) {
   return found.empty() ? resolved : found;
 }
 
-// Follows symbolic links to the path of the file they finally name (which may not exist).
-std::string FollowLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::vector<char> target(static_cast<size_t>(st.st_size) + 256);
-    ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
-    if (n < 0) return path;
-    std::string link(target.data(), static_cast<size_t>(n));
-    if (link.empty() || link[0] != '/') {
-      std::string parent = ParentOf(path);
-      link = parent.empty() ? link : (parent == "/" ? "/" : parent + "/") + link;
-    }
-    path = link;
-  }
-  return path;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Across file systems rename(2) cannot work; the content is copied to a temporary file
 // beside the target, flushed and renamed over it, which keeps the replacement atomic.
 int MoveAcross(const std::string& from, const std::string& to, mode_t mode) {
   std::string temp = to + ".wrenfold-tmp";
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return -1;
-  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
   if (out < 0) {
     close(in);
     return -1;
@@ -296,4 +272,32 @@ int64_t FileModifiedNanoseconds(HFILE file) {
   struct stat st;
   if (fstat(file, &st) != 0) return 0;
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> target(static_cast<size_t>(st.st_size) + 256);
+    ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n < 0) return path;
+    std::string link(target.data(), static_cast<size_t>(n));
+    if (link.empty() || link[0] != '/') {
+      std::string parent = ParentOf(path);
+      link = parent.empty() ? link : (parent == "/" ? "/" : parent + "/") + link;
+    }
+    path = link;
+  }
+  return path;
 }

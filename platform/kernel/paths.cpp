@@ -1,6 +1,6 @@
 // From the program's 1251 paths to the file system's UTF-8 ones. Windows file names ignore
-// letter case and the program lowercases the paths it opens, so a component that does not
-// exist under its exact name is looked up in its directory without regard to case. Both
+// letter case, so a component that does not exist under its exact name is looked up in its
+// directory without regard to case. Both
 // '/' and '\' separate components; a path that exists exactly as written is taken as it is.
 #include "kernel/paths.h"
 

@@ -19,7 +19,7 @@ class LineListTest : public ::testing::Test {
   // A text in the arena, as editing makes one.
   LPSTR NewText(const std::string& s) {
     LPSTR text = nullptr;
-    EXPECT_EQ(LineListAllocText(&list, static_cast<short>(s.size()), &text), 0u);
+    EXPECT_EQ(LineListAllocText(&list, static_cast<WORD>(s.size()), &text), 0u);
     std::memcpy(text, s.c_str(), s.size() + 1);
     return text;
   }
@@ -117,7 +117,7 @@ TEST_F(LineListTest, The65thNodeGrowsThePoolAndTheFirst64StayPut) {
   for (int i = 0; i < 64; ++i, n = n->next) {
     EXPECT_EQ(n, nodes[i]);
     EXPECT_EQ(n->text, texts[i]);
-    EXPECT_EQ(n->capacity, static_cast<short>(texts[i].size()));
+    EXPECT_EQ(n->capacity, static_cast<WORD>(texts[i].size()));
   }
   EXPECT_EQ(n, node65);
   CheckLinks();
@@ -283,5 +283,36 @@ TEST_F(LineListTest, FirstTextWithoutArenaMakesOne) {
   EXPECT_EQ(got, GlobalLock(list.arena));
   GlobalUnlock(list.arena);
 }
+
+
+// Lines run up to the file limit of 65,535 bytes: lengths past 32,767 are no negative
+// numbers anywhere, in the node, the allocation or the free list.
+class LongTextLength : public LineListTest, public ::testing::WithParamInterface<WORD> {};
+
+TEST_P(LongTextLength, IsKeptWhole) {
+  WORD length = GetParam();
+  std::string text(length, 'v');
+  LineNode* node = LineListAppend(&list, NewText(text));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->capacity, length);
+  EXPECT_EQ(std::strlen(node->text), length);
+  LPSTR storage = node->text;
+  LineListReleaseText(&list, node);
+  ASSERT_NE(list.freeText, nullptr);
+  EXPECT_EQ(list.freeText->capacity, length);
+  LPSTR reused = nullptr;
+  EXPECT_EQ(LineListAllocText(&list, length, &reused), 0u);
+  EXPECT_EQ(reused, storage);
+  // Nothing free is large enough for one more: the arena grows by the whole length.
+  DWORD size = GlobalSize(list.arena);
+  LPSTR grown = nullptr;
+  EXPECT_EQ(LineListAllocText(&list, length, &grown), 0u);
+  EXPECT_EQ(GlobalSize(list.arena), size + length + 1);
+  EXPECT_EQ(grown, reinterpret_cast<LPSTR>(GlobalLock(list.arena)) + size);
+  GlobalUnlock(list.arena);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongTextLength,
+                         ::testing::Values(WORD{32767}, WORD{32768}, WORD{40000}, WORD{65535}));
 
 }  // namespace

@@ -1,8 +1,12 @@
 // A small program for the desktop end-to-end test: a window with an edit field and a push
 // button, logging the keys, characters, clicks, button presses and sizes that reach it to the file
 // named on the command line, and closing on WM_CLOSE.
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "win/platform.h"
@@ -104,6 +108,31 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   }
 }
 
+// With WRENFOLD_PROBE_X_ERROR=1: a request of this process fails as one for a window that
+// is already gone does (BadWindow in X_SendEvent), through the Xlib the back-end loaded.
+void ProvokeXError() {
+  const char* wanted = std::getenv("WRENFOLD_PROBE_X_ERROR");
+  if (!wanted || std::string(wanted) != "1") return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return;
+  auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(xlib, "XOpenDisplay"));
+  auto send = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(
+      dlsym(xlib, "XSendEvent"));
+  auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(xlib, "XSync"));
+  auto close = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XCloseDisplay"));
+  Display* display = open && send && sync && close ? open(nullptr) : nullptr;
+  if (display) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.format = 32;
+    send(display, static_cast<Window>(0x1fffffff), False, 0, &event);
+    sync(display, False);
+    close(display);
+    Note("x error provoked");
+  }
+  dlclose(xlib);
+}
+
 }  // namespace
 
 const ResourceSet* ProgramResources() {
@@ -132,6 +161,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   if (!main) return 4;
   ShowWindow(main, showCommand);
   UpdateWindow(main);
+  ProvokeXError();
 
   MSG msg;
   while (GetMessage(&msg, 0, 0, 0)) {

@@ -1,5 +1,6 @@
 // The enabled states and texts of the panel's buttons in each state of the panel.
 #include "tests/program/panel_fixture.h"
+#include "tests/program/shell_helpers.h"
 
 namespace {
 
@@ -130,5 +131,45 @@ INSTANTIATE_TEST_SUITE_P(
                                   {false, kDisable},
                                   {true, "Сор&тировка"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Right after a load the buttons are those of the first section, which is selected.
+struct LoadedCase {
+  const char* name;
+  std::vector<std::string> lines;  // as loaded
+  std::vector<std::string> revertedTo;  // written over the file and reverted to; empty: none
+  ButtonState toggle;
+};
+void PrintTo(const LoadedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ButtonsAfterLoad : public PanelTest, public ::testing::WithParamInterface<LoadedCase> {};
+
+TEST_P(ButtonsAfterLoad, NameWhatTheyDoToTheFirstSection) {
+  const LoadedCase& c = GetParam();
+  RunOn(c.lines, [&] {
+    if (!c.revertedTo.empty()) {
+      EditDefinition("b=2", "3");  // Revert waits for a change
+      ClickItem(SectionsList(), 0);
+      WriteFile("windows/test.ini", JoinLines(c.revertedTo));
+      headless::Key('R', MK_CONTROL);
+      Answer("OK");
+    }
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    ASSERT_EQ(Selection(SectionsList()), 0);
+    EXPECT_EQ(Button(IDC_TOGGLE), c.toggle);
+    EXPECT_EQ(Button(IDC_EDIT), (ButtonState{true, kEdit}));
+    EXPECT_EQ(Button(IDC_DELETE), (ButtonState{true, "&Удалить"}));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panel, ButtonsAfterLoad,
+    ::testing::Values(
+        LoadedCase{"CommentedHeaderFirst", {";[old]", "a=1", "[new]", "b=2"}, {}, {true, kEnable}},
+        LoadedCase{"ActiveHeaderFirst", {"[new]", "b=2", ";[old]"}, {}, {true, kDisable}},
+        LoadedCase{"RevertedToACommentedHeader", {"[new]", "b=2"}, {";[new]", ";b=2"},
+                   {true, kEnable}}),
+    [](const ::testing::TestParamInfo<LoadedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

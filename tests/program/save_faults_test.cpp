@@ -12,12 +12,21 @@ namespace fs = std::filesystem;
 const std::string LOADED = "[a]\r\nedit=me\r\nx=1\r\n";
 const std::string EDITED = "[a]\r\nedit=you\r\nx=1\r\n";
 
+enum class Left { NotLookedAt, Nothing, TheDocument };
+
+// Every name a temporary file may take: ~wrenfld.tmp, then ~wrenfld1.tmp to ~wrenfld99.tmp.
+std::vector<fs::path> TemporaryNames(const fs::path& dir) {
+  std::vector<fs::path> names{dir / "~wrenfld.tmp"};
+  for (int i = 1; i < 100; ++i) names.push_back(dir / ("~wrenfld" + std::to_string(i) + ".tmp"));
+  return names;
+}
+
 struct FaultCase {
   const char* name;
   std::function<void(const fs::path& dir)> arm;
   std::function<void(const fs::path& dir)> clear;
   const char* message;
-  bool temporaryHoldsTheDocument;  // what stays at ~wrenfld.tmp after the failure
+  Left temporary;  // what stays at ~wrenfld.tmp after the failure
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -40,8 +49,10 @@ TEST_P(SaveFault, LeavesTheFileAndTheChanges) {
     headless::Key(VK_RETURN);
     EXPECT_EQ(Modal(), 0);
     EXPECT_EQ(ReadFile(path), LOADED);
-    if (c.temporaryHoldsTheDocument) {
+    if (c.temporary == Left::TheDocument) {
       EXPECT_EQ(ReadFile(temporary.string()), EDITED);
+    } else if (c.temporary == Left::Nothing) {
+      EXPECT_FALSE(fs::exists(temporary));
     }
     EXPECT_TRUE(GreyItems(FILE_MENU_KEY, {IDM_SAVE}).empty()) << "still modified";
 
@@ -59,15 +70,29 @@ void Nothing(const fs::path&) {}
 INSTANTIATE_TEST_SUITE_P(
     Faults, SaveFault,
     ::testing::Values(
-        // Even root cannot create a file where a directory stands.
+        // Even root cannot create a file where a directory stands: every name is taken.
         FaultCase{"TemporaryCannotBeCreated",
-                  [](const fs::path& d) { fs::create_directory(d / "~wrenfld.tmp"); },
-                  [](const fs::path& d) { fs::remove(d / "~wrenfld.tmp"); },
-                  "Невозможно открыть файл.", false},
+                  [](const fs::path& d) {
+                    for (const fs::path& name : TemporaryNames(d)) fs::create_directory(name);
+                  },
+                  [](const fs::path& d) {
+                    for (const fs::path& name : TemporaryNames(d)) fs::remove(name);
+                  },
+                  "Невозможно открыть файл.", Left::NotLookedAt},
+        // A full disk: the partial temporary file is removed.
         FaultCase{"ShortWrite", [](const fs::path&) { TestFaultShortWrite(7); }, Nothing,
-                  "Ошибка записи файла. Диск полон?", false},
+                  "Ошибка записи файла. Диск полон?", Left::Nothing},
         FaultCase{"RenameFails", [](const fs::path&) { TestFaultRenameFails(true); }, Nothing,
-                  "Невозможно переименовать временный файл в оригинальный.", true}),
+                  "Невозможно переименовать временный файл в оригинальный.", Left::TheDocument},
+        // A file with another hard link is rewritten in place; the rewrite ends before its
+        // first byte, as a crash there would: the new bytes wait in the temporary file.
+        FaultCase{"InPlaceRewriteStops",
+                  [](const fs::path& d) {
+                    fs::create_hard_link(d / "test.ini", d / "other.ini");
+                    TestFaultRewriteStops(0);
+                  },
+                  Nothing, "Невозможно переименовать временный файл в оригинальный.",
+                  Left::TheDocument}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

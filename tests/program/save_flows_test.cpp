@@ -23,10 +23,17 @@ std::string ChangedOnDiskText(const std::string& path) {
 }
 
 // How another program changes the file while it is open.
+enum class Stamp {
+  Kept,         // rewritten in place: a new time, the size as it comes
+  MovedOn,      // and the time moved on a second
+  PutBack,      // rewritten, then size and time put back (touch -r)
+  RenamedOver,  // a new file with the old time renamed over it (a new inode)
+};
+
 struct OutsideChange {
   const char* name;
   std::string bytes;
-  bool newerTime;  // the modification time is moved on as well
+  Stamp stamp;
 };
 
 void PrintTo(const OutsideChange& c, std::ostream* os) {
@@ -35,13 +42,24 @@ void PrintTo(const OutsideChange& c, std::ostream* os) {
 
 void ChangeOnDisk(const std::string& path, const OutsideChange& change) {
   auto before = fs::last_write_time(path);
+  if (change.stamp == Stamp::RenamedOver) {
+    std::string fresh = path + ".new";
+    std::ofstream(fresh, std::ios::binary | std::ios::trunc) << change.bytes;
+    fs::last_write_time(fresh, before);
+    fs::rename(fresh, path);
+    return;
+  }
   std::ofstream(path, std::ios::binary | std::ios::trunc) << change.bytes;
-  if (change.newerTime) fs::last_write_time(path, before + std::chrono::seconds(1));
+  if (change.stamp == Stamp::MovedOn) fs::last_write_time(path, before + std::chrono::seconds(1));
+  if (change.stamp == Stamp::PutBack) fs::last_write_time(path, before);
 }
 
 const OutsideChange CHANGES[] = {
-    {"OtherSize", "[a]\r\nedit=other\r\nx=1\r\n", false},
-    {"SameSizeNewerTime", "[a]\r\nedit=ME\r\nx=1\r\n", true},
+    {"OtherSize", "[a]\r\nedit=other\r\nx=1\r\n", Stamp::Kept},
+    {"SameSizeNewerTime", "[a]\r\nedit=ME\r\nx=1\r\n", Stamp::MovedOn},
+    // Only the bytes tell these from the file as loaded.
+    {"SameSizeTimePutBack", "[a]\r\nedit=ME\r\nx=1\r\n", Stamp::PutBack},
+    {"RenamedOverWithTheOldTime", "[a]\r\nedit=ME\r\nx=1\r\n", Stamp::RenamedOver},
 };
 
 class SaveChangedOnDisk : public ProgramTest,
@@ -136,9 +154,9 @@ TEST_F(SaveFlow, SaveAsThenSaveWritesTheNewFile) {
     EXPECT_EQ(Modal(), 0) << "no 309 for the new file: " << ModalMessage();
   });
   EXPECT_EQ(ReadFile(path), LOADED);
-  // The name was typed in capitals; the program holds paths in lower case.
-  EXPECT_EQ(ReadFile((dir / "copy.ini").string()), "[a]\r\nedit=later\r\nx=1\r\n");
-  EXPECT_FALSE(fs::exists(dir / "Copy.INI"));
+  // The name keeps the letters it was typed with; the title shows it in small letters.
+  EXPECT_EQ(ReadFile((dir / "Copy.INI").string()), "[a]\r\nedit=later\r\nx=1\r\n");
+  EXPECT_FALSE(fs::exists(dir / "copy.ini"));
 }
 
 class SavePermissions : public ProgramTest, public ::testing::WithParamInterface<mode_t> {};
@@ -178,11 +196,11 @@ TEST_F(SaveFlow, SymbolicLinkStaysALink) {
   EXPECT_EQ(ReadFile(target), EDITED);
 }
 
-// The program lowers the letters of the path it opens; the save still goes to the file as
-// the disk spells it, not to a new file beside it.
+// A name given in other letters than the disk's finds the file; the save goes to the file
+// as the disk spells it, not to a new file beside it.
 TEST_F(SaveFlow, GoesToTheFileAsTheDiskSpellsIt) {
   std::string path = WriteFile("Настройки.INI", LOADED);
-  Run({path}, [&] {
+  Run({(dir / "настройки.ini").string()}, [&] {
     EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -настройки.ini");
     EditDefinition("edit=me", "you");
     headless::Key('S', MK_CONTROL);

@@ -308,6 +308,60 @@ TEST_F(DesktopTest, ProgramOpensItsWindowAndMenuAndClosesWithAltF4) {
   EXPECT_EQ(ReadFile(ini), before);
 }
 
+// Alt and a mnemonic of the menu bar open its popup while the focus is in the panel, and
+// the popup stays open when the keys are let go.
+TEST_F(DesktopTest, ProgramOpensMenusWithAltAndAMnemonic) {
+  const fs::path ini = dir_ / "win.ini";
+  fs::copy_file(WRENFOLD_SOURCE_DIR "/examples/win.ini", ini);
+  const pid_t program = Launch({WRENFOLD_PROGRAM, ini.string()});
+  ASSERT_GT(program, 0);
+  const std::vector<std::string> main = WaitForWindows(program, 1);
+  if (main.empty()) {
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    FAIL() << "no window appeared";
+  }
+  Xdotool("windowfocus --sync " + main[0]);
+  for (const char* key : {"alt+a", "alt+g", "alt+v"}) {
+    Xdotool(std::string("key ") + key);
+    EXPECT_EQ(WaitForWindows(program, 2).size(), 2u) << key << ": no popup appeared";
+    usleep(500 * 1000);
+    const auto open =
+        Lines(Shell("xdotool search --onlyvisible --pid " + std::to_string(program)).text);
+    EXPECT_EQ(open.size(), 2u) << key << ": the popup did not stay open";
+    Xdotool("key Escape Escape");
+    EXPECT_EQ(WaitForWindows(program, 1).size(), 1u) << key << ": the menu did not close";
+  }
+  Xdotool("key alt+F4");
+  EXPECT_EQ(WaitForExit(program), 0);
+}
+
+// An X error (here a request for a window that is gone, as one being destroyed gives at a
+// close) must not end a program: it runs on, closes with Alt+F4 and ends with 0.
+TEST_F(DesktopTest, XErrorDoesNotEndTheProgram) {
+  const fs::path log = dir_ / "probe.log";
+  const fs::path errors = dir_ / "errors.txt";
+  setenv("WRENFOLD_PROBE_X_ERROR", "1", 1);
+  const pid_t probe = Launch({SDL_PROBE, log.string()}, errors);
+  unsetenv("WRENFOLD_PROBE_X_ERROR");
+  ASSERT_GT(probe, 0);
+  const std::vector<std::string> windows = WaitForWindows(probe, 1);
+  if (windows.empty()) {
+    kill(probe, SIGKILL);
+    waitpid(probe, nullptr, 0);
+    FAIL() << "no window appeared: " << ReadFile(errors);
+  }
+  for (int i = 0; i < 100 && !Contains(ReadLines(log), "x error provoked"); ++i) usleep(50 * 1000);
+  ASSERT_TRUE(Contains(ReadLines(log), "x error provoked")) << ReadFile(errors);
+  Xdotool("windowfocus --sync " + windows[0]);
+  Xdotool("key alt+F4");
+  EXPECT_EQ(WaitForExit(probe), 0) << ReadFile(errors);
+  EXPECT_TRUE(Contains(ReadLines(log), "close"));
+  for (const std::string& line : ReadLines(errors)) {
+    EXPECT_EQ(line.find("X Error of failed request"), std::string::npos) << line;
+  }
+}
+
 // With no display to reach, the program says so in one line and ends with an error instead
 // of running where nobody can see it.
 TEST_F(DesktopTest, ProgramWithoutReachableDisplaySaysSoAndFails) {

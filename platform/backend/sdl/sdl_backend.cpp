@@ -1,6 +1,8 @@
 // The desktop back-end: one SDL window per top-level window, drawn from the layer's
 // framebuffer through the window surface (no GPU needed, so it runs under Xvfb too).
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +52,26 @@ bool ExitAfterFirstPaintWanted() {
   return v && std::string_view(v) == "1";
 }
 
+// Xlib's own handler ends the process on any X error. Requests may meet windows that are
+// already gone (one being destroyed, or destroyed by another client), which must never end
+// the program: the error is noted and the request counts as done.
+int NoteXError(Display*, XErrorEvent* error) {
+  std::fprintf(stderr, "wrenfold: X error %u ignored (request %u.%u)\n",
+               static_cast<unsigned>(error->error_code), static_cast<unsigned>(error->request_code),
+               static_cast<unsigned>(error->minor_code));
+  return 0;
+}
+
+// Installed before SDL opens the display, so that SDL's own handler, which passes errors on
+// to the one it found, and the one it puts back when it quits, are this one. SDL loads the
+// same Xlib itself, so the program needs no link to it.
+void InstallXErrorHandler() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!xlib) return;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) set(&NoteXError);
+}
+
 class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override { Stop(); }
@@ -71,6 +93,7 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Wrenfold");
+    if (std::getenv("DISPLAY")) InstallXErrorHandler();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return false;
     started_ = true;
     // X11 has a fast native window surface; a GL texture path would only add a GPU
@@ -338,6 +361,30 @@ class SdlBackend final : public Backend {
     return w && w->popup;
   }
 
+  // When the keyboard moves between two of our windows (a popup takes it as it is shown,
+  // without a window manager), SDL releases every held key and then presses the held
+  // modifiers again. True for such a release whose press follows in the queue: the layer
+  // sees neither, since an Alt released and pressed again would close the menu just opened.
+  bool ReleasedForHandOver(const SDL_KeyboardEvent& up) {
+    SDL_Event queued[64];
+    const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    bool handedOver = false;
+    for (int i = 0; i < n; ++i) {
+      const SDL_Event& e = queued[i];
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED &&
+          FromId(e.window.windowID)) {
+        handedOver = true;
+      }
+      if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
+          e.key.keysym.scancode == up.keysym.scancode) {
+        if (!handedOver || e.type != SDL_KEYDOWN) return false;
+        pressedAgain_ = up.keysym.scancode;
+        return true;
+      }
+    }
+    return false;
+  }
+
   // The program waits for input with a framed window shown and presented: its first paint
   // is complete.
   bool FramedWindowOnScreen() const {
@@ -373,6 +420,11 @@ class SdlBackend final : public Backend {
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        if (e.type == SDL_KEYUP && ReleasedForHandOver(e.key)) break;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == pressedAgain_) {
+          pressedAgain_ = SDL_SCANCODE_UNKNOWN;
+          break;
+        }
         const WORD vk = sdl::VirtualKeyFromSdl(e.key.keysym);
         const HWND top = KeyboardWindow(e.key.windowID);
         if (vk && top) input::Key(top, vk, e.type == SDL_KEYDOWN);
@@ -479,6 +531,7 @@ class SdlBackend final : public Backend {
   std::unordered_map<Uint32, HWND> byId_;
   HWND focused_ = 0;   // the framed window that last had the keyboard
   HWND reported_ = 0;  // the window the layer was last told has the focus
+  SDL_Scancode pressedAgain_ = SDL_SCANCODE_UNKNOWN;  // a press of a hand-over, to drop
 };
 
 }  // namespace

@@ -108,6 +108,20 @@ int DeleteFile(LPCSTR path);
 BOOL FlushFile(HFILE file);                    // to the disk (fsync)
 DWORD FileSizeOf(HFILE file);
 int64_t FileModifiedNanoseconds(HFILE file);  // full resolution; 0 when unknown
+// Creates a temporary file for writing in the directory of target: exclusively, never
+// through a link, with target's permission bits when it exists, and locked against other
+// instances while it is open. It is named name, or, when a link, a directory, another
+// user's or another instance's file stands there, name with a number from 1 to 99 before
+// its extension. The 1251 path goes to chosen (size bytes). HFILE_ERROR when none is free.
+HFILE CreateTemporaryFile(LPCSTR target, LPCSTR name, LPSTR chosen, UINT size);
+// False for a file that may not be written: read-only (no write bit, for every user, as on
+// Windows), not writable by this user, or no regular file. True when it does not exist.
+BOOL FileWritable(LPCSTR path);
+// 0 when target holds the bytes of the complete, flushed temporary file and the temporary
+// file is gone. A target that is not writable is refused. A target of another owner or
+// group, or with other hard links, is rewritten in place, keeping them; otherwise the
+// temporary file is renamed over it. On failure the temporary file stays.
+int ReplaceFile(LPCSTR temporary, LPCSTR target);
 
 // ---- Fault injection, used only by tests --------------------------------------------
 // The next _lwrite writes only this many bytes (negative: no fault).
@@ -116,3 +130,6 @@ void TestFaultShortWrite(int bytesWritten);
 void TestFaultRenameFails(bool fail);
 // The next GlobalAlloc, or GlobalReAlloc that grows a block, fails.
 void TestFaultAllocFails(bool fail);
+// The next in-place rewrite of ReplaceFile stops after this many bytes and fails, as if the
+// program had ended there (negative: no fault).
+void TestFaultRewriteStops(long bytesWritten);

@@ -1,0 +1,163 @@
+// The temporary file of a save and its replacing of the target: names, locks, modes, links,
+// read-only and special files, the in-place rewrite and its fault; content hashes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/krnl.h"
+#include "temp_dir.h"
+#include "win/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Created {
+  HFILE file;
+  std::string path;
+};
+
+Created Create(const std::string& target) {
+  char chosen[300];
+  HFILE file = CreateTemporaryFile(target.c_str(), "~wrenfld.tmp", chosen, sizeof chosen);
+  return {file, file == HFILE_ERROR ? "" : chosen};
+}
+
+bool Locked(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY);
+  bool locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+  if (fd >= 0) close(fd);
+  return locked;
+}
+
+TEST(TemporaryFile, TakesTheNameWhenFreeLockedWithTheTargetsMode) {
+  TempDir dir;
+  std::string target = dir.Write("test.ini");
+  chmod(target.c_str(), 0640);
+  Created t = Create(target);
+  ASSERT_NE(t.file, HFILE_ERROR);
+  EXPECT_EQ(t.path, dir.path() + "/~wrenfld.tmp");
+  struct stat st {};
+  ASSERT_EQ(stat(t.path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_TRUE(Locked(t.path));
+  // A second instance gets a name of its own while the first holds its file.
+  Created second = Create(target);
+  ASSERT_NE(second.file, HFILE_ERROR);
+  EXPECT_EQ(second.path, dir.path() + "/~wrenfld1.tmp");
+  _lclose(second.file);
+  _lclose(t.file);
+  EXPECT_FALSE(Locked(t.path));
+}
+
+TEST(TemporaryFile, ALeftoverIsReplacedByANewFile) {
+  TempDir dir;
+  std::string target = dir.Write("test.ini");
+  std::string leftover = dir.Write("~wrenfld.tmp", "old bytes");
+  struct stat before {};
+  stat(leftover.c_str(), &before);
+  int keep = open(leftover.c_str(), O_RDONLY);  // keeps the old inode from being reused
+  Created t = Create(target);
+  ASSERT_NE(t.file, HFILE_ERROR);
+  EXPECT_EQ(t.path, leftover);
+  struct stat after {};
+  stat(leftover.c_str(), &after);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, 0);
+  _lclose(t.file);
+  close(keep);
+}
+
+TEST(TemporaryFile, NoNameLeftFails) {
+  TempDir dir;
+  std::string target = dir.Write("test.ini");
+  dir.MakeDirectory("~wrenfld.tmp");
+  for (int i = 1; i < 100; ++i) dir.MakeDirectory("~wrenfld" + std::to_string(i) + ".tmp");
+  EXPECT_EQ(Create(target).file, HFILE_ERROR);
+}
+
+TEST(FileWritable, RefusesReadOnlyAndSpecialFiles) {
+  TempDir dir;
+  std::string plain = dir.Write("plain.ini");
+  std::string readOnly = dir.Write("ro.ini");
+  chmod(readOnly.c_str(), 0444);
+  std::string fifo = dir.path() + "/pipe.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_TRUE(FileWritable(plain.c_str()));
+  EXPECT_TRUE(FileWritable((dir.path() + "/new.ini").c_str()));
+  EXPECT_FALSE(FileWritable(readOnly.c_str()));
+  EXPECT_FALSE(FileWritable(fifo.c_str()));
+  EXPECT_FALSE(FileWritable("/dev/null"));
+  EXPECT_FALSE(FileWritable(dir.path().c_str()));
+}
+
+TEST(ReplaceFile, AHardLinkedTargetIsRewrittenInPlace) {
+  TempDir dir;
+  std::string target = dir.Write("test.ini", "old and longer");
+  fs::create_hard_link(target, dir.path() + "/other.ini");
+  struct stat before {};
+  stat(target.c_str(), &before);
+  std::string temporary = dir.Write("~wrenfld.tmp", "new");
+  ASSERT_EQ(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  struct stat after {};
+  stat(target.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(dir.Read("other.ini"), "new");
+  EXPECT_FALSE(fs::exists(temporary));
+}
+
+TEST(ReplaceFile, AStoppedRewriteKeepsTheTemporaryFile) {
+  TempDir dir;
+  std::string target = dir.Write("test.ini", "old bytes");
+  fs::create_hard_link(target, dir.path() + "/other.ini");
+  std::string temporary = dir.Write("~wrenfld.tmp", "NEW BYTES");
+  TestFaultRewriteStops(3);
+  EXPECT_NE(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  EXPECT_EQ(dir.Read("~wrenfld.tmp"), "NEW BYTES");
+  EXPECT_EQ(dir.Read("test.ini"), "NEW bytes");  // where the rewrite stopped
+  ASSERT_EQ(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  EXPECT_EQ(dir.Read("other.ini"), "NEW BYTES");
+}
+
+TEST(ReplaceFile, ARenameReplacesAPlainTargetAndRefusesAReadOnlyOne) {
+  TempDir dir;
+  std::string target = dir.Write("test.ini", "old");
+  std::string temporary = dir.Write("~wrenfld.tmp", "new");
+  ASSERT_EQ(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  EXPECT_EQ(dir.Read("test.ini"), "new");
+  std::string readOnly = dir.Write("ro.ini", "kept");
+  chmod(readOnly.c_str(), 0444);
+  temporary = dir.Write("~wrenfld.tmp", "new");
+  EXPECT_NE(ReplaceFile(temporary.c_str(), readOnly.c_str()), 0);
+  EXPECT_EQ(dir.Read("ro.ini"), "kept");
+  EXPECT_TRUE(fs::exists(temporary));
+}
+
+TEST(OpenFile, RefusesAFifoWithoutWaitingForAWriter) {
+  TempDir dir;
+  std::string fifo = dir.path() + "/pipe.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  OFSTRUCT of{};
+  EXPECT_EQ(OpenFile(fifo.c_str(), &of, OF_READ | OF_SHARE_DENY_WRITE), HFILE_ERROR);
+  EXPECT_EQ(OpenFile("/dev/null", &of, OF_READ), HFILE_ERROR);
+}
+
+TEST(KrnlHash, IsFnv1aAndContinues) {
+  EXPECT_EQ(KrnlHashBytes(KRNL_HASH_START, "", 0), 0xcbf29ce484222325ULL);
+  EXPECT_EQ(KrnlHashBytes(KRNL_HASH_START, "a", 1), 0xaf63dc4c8601ec8cULL);
+  uint64_t split = KrnlHashBytes(KrnlHashBytes(KRNL_HASH_START, "ab", 2), "c", 1);
+  EXPECT_EQ(split, KrnlHashBytes(KRNL_HASH_START, "abc", 3));
+  TempDir dir;
+  std::string path = dir.Write("f.ini", "abc");
+  HFILE file = _lopen(path.c_str(), READ);
+  uint64_t hash = 0;
+  ASSERT_TRUE(KrnlFileHash(file, &hash));
+  _lclose(file);
+  EXPECT_EQ(hash, split);
+}
+
+}  // namespace
