@@ -218,9 +218,13 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     if (at < 0 || ftruncate(file, at) != 0) return static_cast<UINT>(HFILE_ERROR);
     return 0;
   }
-  if (!WriteAll(file, static_cast<const char*>(buffer), count)) {
-    return static_cast<UINT>(HFILE_ERROR);
+  const char* bytes = static_cast<const char*>(buffer);
+  UINT first = StopArmed(TEST_STOP_WRITING) ? count / 2 : 0;
+  if (first > 0) {
+    if (!WriteAll(file, bytes, first)) return static_cast<UINT>(HFILE_ERROR);
+    StopIfArmed(TEST_STOP_WRITING);
   }
+  if (!WriteAll(file, bytes + first, count - first)) return static_cast<UINT>(HFILE_ERROR);
   return count;
 }
 
@@ -247,6 +251,7 @@ int RenameFile(LPCSTR from, LPCSTR to) {
     mode = old.st_mode & 07777;
     if (chmod(source.c_str(), mode) != 0) return -1;
   }
+  StopIfArmed(TEST_STOP_BEFORE_RENAME);
   if (rename(source.c_str(), target.c_str()) == 0) return 0;
   if (errno == EXDEV) return MoveAcross(source, target, mode);
   return -1;
@@ -258,6 +263,7 @@ int DeleteFile(LPCSTR path) {
 }
 
 BOOL FlushFile(HFILE file) {
+  StopIfArmed(TEST_STOP_BEFORE_FLUSH);
   return fsync(file) == 0;
 }
 
