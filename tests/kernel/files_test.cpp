@@ -186,8 +186,7 @@ class RenameAcross : public ::testing::TestWithParam<AcrossCase> {};
 TEST_P(RenameAcross, CopiesIntoANewFileOfItsOwn) {
   const AcrossCase& c = GetParam();
   TempDir here;
-  const std::filesystem::path away =
-      "/dev/shm/wrenfold-across-" + std::to_string(getpid());
+  const std::filesystem::path away = "/dev/shm/wrenfold-across-" + std::to_string(getpid());
   struct stat a {};
   struct stat b {};
   if (stat(here.path().c_str(), &a) != 0 || stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev) {
@@ -230,5 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AcrossCase{"NothingInTheWay", "", false},
                       AcrossCase{"HardLinkAtTheTemporaryName", "~wrenfld.tmp", true},
                       AcrossCase{"LinkAtTheTemporaryName", "~wrenfld.tmp", false},
-                      AcrossCase{"HardLinkAtTheTargetsNameWithASuffix", "a.ini.wrenfold-tmp", true}),
+                      AcrossCase{"HardLinkAtTheTargetsNameWithASuffix", "a.ini.wrenfold-tmp",
+                                 true}),
     [](const ::testing::TestParamInfo<AcrossCase>& info) { return std::string(info.param.name); });

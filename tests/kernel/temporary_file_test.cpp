@@ -156,8 +156,8 @@ const PendingCase PENDING_CASES[] = {
        fs::create_symlink("victim.txt", d.path() + "/test.ini.wrenfold-rewrite");
      },
      FALSE, "torn", true},
-    {"ADirectoryIsLeftAlone", [](const TempDir& d) { d.MakeDirectory("test.ini.wrenfold-rewrite"); },
-     FALSE, "torn", true},
+    {"ADirectoryIsLeftAlone",
+     [](const TempDir& d) { d.MakeDirectory("test.ini.wrenfold-rewrite"); }, FALSE, "torn", true},
 };
 
 class FinishRewrite : public ::testing::TestWithParam<PendingCase> {};

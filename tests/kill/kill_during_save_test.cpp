@@ -2,8 +2,8 @@
 // where a save can be stopped. After every kill the file holds the complete bytes of the last
 // save or of the one under way -- or, when the kill cut a rewrite in place short, those new
 // bytes wait complete beside it and the next start completes the rewrite --, the next start
-// opens it, and the next save leaves no temporary file behind. WRENFOLD_KILLS sets the number of kills (30 by default) and
-// WRENFOLD_KILL_SEED the seed of the random moments.
+// opens it, and the next save leaves no temporary file behind. WRENFOLD_KILLS sets the number of
+// kills (30 by default) and WRENFOLD_KILL_SEED the seed of the random moments.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -151,9 +151,9 @@ const Round ROUNDS[] = {
 
 struct Outcome {
   int kills = 0;
-  int old = 0;        // the file held the last completed save
-  int fresh = 0;      // it held the save under way
-  int leftovers = 0;  // a temporary file was left behind
+  int old = 0;               // the file held the last completed save
+  int fresh = 0;             // it held the save under way
+  int leftovers = 0;         // a temporary file was left behind
   int completedAtStart = 0;  // of them: a rewrite in place, completed by the next start
 };
 
@@ -249,9 +249,10 @@ TEST(KillDuringSave, FileIsAlwaysWholeAndOpensAgain) {
   for (const Round& round : ROUNDS) {
     const Outcome& o = outcomes[&round];
     total += o.kills;
-    std::printf("%-50s kills %4d  old %4d  new %4d  temporary left %4d"
-                "  rewrite completed at start %4d\n",
-                round.name, o.kills, o.old, o.fresh, o.leftovers, o.completedAtStart);
+    std::printf(
+        "%-50s kills %4d  old %4d  new %4d  temporary left %4d"
+        "  rewrite completed at start %4d\n",
+        round.name, o.kills, o.old, o.fresh, o.leftovers, o.completedAtStart);
   }
   std::printf("%d kills, seed %u: every file whole, opened again and saved again\n", total, seed);
   fs::remove_all(dir);

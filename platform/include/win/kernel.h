@@ -105,7 +105,7 @@ UINT WinExec(LPCSTR commandLine, UINT show);
 // bits, and a target that is a symbolic link stays one (the file it names is replaced).
 int RenameFile(LPCSTR from, LPCSTR to);
 int DeleteFile(LPCSTR path);
-BOOL FlushFile(HFILE file);                    // to the disk (fsync)
+BOOL FlushFile(HFILE file);  // to the disk (fsync)
 DWORD FileSizeOf(HFILE file);
 int64_t FileModifiedNanoseconds(HFILE file);  // full resolution; 0 when unknown
 // Creates a temporary file for writing in the directory of target: exclusively, never
