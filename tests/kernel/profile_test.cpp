@@ -128,6 +128,19 @@ TEST(Profile, TruncatesToTheBuffer) {
   EXPECT_STREQ(out, "abc");
 }
 
+TEST(Profile, ListsCutOffStayInTheBuffer) {
+  TempDir dir;
+  std::string file = dir.Write("l.ini", "[a]\r\n[b]\r\n[]\r\n[]\r\n[c]\r\n");
+  // Sizes at which a name ends exactly at the last byte or one before it.
+  for (int size : {2, 3, 4, 5}) {
+    std::string out(static_cast<size_t>(size) + 4, 'x');
+    int n = GetPrivateProfileString(nullptr, nullptr, "", out.data(), size, file.c_str());
+    EXPECT_EQ(n, size - 2) << size;
+    EXPECT_EQ(out.substr(static_cast<size_t>(size) - 2, 2), std::string(2, '\0')) << size;
+    EXPECT_EQ(out.substr(static_cast<size_t>(size)), "xxxx") << "written past the buffer at " << size;
+  }
+}
+
 TEST(Profile, NullKeyListsTheKeysOfTheSection) {
   TempDir dir;
   std::string file = dir.Write("sample.ini", Ansi(kSample));
