@@ -80,6 +80,7 @@ UINT LoadDocument(HWND panel) {
   HFILE file = KrnlOpenFile(CurrentPath, &of, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) {
     EmptyLists(panel);
+    UpdatePanelButtons(panel);
     return 207;
   }
   // The full path comes back in the OEM code page; take it only when the path survives
@@ -114,5 +115,7 @@ UINT LoadDocument(HWND panel) {
     EmptyLists(panel);
   }
   _lclose(file);
+  // The buttons follow the new selection and its line, as after any change of them.
+  UpdatePanelButtons(panel);
   return result;
 }
