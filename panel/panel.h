@@ -21,6 +21,8 @@ extern HWND CurrentList;
 extern WORD EditedItem;
 extern WindowProcPtr SavedListProc;
 extern WORD FinishGuard;
+// The item of the sections list whose lines the definitions list shows (LB_ERR for none).
+extern LRESULT ShownSection;
 
 BOOL INIFILEDLG(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT INIFILELISTWNDPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam);

@@ -233,6 +233,27 @@ TEST_F(PanelTest, ARefusedTextKeepsTheSelectionsAndTheCurrentList) {
   });
 }
 
+// A double click on another section while a line's text is refused: the second click moves
+// the sections list's selection after the first refusal; it goes back to the section on show.
+TEST_F(PanelTest, ARefusedTextKeepsTheSectionOnShowAfterADoubleClick) {
+  RunOn(kEveryKindLines, [] {
+    SelectDefinition(0, 1);
+    headless::Key(VK_RETURN);
+    ReplaceEditorText("key");
+    DoubleClickItem(SectionsList(), 3);
+    for (int boxes = 0; Modal() && boxes < 6; ++boxes) {
+      EXPECT_EQ(ModalMessage(), k213);
+      Answer("OK");
+    }
+    EXPECT_EQ(Modal(), 0);
+    ASSERT_NE(Editor(), 0);
+    EXPECT_EQ(CurrentList, DefinitionsList());
+    EXPECT_EQ(Selection(SectionsList()), 0);
+    EXPECT_EQ(ItemData(DefinitionsList()).front(), 3);
+    ExpectListsInStep();
+  });
+}
+
 // The same from the sections list with a double click on a line: neither click may make the
 // definitions list current, or open an editor there, while the sections list still holds
 // the refused editor.
