@@ -52,6 +52,7 @@ const std::string& ScratchDir() {
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path / "windows");
     std::filesystem::create_directories(path / "config" / "wrenfold");
+    std::atexit([] { std::filesystem::remove_all(ScratchDir()); });
     return path.string();
   }();
   return dir;
