@@ -46,16 +46,18 @@ void ServeJobs() {
 }  // namespace
 
 const std::string& ScratchDir() {
-  static const std::string dir = [] {
+  // Never destroyed: the exit handlers below still need it.
+  static const std::string* dir = [] {
     std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("wrenfold-fuzz-" + std::to_string(::getpid()));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path / "windows");
     std::filesystem::create_directories(path / "config" / "wrenfold");
+    auto* made = new std::string(path.string());
     std::atexit([] { std::filesystem::remove_all(ScratchDir()); });
-    return path.string();
+    return made;
   }();
-  return dir;
+  return *dir;
 }
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
