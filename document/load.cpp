@@ -89,6 +89,7 @@ UINT LoadDocument(HWND panel) {
   HFILE file = KrnlOpenFile(CurrentPath, &of, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) {
     EmptyLists(panel);
+    UpdatePanelButtons(panel);
     return 207;
   }
   // The full path comes back in the OEM code page; take it only when the path survives
@@ -115,7 +116,7 @@ UINT LoadDocument(HWND panel) {
     }
     SendMessage(sections, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(sections, nullptr, TRUE);
-    if (result == 0) FollowSectionsSelection(panel);
+    if (result == 0) FillDefinitionsList(panel);
   }
   if (result != 0) {
     LineListFree(&Document);
@@ -124,5 +125,7 @@ UINT LoadDocument(HWND panel) {
   }
   if (result != 0) DocumentHasBom = false;
   _lclose(file);
+  // The buttons follow the new selection and its line, as after any change of them.
+  UpdatePanelButtons(panel);
   return result;
 }

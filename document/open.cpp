@@ -128,6 +128,12 @@ void SelectSectionAndKey(HWND mainWindow, const std::string& section, const std:
   } else {
     // The new header gets its brackets from AddLine; a name typed with them is the same name.
     std::string name = section.front() == '[' ? HeaderName(section.c_str()) : section;
+    // A name that would not make a header (a ']' inside it, say) would put a line that is
+    // no header into the sections list.
+    if (!(ClassifyLine(("[" + name + "]").c_str()) & LINE_SECTION)) {
+      ShowError(PanelWindow, 212);
+      return;
+    }
     UINT error = AddLine(PanelWindow, name.c_str());
     if (error) ShowError(PanelWindow, error);
   }
@@ -140,6 +146,11 @@ void SelectSectionAndKey(HWND mainWindow, const std::string& section, const std:
   if (match != LB_ERR) {
     SendMessage(definitions, LB_SETCURSEL, static_cast<WPARAM>(match), 0);
   } else {
+    // A key that would make a header ("[a];", say) would end the section in the middle.
+    if (ClassifyLine((key + "=").c_str()) & LINE_SECTION) {
+      ShowError(PanelWindow, 213);
+      return;
+    }
     // AddLine puts the "=" behind the key and opens the new line for editing.
     UINT error = AddLine(PanelWindow, key.c_str());
     if (error) ShowError(PanelWindow, error);

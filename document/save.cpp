@@ -178,7 +178,8 @@ BOOL QuerySave() {
       }
     }
   }
-  ClearDocumentModified();
+  // An answer No is no save: the caller's load clears the state, and should the caller
+  // stop short (the Open dialog cancelled), the changes are still on show and stay marked.
   return TRUE;
 }
 

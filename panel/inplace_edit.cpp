@@ -150,7 +150,9 @@ WORD BeginEdit(HWND panel) {
 }
 
 WORD FinishEdit(HWND panel, WORD mode) {
-  if (FinishGuard) return 1;
+  // Reached again from a message box of the finish under way: an editor that is still open
+  // has not finished, or the caller would act on the other list beside it.
+  if (FinishGuard) return InPlaceEditor() ? 0 : 1;
   FinishGuard = 1;
   WORD result = 1;
   HWND editor = InPlaceEditor();

@@ -21,6 +21,8 @@ extern HWND CurrentList;
 extern WORD EditedItem;
 extern WindowProcPtr SavedListProc;
 extern WORD FinishGuard;
+// The item of the sections list whose lines the definitions list shows (LB_ERR for none).
+extern LRESULT ShownSection;
 
 BOOL INIFILEDLG(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT INIFILELISTWNDPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
@@ -28,9 +30,6 @@ void InitPanel(HWND panel);
 void LayoutPanel(HWND panel);
 void FillDefinitionsList(HWND panel);
 void UpdatePanelButtons(HWND panel);
-// After the sections list was filled anew (loading, sorting): the definitions of its
-// selected section, and the buttons for what is selected.
-void FollowSectionsSelection(HWND panel);
 void MarkCurrentList(HWND panel);
 HWND CreatePanel(HWND mainWindow);  // the modeless dialog 14
 

@@ -43,6 +43,11 @@ void ListNotification(HWND panel, int id, WORD code, HWND list) {
         UpdatePanelButtons(panel);
       } else {
         SendMessage(CurrentList, LB_SETCURSEL, EditedItem, 0);
+        // A click into the sections list moved its selection while the edit in the other
+        // list was refused: it goes back to the section whose lines are on show.
+        if (id == IDC_SECTIONS && list != CurrentList) {
+          SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(ShownSection), 0);
+        }
       }
       break;
     case LBN_DBLCLK:

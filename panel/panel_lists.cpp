@@ -28,12 +28,15 @@ void Enable(HWND panel, int id, bool enable) {
 
 }  // namespace
 
+LRESULT ShownSection = LB_ERR;
+
 void FillDefinitionsList(HWND panel) {
   HWND definitions = GetDlgItem(panel, IDC_DEFS);
   HWND sections = GetDlgItem(panel, IDC_SECTIONS);
   SendMessage(definitions, WM_SETREDRAW, FALSE, 0);
   SendMessage(definitions, LB_RESETCONTENT, 0, 0);
   LRESULT selected = SendMessage(sections, LB_GETCURSEL, 0, 0);
+  ShownSection = selected;
   if (selected != LB_ERR) {
     WORD index = LOWORD(SendMessage(sections, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
     LineNode* header = LineListAt(&Document, index);
@@ -78,11 +81,6 @@ void UpdatePanelButtons(HWND panel) {
     Enable(panel, IDC_TOGGLE, hasSelection);
     Enable(panel, IDC_ADD, true);
   }
-}
-
-void FollowSectionsSelection(HWND panel) {
-  FillDefinitionsList(panel);
-  UpdatePanelButtons(panel);
 }
 
 void MarkCurrentList(HWND panel) {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int PICTURE_SIZE = 32;
 constexpr int SPACING = 1;
-constexpr DWORD STYLE_BITS = BBS_TEXT | BBS_PICTURE;
 
 struct Button {
   WORD command;

@@ -200,6 +200,10 @@ int CopyList(const std::vector<std::string>& names, LPSTR out, int size) {
       if (room > 0) {
         memcpy(out + used, name.data(), static_cast<size_t>(room));
         used += room;
+      } else {
+        // The previous name filled the buffer to its last byte: the two closing zeros
+        // take the last two.
+        used = size - 2;
       }
       out[used] = '\0';
       out[used + 1] = '\0';

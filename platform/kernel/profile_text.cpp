@@ -92,15 +92,26 @@ size_t FindKeyLine(std::string_view image, const std::vector<Line>& lines,
   return std::string_view::npos;
 }
 
+// Only a line end with LF ends a line for a reader; a lone CR at the end of the file does not.
+bool EndsWithLf(std::string_view image, const Line& line) {
+  return line.end > line.contentEnd && image[line.end - 1] == '\n';
+}
+
 // The line end new lines get: that of the given line, else the file's first, else CR LF.
 std::string LineEndFor(std::string_view image, const std::vector<Line>& lines, size_t prefer) {
-  if (prefer < lines.size() && lines[prefer].end > lines[prefer].contentEnd)
+  if (prefer < lines.size() && EndsWithLf(image, lines[prefer]))
     return std::string(
         image.substr(lines[prefer].contentEnd, lines[prefer].end - lines[prefer].contentEnd));
   for (const Line& line : lines)
-    if (line.end > line.contentEnd)
+    if (EndsWithLf(image, line))
       return std::string(image.substr(line.contentEnd, line.end - line.contentEnd));
   return "\r\n";
+}
+
+// What a last line without LF needs before text can follow it: a lone CR only lacks its LF.
+std::string Terminator(std::string_view image, const Line& line, const std::string& eol) {
+  if (EndsWithLf(image, line)) return {};
+  return line.end > line.contentEnd ? "\n" : eol;
 }
 
 std::string Splice(std::string_view image, size_t from, size_t to, std::string_view with) {
@@ -176,7 +187,7 @@ std::string SetValue(std::string_view image, std::string_view section, std::stri
     std::string eol = LineEndFor(image, lines, lines.size());
     std::string out(image);
     if (!lines.empty()) {
-      if (lines.back().end == lines.back().contentEnd) out += eol;
+      out += Terminator(image, lines.back(), eol);
       if (!Trim(Content(image, lines.back())).empty()) out += eol;
     }
     out.append("[").append(Trim(section)).append("]").append(eol);
@@ -200,7 +211,7 @@ std::string SetValue(std::string_view image, std::string_view section, std::stri
   std::string eol = LineEndFor(image, lines, range.header);
   std::string text = std::string(key) + "=" + std::string(value) + eol;
   const Line& prev = lines[after];
-  if (prev.end == prev.contentEnd) text.insert(0, eol);  // the last line had no line end
+  text.insert(0, Terminator(image, prev, eol));  // the last line may have no line end
   return Splice(image, prev.end, prev.end, text);
 }
 

@@ -118,6 +118,8 @@ bool FetchMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove, boo
       }
       const MSG& m = it->msg;
       if (m.hwnd && !Find(m.hwnd)) {
+        // The key still went down or up, even if its window is gone.
+        SyncKeyState(m);
         it = g_queue.erase(it);
         continue;
       }
@@ -167,10 +169,13 @@ bool FetchMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove, boo
 
 void RemoveMessagesFor(HWND hwnd) {
   for (auto it = g_queue.begin(); it != g_queue.end();) {
-    if (!it->action && it->msg.hwnd == hwnd)
+    if (!it->action && it->msg.hwnd == hwnd) {
+      // A key typed into the window still goes up: Shift must not stay held.
+      SyncKeyState(it->msg);
       it = g_queue.erase(it);
-    else
+    } else {
       ++it;
+    }
   }
 }
 

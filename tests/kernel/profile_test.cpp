@@ -128,6 +128,19 @@ TEST(Profile, TruncatesToTheBuffer) {
   EXPECT_STREQ(out, "abc");
 }
 
+TEST(Profile, ListsCutOffStayInTheBuffer) {
+  TempDir dir;
+  std::string file = dir.Write("l.ini", "[a]\r\n[b]\r\n[]\r\n[]\r\n[c]\r\n");
+  // Sizes at which a name ends exactly at the last byte or one before it.
+  for (int size : {2, 3, 4, 5}) {
+    std::string out(static_cast<size_t>(size) + 4, 'x');
+    int n = GetPrivateProfileString(nullptr, nullptr, "", out.data(), size, file.c_str());
+    EXPECT_EQ(n, size - 2) << size;
+    EXPECT_EQ(out.substr(static_cast<size_t>(size) - 2, 2), std::string(2, '\0')) << size;
+    EXPECT_EQ(out.substr(static_cast<size_t>(size)), "xxxx") << "written past the buffer at " << size;
+  }
+}
+
 TEST(Profile, NullKeyListsTheKeysOfTheSection) {
   TempDir dir;
   std::string file = dir.Write("sample.ini", Ansi(kSample));
@@ -171,6 +184,12 @@ TEST(Profile, EditsKeepEverythingElse) {
        "[a]\r\nx=1\r\n\r\n[New]\r\nk=v\r\n"},
       {"new section in an empty file", "New", "k", "v", "", "[New]\r\nk=v\r\n"},
       {"new section in an LF file", "n", "k", "v", "[a]\nx=1", "[a]\nx=1\n\n[n]\nk=v\n"},
+      {"a lone CR at the end gets its LF before a new key", "a", "k", "v", "[a]\r",
+       "[a]\r\nk=v\r\n"},
+      {"a lone CR at the end gets its LF before a new section", "n", "k", "v", "x=1\r",
+       "x=1\r\n\r\n[n]\r\nk=v\r\n"},
+      {"a lone CR gives no line end to new lines", "n", "k", "v", "\r",
+       "\r\n[n]\r\nk=v\r\n"},
       {"delete a key", "a", "X", nullptr, "[a]\r\nx=1\r\ny=2\r\n", "[a]\r\ny=2\r\n"},
       {"delete a missing key", "a", "z", nullptr, "[a]\r\nx=1\r\n", "[a]\r\nx=1\r\n"},
       {"delete a section up to the next", "A", nullptr, nullptr,

@@ -70,6 +70,31 @@ TEST(CoreKeyboard, CtrlIsDownWhileItsChordIsHandled) {
       });
 }
 
+// A key released after the window it was typed into has gone is still released: the
+// window destroyed on Tab, Shift does not stay held.
+TEST(CoreKeyboard, KeysComeUpWhenTheirWindowIsGone) {
+  HWND child = 0;
+  coretest::RunProgram(
+      [&] {
+        coretest::SetHandler([&](HWND hwnd, UINT m, WPARAM w, LPARAM, LRESULT*) {
+          if (hwnd == child && m == WM_KEYDOWN && w == VK_TAB) {
+            SetFocus(GetParent(child));
+            DestroyWindow(child);
+          }
+          return false;
+        });
+        HWND top = coretest::TopLevel("T");
+        child = coretest::ChildOf(top, 5, 10, 10, 50, 20);
+        SetFocus(child);
+      },
+      [&] {
+        headless::Key(VK_TAB, MK_SHIFT);
+        EXPECT_FALSE(IsWindow(child));
+        EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+        EXPECT_GE(GetKeyState(VK_TAB), 0);
+      });
+}
+
 struct SysCase {
   WORD vk;
   unsigned modifiers;

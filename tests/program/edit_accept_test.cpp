@@ -233,6 +233,55 @@ TEST_F(PanelTest, ARefusedTextKeepsTheSelectionsAndTheCurrentList) {
   });
 }
 
+// A double click on another section while a line's text is refused: the second click moves
+// the sections list's selection after the first refusal; it goes back to the section on show.
+TEST_F(PanelTest, ARefusedTextKeepsTheSectionOnShowAfterADoubleClick) {
+  RunOn(kEveryKindLines, [] {
+    SelectDefinition(0, 1);
+    headless::Key(VK_RETURN);
+    ReplaceEditorText("key");
+    DoubleClickItem(SectionsList(), 3);
+    for (int boxes = 0; Modal() && boxes < 6; ++boxes) {
+      EXPECT_EQ(ModalMessage(), k213);
+      Answer("OK");
+    }
+    EXPECT_EQ(Modal(), 0);
+    ASSERT_NE(Editor(), 0);
+    EXPECT_EQ(CurrentList, DefinitionsList());
+    EXPECT_EQ(Selection(SectionsList()), 0);
+    EXPECT_EQ(ItemData(DefinitionsList()).front(), 3);
+    ExpectListsInStep();
+  });
+}
+
+// The same from the sections list with a double click on a line: neither click may make the
+// definitions list current, or open an editor there, while the sections list still holds
+// the refused editor.
+TEST_F(PanelTest, ARefusedHeaderKeepsTheSectionsListCurrent) {
+  RunOn(kEveryKindLines, [] {
+    ClickItem(SectionsList(), 0);
+    headless::Key(VK_RETURN);
+    ReplaceEditorText("boot");
+    DoubleClickItem(DefinitionsList(), 1);
+    int boxes = 0;
+    while (Modal() && boxes < 4) {
+      EXPECT_EQ(ModalMessage(), k212);
+      Answer("OK");
+      ++boxes;
+    }
+    EXPECT_EQ(Modal(), 0);
+    EXPECT_GE(boxes, 1);
+    EXPECT_EQ(CurrentList, SectionsList());
+    ASSERT_NE(Editor(), 0);
+    EXPECT_EQ(GetParent(Editor()), SectionsList());
+    EXPECT_EQ(EditorText(), "boot");
+    EXPECT_EQ(GetFocus(), Editor());
+    EXPECT_EQ(Selection(SectionsList()), 0);
+    EXPECT_EQ(ItemData(DefinitionsList()).front(), 3);
+    EXPECT_EQ(Button(IDC_ADD).text, "Отмена");
+  });
+}
+
 }  // namespace
 
 namespace {

@@ -111,6 +111,52 @@ TEST_F(OpenCommandLine, AddedKeyIsTypedIntoAndSaved) {
                                              "mouse.drv=mouse.drv\r\n"));
 }
 
+// Fields that cannot become a line of their list are refused with a message and add nothing:
+// the lists keep exactly the file's headers and lines.
+struct RefusedFieldCase {
+  const char* name;
+  const char* fields;
+  const char* message;
+  const char* section;  // the selected item of the sections list afterwards
+};
+
+void PrintTo(const RefusedFieldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OpenRefusedField : public ProgramTest,
+                         public ::testing::WithParamInterface<RefusedFieldCase> {};
+
+TEST_P(OpenRefusedField, ShowsTheRuleAndAddsNothing) {
+  const RefusedFieldCase c = GetParam();
+  std::string path = WriteFile("test.ini", FIXTURE);
+  Run({path + c.fields}, [&] {
+    EXPECT_EQ(ModalMessage(), c.message);
+    headless::Key(VK_RETURN);
+    EXPECT_EQ(Modal(), 0);
+    EXPECT_EQ(Items(SectionsList()),
+              (std::vector<std::string>{";[Desktop]", "[desktop]", "[Boot]"}));
+    ASSERT_GE(Selection(SectionsList()), 0);
+    EXPECT_EQ(Items(SectionsList())[static_cast<size_t>(Selection(SectionsList()))], c.section);
+    EXPECT_EQ(Editor(), 0);
+    EXPECT_EQ(GreyItems(FILE_MENU_KEY, {IDM_SAVE}), std::vector<int>{IDM_SAVE});
+  });
+  EXPECT_EQ(ReadFile(path), FIXTURE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, OpenRefusedField,
+    ::testing::Values(
+        RefusedFieldCase{"BracketInsideSection", ",a]b",
+                         "Заголовки разделов должны стоять в квадратных скобках, например, "
+                         "[Раздел].",
+                         ";[Desktop]"},
+        RefusedFieldCase{"KeyThatIsAHeader", ",Boot,[x] ;", "Определения должны иметь форму: "
+                         "Ключ=Значение.", "[Boot]"}),
+    [](const ::testing::TestParamInfo<RefusedFieldCase>& info) {
+      return std::string(info.param.name);
+    });
+
 // Without a path, the Open dialog asks for one; cancelling it ends the program.
 struct NoPathCase {
   const char* name;

@@ -173,3 +173,55 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LoadedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Right after a load the buttons follow the first section, or the empty lists: a file whose
+// first header is commented out offers to enable it; a file with no sections offers nothing.
+struct LoadedFileButtons {
+  const char* name;
+  std::vector<std::string> lines;
+  ButtonState edit, del, toggle;
+};
+void PrintTo(const LoadedFileButtons& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PanelButtonsAfterLoad : public PanelTest, public ::testing::WithParamInterface<LoadedFileButtons> {};
+
+void ExpectButtonsOf(const LoadedFileButtons& c) {
+  EXPECT_EQ(Button(IDC_EDIT), c.edit);
+  EXPECT_EQ(Button(IDC_DELETE), c.del);
+  EXPECT_EQ(Button(IDC_TOGGLE), c.toggle);
+}
+
+TEST_P(PanelButtonsAfterLoad, AtStartUp) {
+  const LoadedFileButtons& c = GetParam();
+  RunOn(c.lines, [&] { ExpectButtonsOf(c); });
+}
+
+// Opened over a file where a commented header was selected.
+TEST_P(PanelButtonsAfterLoad, WhenOpenedLater) {
+  const LoadedFileButtons& c = GetParam();
+  WriteFile("windows/other.ini", JoinLines(c.lines));
+  RunOn(kEveryKindLines, [&] {
+    ClickItem(SectionsList(), 2);
+    ASSERT_EQ(Button(IDC_TOGGLE), (ButtonState{true, kEnable}));
+    headless::Key('O', MK_CONTROL);
+    ChooseFile("other.ini");
+    ASSERT_EQ(Modal(), 0) << ModalMessage();
+    ExpectButtonsOf(c);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panel, PanelButtonsAfterLoad,
+    ::testing::Values(LoadedFileButtons{"FirstHeaderCommented",
+                                 {";[old]", "a=1", "[new]"},
+                                 {true, kEdit},
+                                 {true, "&Удалить"},
+                                 {true, kEnable}},
+                      LoadedFileButtons{"NoSections",
+                                 {"; only a remark", "a=1"},
+                                 {false, kEdit},
+                                 {false, "&Удалить"},
+                                 {false, kDisable}}),
+    [](const ::testing::TestParamInfo<LoadedFileButtons>& info) { return std::string(info.param.name); });

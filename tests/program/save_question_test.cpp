@@ -68,6 +68,28 @@ TEST_F(SaveQuestion, CleanDocumentClosesAtOnce) {
 }
 
 // An edit still open is finished first; a text that is refused keeps the window open.
+// Answering No before the Open dialog and then cancelling the dialog keeps the changes on
+// show, still marked: Save stays available and closing asks again.
+TEST_F(SaveQuestion, NoThenCancelledOpenKeepsTheChangesMarked) {
+  std::string path = WriteFile("test.ini", LOADED);
+  Run({path}, [&] {
+    EditDefinition("edit=me", "you");
+    headless::Key('O', MK_CONTROL);
+    ASSERT_EQ(ModalMessage(), "Сохранить изменения в " + path + "?");
+    Answer("Нет");
+    ASSERT_EQ(headless::WindowTextUtf8(Modal()), "Открыть файл .ini");
+    headless::Key(VK_ESCAPE);
+    ASSERT_EQ(Modal(), 0);
+    EXPECT_EQ(Items(DefinitionsList()), (std::vector<std::string>{"edit=you", "x=1"}));
+    EXPECT_EQ(GreyItems(FILE_MENU_KEY, {IDM_SAVE}), std::vector<int>{});
+    headless::CloseWindowFromDesktop(MainWin());
+    ASSERT_EQ(ModalMessage(), "Сохранить изменения в " + path + "?");
+    Answer("Да");
+    EXPECT_FALSE(headless::ProgramRunning());
+  });
+  EXPECT_EQ(ReadFile(path), EDITED);
+}
+
 TEST_F(SaveQuestion, RefusedEditStopsTheClose) {
   std::string path = WriteFile("test.ini", LOADED);
   Run({path}, [&] {

@@ -1,0 +1,61 @@
+// Random sessions: random user actions through real input on the headless back-end over
+// random documents, with the program's invariants checked after every action.
+#pragma once
+
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct Session {
+  explicit Session(unsigned seed) : rng(seed) {}
+  std::mt19937 rng;
+  std::string windowsDir;
+  std::vector<std::string> files;             // names in the Windows directory, lower case
+  std::map<std::string, std::string> onDisk;  // the bytes each file must hold
+  std::vector<std::string> log;               // the actions so far, for a failure report
+
+  // What a save may write: the file and the document as formatted when it was asked for.
+  std::string pendingSaveFile;
+  std::string pendingSaveBytes;
+  bool asked = false;   // the save or revert question came up during this action
+  bool loaded = false;  // a file was loaded during this action
+  bool saved = false;   // the document was saved during this action (bytes checked)
+
+  int actions = 0;
+  int saves = 0;
+  int reloads = 0;
+  int boxes = 0;
+
+  int Pick(int n) { return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng); }
+  bool Chance(int percent) { return Pick(100) < percent; }
+  template <class T>
+  const T& OneOf(const std::vector<T>& items) { return items[static_cast<size_t>(Pick(static_cast<int>(items.size())))]; }
+};
+
+// A broken invariant: ends the session with this text.
+struct SessionFault : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Documents and texts (UTF-8 as typed, files in 1251).
+std::string RandomDocument(Session& s);
+std::string RandomEditText(Session& s, bool sectionsList);
+
+// The document's lines (1251) and the bytes a save writes for them.
+std::vector<std::string> DocumentTexts();
+std::string Formatted(const std::vector<std::string>& lines);
+std::vector<std::string> SplitAsLoaded(const std::string& image);
+
+// Checks after every action; each throws SessionFault.
+void CheckInvariants(Session& s);
+void CheckFilesOnDisk(Session& s);
+
+// The table of actions: one drawn by weight, its name, and running it.
+int ActionCount();
+int PickAction(Session& s);
+const char* ActionName(int index);
+void RunAction(Session& s, int index);
+// Answers whatever box or dialog is up, at random, until none is.
+void AnswerBoxes(Session& s);

@@ -1,0 +1,223 @@
+// The user's actions, as a table: each gives real input to the program and answers what
+// it asks. New actions (sorting, type-ahead) are new entries of the table.
+#include "document/document.h"
+#include "document/line_kind.h"
+#include "panel/panel.h"
+#include "shell/shell.h"
+#include "tests/program/panel_fixture.h"
+#include "tests/program/shell_helpers.h"
+#include "tests/session/session.h"
+
+namespace {
+
+void Require(bool condition, const std::string& what) {
+  if (!condition) throw SessionFault(what);
+}
+
+std::string CurrentName() {
+  std::string path = CurrentPath;
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Before any input that may save: what the save must write.
+void ExpectSave(Session& s) {
+  s.pendingSaveFile = CurrentName();
+  s.pendingSaveBytes = Formatted(DocumentTexts());
+}
+
+// An item of the list that is in view (or the first), clicked or double-clicked.
+void ClickSomeItem(Session& s, HWND list, bool twice) {
+  int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  RECT client;
+  GetClientRect(list, &client);
+  if (count == 0) {
+    headless::Click(list, client.right / 2, client.bottom / 2);
+    return;
+  }
+  int top = static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+  int height = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  int visible = height > 0 ? client.bottom / height : 1;
+  if (visible < 1) visible = 1;
+  int index = top + s.Pick(std::min(visible, count - top));
+  if (twice) {
+    DoubleClickItem(list, index);
+  } else {
+    ClickItem(list, index);
+  }
+}
+
+void ClickSection(Session& s) { ClickSomeItem(s, SectionsList(), false); }
+void ClickDefinition(Session& s) { ClickSomeItem(s, DefinitionsList(), false); }
+void DoubleClickEither(Session& s) { ClickSomeItem(s, s.Chance(50) ? SectionsList() : DefinitionsList(), true); }
+
+void MoveWithKeys(Session& s) {
+  static const std::vector<WORD> keys = {VK_UP, VK_DOWN, VK_DOWN, VK_HOME, VK_END, VK_NEXT, VK_PRIOR};
+  int presses = 1 + s.Pick(3);
+  for (int i = 0; i < presses && !Modal(); ++i) headless::Key(s.OneOf(keys));
+}
+
+void SwitchList(Session& s) { headless::Key(VK_TAB, s.Chance(50) ? MK_SHIFT : 0); }
+
+void EditOrAccept(Session& s) {
+  if (s.Chance(50)) {
+    PressButton(IDC_EDIT);
+  } else {
+    headless::Key(VK_RETURN);
+  }
+}
+
+// Types a text into the open editor (one that its list takes, or one that it refuses) and
+// finishes: accepting with Enter or by choosing another item, or cancelling.
+void TypeAndFinish(Session& s) {
+  if (!Editor()) {
+    PressButton(IDC_EDIT);
+    if (!Editor() || Modal()) return;
+  }
+  // Mostly into the editor; now and then the focus is elsewhere and the keys go there.
+  if (s.Chance(80)) headless::ClickCentre(Editor());
+  if (Modal()) return;
+  ReplaceEditorText(RandomEditText(s, CurrentList == SectionsList()));
+  switch (s.Pick(4)) {
+    case 0:
+    case 1:
+      headless::Key(VK_RETURN);
+      break;
+    case 2:
+      if (s.Chance(50)) {
+        headless::Key(VK_ESCAPE);
+      } else {
+        PressButton(IDC_ADD);  // "Отмена" while editing
+      }
+      break;
+    default:
+      ClickSomeItem(s, CurrentList, false);
+      break;
+  }
+}
+
+void Add(Session&) { PressButton(IDC_ADD); }
+void Delete(Session&) { PressButton(IDC_DELETE); }
+void Toggle(Session&) { PressButton(IDC_TOGGLE); }
+void Escape(Session&) { headless::Key(VK_ESCAPE); }
+
+void Save(Session& s) {
+  bool willSave = DocumentModified && DocumentLoaded && !Editor();
+  std::vector<std::string> sectionsShown = Items(SectionsList());
+  int selected = Selection(SectionsList());
+  std::vector<std::string> linesShown = Items(DefinitionsList());
+  ExpectSave(s);
+  headless::Key('S', MK_CONTROL);
+  if (!willSave) return;
+  Require(Modal() == 0, "a save of a loaded file asks nothing: " + ModalMessage());
+  Require(!DocumentModified, "a save clears the modified state");
+  CheckFilesOnDisk(s);
+  Require(s.onDisk[CurrentName()] == s.pendingSaveBytes, "the save wrote the file");
+  s.saved = true;
+
+  // Loading the saved file again shows the same lists; the save puts an empty line before
+  // a header that did not follow a blank line, and that line joins the section before it.
+  headless::Key('O', MK_CONTROL);
+  Require(Modal() != 0, "Open shows its dialog");
+  ChooseFile(CurrentName());
+  Require(Modal() == 0, "the saved file opens: " + ModalMessage());
+  ++s.reloads;
+  s.loaded = true;
+  Require(DocumentTexts() == SplitAsLoaded(s.pendingSaveBytes), "the saved file loads as saved");
+  Require(Items(SectionsList()) == sectionsShown, "the saved file shows the same sections");
+  if (selected < 0) return;
+  PickItem(SectionsList(), selected);  // the item may be out of view after the load
+  if (Modal()) return;
+  Require(Selection(SectionsList()) == selected, "the section is selected again");
+  std::vector<std::string> expected = linesShown;
+  bool lastSection = selected + 1 == static_cast<int>(sectionsShown.size());
+  bool endsBlank = !expected.empty() && (ClassifyLine(Ansi(expected.back()).c_str()) & LINE_BLANK);
+  if (!lastSection && !endsBlank) expected.push_back("");
+  Require(Items(DefinitionsList()) == expected, "the saved file shows the same lines in the section");
+}
+
+void Revert(Session&) { headless::Key('R', MK_CONTROL); }
+void OpenAnother(Session&) { headless::Key('O', MK_CONTROL); }
+void Close(Session&) { headless::Key(VK_F4, headless::ALT_HELD); }
+
+struct Action {
+  const char* name;
+  int weight;
+  void (*run)(Session&);
+};
+
+// Sorting and type-ahead join as two more rows once they exist.
+const Action kActions[] = {
+    {"click a section", 12, ClickSection},
+    {"click a line", 12, ClickDefinition},
+    {"double-click an item", 8, DoubleClickEither},
+    {"move with the keys", 6, MoveWithKeys},
+    {"switch lists with Tab", 4, SwitchList},
+    {"edit or accept", 6, EditOrAccept},
+    {"type and finish", 14, TypeAndFinish},
+    {"add", 7, Add},
+    {"delete", 5, Delete},
+    {"toggle", 5, Toggle},
+    {"escape", 4, Escape},
+    {"save", 6, Save},
+    {"revert", 2, Revert},
+    {"open another file", 3, OpenAnother},
+    {"close", 1, Close},
+};
+
+}  // namespace
+
+int ActionCount() { return static_cast<int>(std::size(kActions)); }
+
+const char* ActionName(int index) { return kActions[index].name; }
+
+void RunAction(Session& s, int index) { kActions[index].run(s); }
+
+int PickAction(Session& s) {
+  int total = 0;
+  for (const Action& action : kActions) total += action.weight;
+  int roll = s.Pick(total);
+  for (int i = 0; i < ActionCount(); ++i) {
+    roll -= kActions[i].weight;
+    if (roll < 0) return i;
+  }
+  return 0;
+}
+
+void AnswerBoxes(Session& s) {
+  for (int round = 0; headless::ProgramRunning() && Modal(); ++round) {
+    Require(round < 20, "boxes keep coming: " + ModalMessage());
+    HWND box = Modal();
+    ++s.boxes;
+    std::string title = headless::WindowTextUtf8(box);
+    if (title == "Открыть файл .ini") {
+      if (s.Chance(80)) {
+        ChooseFile(s.OneOf(s.files));
+        s.loaded = true;
+      } else {
+        headless::Key(VK_ESCAPE);
+      }
+      continue;
+    }
+    std::string message = ModalMessage();
+    if (title != "Wrenfold") {
+      // The help window (a mnemonic typed into the panel presses Help): closed again.
+      s.log.push_back("  window \"" + title + "\" closed");
+      headless::CloseWindowFromDesktop(box);
+      continue;
+    }
+    std::vector<std::string> labels;
+    for (const char* label : {"OK", "Отмена", "Да", "Нет"}) {
+      if (headless::FindChildByText(box, label)) labels.push_back(label);
+    }
+    Require(!labels.empty(), "a box without buttons: " + message);
+    std::string answer = s.OneOf(labels);
+    bool saveQuestion = message.rfind("Сохранить изменения в", 0) == 0;
+    bool revertQuestion = message.rfind("Вернуться к последней", 0) == 0;
+    if (saveQuestion || revertQuestion) s.asked = true;
+    if (saveQuestion && answer == "Да") ExpectSave(s);
+    if (revertQuestion && answer == "OK") s.loaded = true;
+    s.log.push_back("  box \"" + message + "\" answered " + answer);
+    Answer(answer);
+  }
+}

@@ -1,0 +1,76 @@
+// Random documents and texts: every kind of line, both line ends, Cyrillic, odd cases.
+#include "tests/session/session.h"
+
+#include "document/document.h"
+#include "document/line_kind.h"
+#include "win/platform.h"
+
+namespace {
+
+const std::vector<std::string> kHeaders = {"[boot]", "[Windows]", "[Раздел]", "[]",
+                                           "[a] ; note", "  [spaced]  ", "[Boot]"};
+const std::vector<std::string> kLines = {
+    "shell=progman.exe", "Ключ=Значение", "mode=fast ; note", "load=", "=value", "noequals",
+    "; a remark", ";device=old.drv", ";[old]", "", "   ", ";", "[broken", "a=b", "  k = v  ",
+    "x=1;2", "Путь=C:\\Windows"};
+
+}  // namespace
+
+std::string RandomDocument(Session& s) {
+  int count = s.Pick(25);
+  std::string eol = s.Chance(80) ? "\r\n" : "\n";
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    bool header = s.Chance(i == 0 ? 50 : 20);
+    text += AnsiFromUtf8(header ? s.OneOf(kHeaders) : s.OneOf(kLines));
+    if (i + 1 < count || s.Chance(70)) text += eol;
+  }
+  return text;
+}
+
+std::string RandomEditText(Session& s, bool sectionsList) {
+  static const std::vector<std::string> sectionTexts = {
+      "[new]", "[Новый]", "[]", ";[off]", "[a] ; b", "name", "[open", "", "x=1", "[boot]"};
+  static const std::vector<std::string> lineTexts = {
+      "key=value", "Ключ=Значение", "; note", "", "   ", ";off=1", "a = b ; c",
+      "novalue", "[hdr]", ";[hdr]", "=value", "k=", "[x] ;"};
+  return s.OneOf(sectionsList ? sectionTexts : lineTexts);
+}
+
+std::vector<std::string> DocumentTexts() {
+  std::vector<std::string> lines;
+  for (LineNode* node = Document.head; node; node = node->next) lines.push_back(node->text);
+  return lines;
+}
+
+// CR LF after every line, and an empty line before every header that neither starts the
+// file nor follows a blank line.
+std::string Formatted(const std::vector<std::string>& lines) {
+  std::string out;
+  bool previousBlank = true;
+  for (const std::string& line : lines) {
+    LineKind kind = ClassifyLine(line.c_str());
+    if ((kind & LINE_SECTION) && !previousBlank) out += "\r\n";
+    previousBlank = (kind & LINE_BLANK) != 0;
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+std::vector<std::string> SplitAsLoaded(const std::string& image) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < image.size()) {
+    if (image[pos] == '\n') {
+      ++pos;
+      continue;
+    }
+    size_t end = image.find('\n', pos);
+    if (end == std::string::npos) end = image.size();
+    std::string line = image.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    pos = end + 1;
+  }
+  return lines;
+}
