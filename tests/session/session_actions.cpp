@@ -1,5 +1,5 @@
 // The user's actions, as a table: each gives real input to the program and answers what
-// it asks. New actions (sorting, type-ahead) are new entries of the table.
+// it asks.
 #include "document/document.h"
 #include "document/line_kind.h"
 #include "panel/panel.h"
@@ -136,6 +136,36 @@ void Save(Session& s) {
   Require(Items(DefinitionsList()) == expected, "the saved file shows the same lines in the section");
 }
 
+void Sort(Session&) { PressButton(IDC_SORT); }
+
+// The first few characters of a UTF-8 text, never cutting a character in two.
+std::string FirstCharacters(const std::string& text, int count) {
+  size_t end = 0;
+  while (end < text.size() && count > 0) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    --count;
+  }
+  return text.substr(0, end);
+}
+
+// Types the start of an item's text into one of the lists (with or without the bracket of
+// a header), sometimes takes a character back or pauses so that the next search starts over.
+void TypeAhead(Session& s) {
+  HWND list = s.Chance(60) ? SectionsList() : DefinitionsList();
+  ClickSomeItem(s, list, false);
+  if (Modal()) return;
+  std::vector<std::string> items = Items(list);
+  std::string text = items.empty() || s.Chance(10) ? "zq" : s.OneOf(items);
+  if (!text.empty() && text[0] == '[' && s.Chance(70)) text.erase(0, 1);
+  std::string typed = FirstCharacters(text, 1 + s.Pick(4));
+  if (typed.empty()) return;
+  headless::Type(typed);
+  if (Modal()) return;
+  if (s.Chance(30)) headless::Key(VK_BACK);
+  if (s.Chance(30)) headless::AdvanceTime(1000);
+}
+
 void Revert(Session&) { headless::Key('R', MK_CONTROL); }
 void OpenAnother(Session&) { headless::Key('O', MK_CONTROL); }
 void Close(Session&) { headless::Key(VK_F4, headless::ALT_HELD); }
@@ -146,7 +176,6 @@ struct Action {
   void (*run)(Session&);
 };
 
-// Sorting and type-ahead join as two more rows once they exist.
 const Action kActions[] = {
     {"click a section", 12, ClickSection},
     {"click a line", 12, ClickDefinition},
@@ -163,6 +192,8 @@ const Action kActions[] = {
     {"revert", 2, Revert},
     {"open another file", 3, OpenAnother},
     {"close", 1, Close},
+    {"sort", 2, Sort},
+    {"type ahead", 5, TypeAhead},
 };
 
 }  // namespace
