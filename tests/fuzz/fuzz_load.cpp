@@ -17,10 +17,11 @@ namespace {
 
 std::string FilePath() { return fuzz::ScratchDir() + "/windows/fuzzed.ini"; }
 
-// Lines as a splitter on LF cuts them: runs of LF give no lines, one CR before LF goes.
+// Lines as a splitter on LF cuts them: runs of LF give no lines, one CR before LF goes; a
+// UTF-8 byte-order mark at the start is kept apart from the first line.
 std::vector<std::string> ExpectedLines(const std::string& image) {
   std::vector<std::string> lines;
-  size_t pos = 0;
+  size_t pos = image.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   while (pos < image.size()) {
     if (image[pos] == '\n') {
       ++pos;
@@ -57,6 +58,8 @@ void CheckLoaded(const std::string& image) {
   }
   FUZZ_CHECK(!fuzz::BoxShown(), "a file without a zero byte loads");
   FUZZ_CHECK(DocumentLoaded, "the document is loaded");
+  FUZZ_CHECK(DocumentHasBom == (image.rfind("\xEF\xBB\xBF", 0) == 0),
+             "a byte-order mark is noted exactly when the file starts with one");
   std::vector<std::string> lines = ExpectedLines(image);
   FUZZ_CHECK(DocumentTexts() == lines, "the line list holds the file's lines");
 
