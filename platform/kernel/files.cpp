@@ -105,6 +105,7 @@ std::string LocateFile(LPCSTR path, const std::string& resolved) {
 // file there is then found where WinExec would find the program, so that a test for it
 // and a start of it agree.
 std::string Locate(LPCSTR path) {
+  DirectoryListingScope listings;  // each directory is searched for several names
   std::string resolved = ResolvePath(path);
   if (HasDirectory(path)) return resolved;
   std::string found = LocateFile(path, resolved);
