@@ -34,14 +34,14 @@ bool GrowPool(LineList* list) {
   return true;
 }
 
-LineNode* LineListNewNode(LineList* list, LineNode* prev, LineNode* next, LPSTR text) {
+LineNode* LineListNewNode(LineList* list, LineNode* prev, LineNode* next, LPSTR text,
+                          size_t length) {
   if (list->freeNodes == nullptr && !GrowPool(list)) return nullptr;
   LineNode* node = list->freeNodes;
   list->freeNodes = node->next;
   node->prev = prev;
   node->next = next;
   node->text = text;
-  size_t length = text ? std::strlen(text) : 0;
   // Capacity is 16 bits; a longer text records less than it holds, never more.
   node->capacity = static_cast<WORD>(length > 0xFFFF ? 0xFFFF : length);
   ++list->count;
@@ -62,7 +62,11 @@ void LineListFree(LineList* list) {
 }
 
 LineNode* LineListAppend(LineList* list, LPSTR text) {
-  LineNode* node = LineListNewNode(list, list->tail, nullptr, text);
+  return LineListAppendText(list, text, text ? std::strlen(text) : 0);
+}
+
+LineNode* LineListAppendText(LineList* list, LPSTR text, size_t length) {
+  LineNode* node = LineListNewNode(list, list->tail, nullptr, text, length);
   if (node == nullptr) return nullptr;
   if (list->tail != nullptr) {
     list->tail->next = node;
@@ -75,7 +79,7 @@ LineNode* LineListAppend(LineList* list, LPSTR text) {
 
 LineNode* LineListInsertBefore(LineList* list, LineNode* node, LPSTR text) {
   if (node == nullptr) return nullptr;
-  LineNode* added = LineListNewNode(list, node->prev, node, text);
+  LineNode* added = LineListNewNode(list, node->prev, node, text, text ? std::strlen(text) : 0);
   if (added == nullptr) return nullptr;
   if (node->prev != nullptr) {
     node->prev->next = added;

@@ -43,6 +43,8 @@ void LineListFree(LineList* list);
 // Both give null when the pool cannot grow (out of memory, or the pool would pass 65,535
 // nodes, the most that count can tell); the list is then unchanged.
 LineNode* LineListAppend(LineList* list, LPSTR text);
+// The same for a text whose length is known (a loaded line).
+LineNode* LineListAppendText(LineList* list, LPSTR text, size_t length);
 LineNode* LineListInsertBefore(LineList* list, LineNode* node, LPSTR text);
 void LineListRemove(LineList* list, LineNode* node);
 LineNode* LineListAt(LineList* list, WORD index);

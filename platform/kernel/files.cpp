@@ -246,7 +246,9 @@ int RenameFile(LPCSTR from, LPCSTR to) {
   struct stat old;
   if (stat(target.c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
-    if (chmod(source.c_str(), mode) != 0) return -1;
+    // A temporary file made for the target mostly has its mode already; a needless change
+    // would only add a metadata write before the rename.
+    if ((src.st_mode & 07777) != mode && chmod(source.c_str(), mode) != 0) return -1;
   }
   if (rename(source.c_str(), target.c_str()) == 0) return 0;
   if (errno == EXDEV) return MoveAcross(source, target, mode);
