@@ -85,6 +85,8 @@ UINT LoadDocument(HWND panel) {
   DocumentHasBom = false;
   ClearDocumentModified();
 
+  // A save that ended while it rewrote the file in place left its new bytes beside it.
+  KrnlFinishRewrite(CurrentPath);
   OFSTRUCT of = {};
   HFILE file = KrnlOpenFile(CurrentPath, &of, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) {

@@ -117,6 +117,9 @@ BOOL KrnlFileWritable(LPCSTR path);
 // 0: path holds the bytes of the complete temporary file, which is gone. Owner, group and
 // hard links of path are kept. Other values: failure; the temporary file stays.
 int KrnlReplaceFile(LPCSTR temporary, LPCSTR path);
+// Completes a rewrite of path in place that a crash cut short (see FinishInterruptedRewrite);
+// FALSE when one is pending and could not be completed.
+BOOL KrnlFinishRewrite(LPCSTR path);
 
 // ---- Content hashes ------------------------------------------------------------------
 // A 64-bit hash of bytes (FNV-1a), continued from an earlier result or KRNL_HASH_START.

@@ -69,15 +69,6 @@ HFONT ButtonFont(Bar& bar) {
   return bar.font;
 }
 
-void Line(HDC dc, COLORREF color, int x0, int y0, int x1, int y1) {
-  HPEN pen = CreatePen(PS_SOLID, 1, color);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveTo(dc, x0, y0);
-  LineTo(dc, x1, y1);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
-
 // A raised button face, or a sunken one while it is held down.
 void PaintFrame(HDC dc, RECT r, bool down) {
   FillRect(dc, &r, FaceBrush());
@@ -86,13 +77,13 @@ void PaintFrame(HDC dc, RECT r, bool down) {
   COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
   COLORREF dark = GetSysColor(COLOR_BTNSHADOW);
   COLORREF topLeft = down ? dark : light;
-  Line(dc, topLeft, r.left, r.bottom - 1, r.left, r.top);
-  Line(dc, topLeft, r.left, r.top, r.right, r.top);
+  DrawLine(dc, topLeft, r.left, r.bottom - 1, r.left, r.top);
+  DrawLine(dc, topLeft, r.left, r.top, r.right, r.top);
   if (!down) {
-    Line(dc, dark, r.right - 1, r.top, r.right - 1, r.bottom);
-    Line(dc, dark, r.left, r.bottom - 1, r.right, r.bottom - 1);
-    Line(dc, dark, r.right - 2, r.top + 1, r.right - 2, r.bottom - 1);
-    Line(dc, dark, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 2);
+    DrawLine(dc, dark, r.right - 1, r.top, r.right - 1, r.bottom);
+    DrawLine(dc, dark, r.left, r.bottom - 1, r.right, r.bottom - 1);
+    DrawLine(dc, dark, r.right - 2, r.top + 1, r.right - 2, r.bottom - 1);
+    DrawLine(dc, dark, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 2);
   }
 }
 

@@ -76,6 +76,15 @@ LRESULT LookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+void DrawLine(HDC dc, COLORREF color, int x0, int y0, int x1, int y1) {
+  HPEN pen = CreatePen(PS_SOLID, 1, color);
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveTo(dc, x0, y0);
+  LineTo(dc, x1, y1);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
 HBRUSH FaceBrush() { return TheBrushes.face; }
 HBRUSH WindowBrush() { return TheBrushes.window; }
 HBRUSH HighlightBrush() { return TheBrushes.highlight; }

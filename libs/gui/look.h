@@ -12,6 +12,9 @@ HBRUSH HighlightBrush();
 void RemakeBrushes();
 void ReleaseBrushes();
 
+// A one-pixel line in color from (x0, y0) up to, not including, (x1, y1).
+void DrawLine(HDC dc, COLORREF color, int x0, int y0, int x1, int y1);
+
 bool IsActiveLabel(HWND control);
 void ForgetDialog(HWND dialog);
 

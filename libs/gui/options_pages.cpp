@@ -19,29 +19,20 @@ int TextHeight(HWND list) {
   return tm.tmHeight > 0 ? tm.tmHeight : 13;
 }
 
-void Line(HDC dc, COLORREF color, int x0, int y0, int x1, int y1) {
-  HPEN pen = CreatePen(PS_SOLID, 1, color);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveTo(dc, x0, y0);
-  LineTo(dc, x1, y1);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
-
 // A two-pixel sunken edge, as around a list box of the library's look.
 void PaintEdge(HDC dc, const RECT& r) {
   COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
   COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
   COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
   COLORREF face = GetSysColor(COLOR_BTNFACE);
-  Line(dc, shadow, r.left, r.bottom - 1, r.left, r.top);
-  Line(dc, shadow, r.left, r.top, r.right, r.top);
-  Line(dc, light, r.right - 1, r.top, r.right - 1, r.bottom - 1);
-  Line(dc, light, r.right - 1, r.bottom - 1, r.left - 1, r.bottom - 1);
-  Line(dc, frame, r.left + 1, r.bottom - 2, r.left + 1, r.top + 1);
-  Line(dc, frame, r.left + 1, r.top + 1, r.right - 1, r.top + 1);
-  Line(dc, face, r.right - 2, r.top + 1, r.right - 2, r.bottom - 2);
-  Line(dc, face, r.right - 2, r.bottom - 2, r.left, r.bottom - 2);
+  DrawLine(dc, shadow, r.left, r.bottom - 1, r.left, r.top);
+  DrawLine(dc, shadow, r.left, r.top, r.right, r.top);
+  DrawLine(dc, light, r.right - 1, r.top, r.right - 1, r.bottom - 1);
+  DrawLine(dc, light, r.right - 1, r.bottom - 1, r.left - 1, r.bottom - 1);
+  DrawLine(dc, frame, r.left + 1, r.bottom - 2, r.left + 1, r.top + 1);
+  DrawLine(dc, frame, r.left + 1, r.top + 1, r.right - 1, r.top + 1);
+  DrawLine(dc, face, r.right - 2, r.top + 1, r.right - 2, r.bottom - 2);
+  DrawLine(dc, face, r.right - 2, r.bottom - 2, r.left, r.bottom - 2);
 }
 
 void Paint(HWND list) {

@@ -35,6 +35,10 @@ int KrnlReplaceFile(LPCSTR temporary, LPCSTR path) {
   return ReplaceFile(temporary, path);
 }
 
+BOOL KrnlFinishRewrite(LPCSTR path) {
+  return FinishInterruptedRewrite(path);
+}
+
 uint64_t KrnlHashBytes(uint64_t hash, const void* bytes, DWORD size) {
   const auto* p = static_cast<const unsigned char*>(bytes);
   for (DWORD i = 0; i < size; ++i) {

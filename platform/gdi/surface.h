@@ -27,6 +27,8 @@ void DestroySurfaceDC(HDC dc);
 HWND SurfaceOwner(HDC dc);
 
 bool WritePng(const Framebuffer& fb, const std::string& path);
+// As WritePng, with the top byte of each pixel as its opacity (0xAARRGGBB).
+bool WriteRgbaPng(const Framebuffer& fb, const std::string& path);
 
 // COLORREF (0x00BBGGRR) to pixel (0x00RRGGBB) and back.
 inline uint32_t PixelFromColor(COLORREF c) {

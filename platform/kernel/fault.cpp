@@ -1,6 +1,8 @@
 // Fault injection for the tests: each armed fault is taken by the next call it concerns.
 #include "kernel/fault.h"
 
+#include <signal.h>
+
 #include <atomic>
 
 #include "win/kernel.h"
@@ -10,6 +12,7 @@ std::atomic<int> shortWrite{-1};
 std::atomic<bool> renameFails{false};
 std::atomic<bool> allocFails{false};
 std::atomic<long> rewriteStops{-1};
+std::atomic<int> stopPoint{TEST_STOP_NONE};
 }  // namespace
 
 void TestFaultShortWrite(int bytesWritten) {
@@ -25,6 +28,10 @@ void TestFaultRewriteStops(long bytesWritten) {
   rewriteStops = bytesWritten;
 }
 
+void TestFaultStopAt(TestStopPoint point) {
+  stopPoint = point;
+}
+
 bool TakeAllocFault() {
   return allocFails.exchange(false);
 }
@@ -36,4 +43,15 @@ int TakeShortWriteFault() {
 }
 long TakeRewriteFault() {
   return rewriteStops.exchange(-1);
+}
+
+void StopIfArmed(TestStopPoint point) {
+  int armed = point;
+  if (point != TEST_STOP_NONE && stopPoint.compare_exchange_strong(armed, TEST_STOP_NONE)) {
+    raise(SIGSTOP);
+  }
+}
+
+bool StopArmed(TestStopPoint point) {
+  return point != TEST_STOP_NONE && stopPoint == point;
 }

@@ -117,35 +117,31 @@ std::string Locate(LPCSTR path) {
 }
 
 // Across file systems rename(2) cannot work; the content is copied to a temporary file
-// beside the target, flushed and renamed over it, which keeps the replacement atomic.
+// beside the target, made as a save makes its own (a new file, never through a link, locked),
+// flushed and renamed over it, which keeps the replacement atomic.
 int MoveAcross(const std::string& from, const std::string& to, mode_t mode) {
-  std::string temp = to + ".wrenfold-tmp";
+  std::string to1251 = AnsiFromUtf8(to);
+  if (Utf8FromAnsi(to1251) != to) return -1;
+  char chosen[4096];
+  int out = CreateTemporaryFile(to1251.c_str(), "~wrenfld.tmp", chosen, sizeof chosen);
+  if (out < 0) return -1;
+  std::string temp = Utf8FromAnsi(chosen);
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return -1;
-  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (out < 0) {
-    close(in);
-    return -1;
-  }
+  bool ok = in >= 0;
   char buffer[65536];
-  bool ok = true;
-  for (;;) {
+  while (ok) {
     ssize_t n = read(in, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
-      ok = false;
-      break;
-    }
+    ok = WriteAll(out, buffer, static_cast<size_t>(n));
   }
-  close(in);
+  if (in >= 0) close(in);
   ok = ok && fchmod(out, mode) == 0 && fsync(out) == 0;
-  ok = close(out) == 0 && ok;
-  if (!ok || rename(temp.c_str(), to.c_str()) != 0) {
-    unlink(temp.c_str());
-    return -1;
-  }
+  ok = ok && rename(temp.c_str(), to.c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
+  close(out);
+  if (!ok) return -1;
   unlink(from.c_str());
   return 0;
 }
@@ -219,9 +215,13 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     if (at < 0 || ftruncate(file, at) != 0) return static_cast<UINT>(HFILE_ERROR);
     return 0;
   }
-  if (!WriteAll(file, static_cast<const char*>(buffer), count)) {
-    return static_cast<UINT>(HFILE_ERROR);
+  const char* bytes = static_cast<const char*>(buffer);
+  UINT first = StopArmed(TEST_STOP_WRITING) ? count / 2 : 0;
+  if (first > 0) {
+    if (!WriteAll(file, bytes, first)) return static_cast<UINT>(HFILE_ERROR);
+    StopIfArmed(TEST_STOP_WRITING);
   }
+  if (!WriteAll(file, bytes + first, count - first)) return static_cast<UINT>(HFILE_ERROR);
   return count;
 }
 
@@ -250,6 +250,7 @@ int RenameFile(LPCSTR from, LPCSTR to) {
     // would only add a metadata write before the rename.
     if ((src.st_mode & 07777) != mode && chmod(source.c_str(), mode) != 0) return -1;
   }
+  StopIfArmed(TEST_STOP_BEFORE_RENAME);
   if (rename(source.c_str(), target.c_str()) == 0) return 0;
   if (errno == EXDEV) return MoveAcross(source, target, mode);
   return -1;
@@ -261,6 +262,7 @@ int DeleteFile(LPCSTR path) {
 }
 
 BOOL FlushFile(HFILE file) {
+  StopIfArmed(TEST_STOP_BEFORE_FLUSH);
   return fsync(file) == 0;
 }
 

@@ -81,6 +81,8 @@ bool RewriteInPlace(const std::string& from, const std::string& to) {
     return false;
   }
   long stopAfter = TakeRewriteFault();
+  struct stat source;
+  off_t half = StopArmed(TEST_STOP_REWRITING) && fstat(in, &source) == 0 ? source.st_size / 2 : -1;
   off_t written = 0;
   bool ok = true;
   char buffer[65536];
@@ -94,6 +96,23 @@ bool RewriteInPlace(const std::string& from, const std::string& to) {
       ok = false;
       break;
     }
+    if (half >= 0 && written + n > half) {
+      // The test stops the process between the two halves.
+      size_t first = static_cast<size_t>(half - written);
+      if (!WriteAll(out, buffer, first)) {
+        ok = false;
+        break;
+      }
+      StopIfArmed(TEST_STOP_REWRITING);
+      half = -1;
+      written += static_cast<off_t>(first);
+      if (!WriteAll(out, buffer + first, static_cast<size_t>(n) - first)) {
+        ok = false;
+        break;
+      }
+      written += n - static_cast<off_t>(first);
+      continue;
+    }
     if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
       ok = false;
       break;
@@ -104,6 +123,37 @@ bool RewriteInPlace(const std::string& from, const std::string& to) {
   ok = ok && ftruncate(out, written) == 0 && fsync(out) == 0;
   ok = close(out) == 0 && ok;
   return ok;
+}
+
+// Where the new bytes of an in-place rewrite of the file at path wait until it is complete:
+// beside path, in the directory of the temporary file, so that a rename takes them there.
+std::string PendingRewriteName(const std::string& path) {
+  return path + ".wrenfold-rewrite";
+}
+
+void SyncDirectory(const std::string& path) {
+  std::string dir = ParentOf(path);
+  int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// The rewrite keeps its new bytes under the pending name until the target holds them all,
+// so that a crash on the way leaves them for FinishInterruptedRewrite. On failure they go
+// back to the temporary name.
+bool RewriteWithPendingName(const std::string& temporary, const std::string& target,
+                            const std::string& destination) {
+  std::string pending = PendingRewriteName(target);
+  bool named = rename(temporary.c_str(), pending.c_str()) == 0;
+  if (named) SyncDirectory(pending);
+  const std::string& from = named ? pending : temporary;
+  if (!RewriteInPlace(from, destination)) {
+    if (named) rename(pending.c_str(), temporary.c_str());
+    return false;
+  }
+  unlink(from.c_str());
+  return true;
 }
 
 }  // namespace
@@ -152,9 +202,23 @@ int ReplaceFile(LPCSTR temporary, LPCSTR target) {
   struct stat fresh;
   if (stat(destination.c_str(), &old) == 0 && lstat(source.c_str(), &fresh) == 0 &&
       (old.st_uid != fresh.st_uid || old.st_gid != fresh.st_gid || old.st_nlink > 1)) {
-    if (!RewriteInPlace(source, destination)) return -1;
-    unlink(source.c_str());
-    return 0;
+    return RewriteWithPendingName(source, ResolvePath(target), destination) ? 0 : -1;
   }
   return RenameFile(temporary, target);
+}
+
+BOOL FinishInterruptedRewrite(LPCSTR target) {
+  if (target == nullptr) return TRUE;
+  std::string resolved = ResolvePath(target);
+  std::string pending = PendingRewriteName(resolved);
+  struct stat st;
+  if (lstat(pending.c_str(), &st) != 0) return TRUE;
+  // Only a file a save of this user left there; an instance saving now still holds it.
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid()) return FALSE;
+  int fd = open(pending.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return FALSE;
+  bool done = flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, pending) &&
+              RewriteInPlace(pending, FollowLinks(resolved)) && unlink(pending.c_str()) == 0;
+  close(fd);
+  return done;
 }

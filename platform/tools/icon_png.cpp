@@ -3,17 +3,15 @@
 // gives <theme dir>/<N>x<N>/apps/<name>.png for 16, 32, 48, 64 and 128 pixels. Every size is
 // the icon or its 16-pixel reduction multiplied by a whole number, nearest neighbour, so the
 // pixels stay sharp.
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "gdi/objects.h"
+#include "gdi/surface.h"
 #include "win/platform.h"
 
 const ResourceSet* ProgramResources();
@@ -21,12 +19,11 @@ const ResourceSet* ProgramResources();
 namespace {
 
 // Pixels as 0xAARRGGBB.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+using Image = gdi::Framebuffer;
+
+uint32_t At(const Image& image, int x, int y) {
+  return image.pixels[static_cast<size_t>(y) * image.width + x];
+}
 
 constexpr uint32_t kOpaque = 0xFF000000;
 constexpr uint32_t kBlack = kOpaque;
@@ -53,7 +50,7 @@ Image Enlarge(const Image& in, int factor) {
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x)
-      out.pixels[static_cast<size_t>(y) * out.width + x] = in.At(x / factor, y / factor);
+      out.pixels[static_cast<size_t>(y) * out.width + x] = At(in, x / factor, y / factor);
   return out;
 }
 
@@ -67,8 +64,8 @@ Image Halve(const Image& in) {
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
-      const uint32_t block[4] = {in.At(2 * x, 2 * y), in.At(2 * x + 1, 2 * y),
-                                 in.At(2 * x, 2 * y + 1), in.At(2 * x + 1, 2 * y + 1)};
+      const uint32_t block[4] = {At(in, 2 * x, 2 * y), At(in, 2 * x + 1, 2 * y),
+                                 At(in, 2 * x, 2 * y + 1), At(in, 2 * x + 1, 2 * y + 1)};
       std::map<uint32_t, int> counts;
       for (uint32_t p : block) ++counts[p];
       uint32_t chosen = block[0];
@@ -81,42 +78,6 @@ Image Halve(const Image& in) {
     }
   }
   return out;
-}
-
-bool WriteRgbaPng(const Image& image, const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  std::vector<png_byte> row(static_cast<size_t>(image.width) * 4);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const uint32_t p = image.At(x, y);
-      row[x * 4] = static_cast<png_byte>(p >> 16);
-      row[x * 4 + 1] = static_cast<png_byte>(p >> 8);
-      row[x * 4 + 2] = static_cast<png_byte>(p);
-      row[x * 4 + 3] = static_cast<png_byte>(p >> 24);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
 }
 
 }  // namespace
@@ -142,7 +103,7 @@ int main(int argc, char** argv) {
     const std::string dir = std::to_string(s.size) + "x" + std::to_string(s.size);
     const auto path =
         std::filesystem::path(argv[2]) / dir / "apps" / (std::string(argv[3]) + ".png");
-    if (!WriteRgbaPng(Enlarge(s.base, s.factor), path)) {
+    if (!gdi::WriteRgbaPng(Enlarge(s.base, s.factor), path.string())) {
       std::fprintf(stderr, "icon_png: cannot write %s\n", path.c_str());
       return 1;
     }

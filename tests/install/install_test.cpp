@@ -2,30 +2,25 @@
 // binary started on the installed example, the desktop entry, icons, man page and metainfo
 // checked by the desktop's own tools where they are present, the terminal flags, and the
 // Debian package.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/process.h"
+#include "tests/support/text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using namespace testsupport;
 
 struct Result {
   int code = -1;  // exit status; 128 + signal when killed
@@ -41,26 +36,19 @@ Result RunCommand(const std::vector<std::string>& argv, const fs::path& dir,
   const fs::path err = dir / "stderr.txt";
   const pid_t pid = fork();
   if (pid == 0) {
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(o, STDOUT_FILENO);
-    dup2(e, STDERR_FILENO);
+    RedirectToFile(STDOUT_FILENO, out);
+    RedirectToFile(STDERR_FILENO, err);
     for (const auto& [name, value] : env) {
       if (value.empty())
         unsetenv(name.c_str());
       else
         setenv(name.c_str(), value.c_str(), 1);
     }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    Exec(argv);
   }
   Result r;
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid)
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (pid > 0 && waitpid(pid, &status, 0) == pid) r.code = ExitCode(status);
   r.out = ReadFile(out);
   r.err = ReadFile(err);
   return r;
@@ -71,21 +59,9 @@ bool HaveTool(const std::string& name) {
   return std::system(command.c_str()) == 0;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The value of key in a desktop entry ("" when absent).
 std::string EntryValue(const std::string& entry, const std::string& key) {
-  for (const auto& line : Lines(entry))
+  for (const auto& line : Lines(entry, Blank::Keep))
     if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
   return {};
 }
@@ -320,7 +296,7 @@ TEST_F(InstallTest, HelpAndVersionWorkWithoutADisplay) {
     const Result r = RunInstalled(args);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
-    const auto said = Lines(r.err);
+    const auto said = Lines(r.err, Blank::Keep);
     ASSERT_EQ(said.size(), 1u) << r.err;
     EXPECT_NE(said[0].find("DISPLAY"), std::string::npos) << said[0];
   }
@@ -337,14 +313,14 @@ TEST_F(InstallTest, DebianPackageMatchesTheInstallAndDeclaresItsDependencies) {
                                  dir);
   ASSERT_EQ(made.code, 0) << made.out << made.err;
   const Result arch = RunCommand({"dpkg-architecture", "-qDEB_HOST_ARCH"}, dir);
-  const fs::path deb = out / ("wrenfold_8.0_" + Lines(arch.out).at(0) + ".deb");
+  const fs::path deb = out / ("wrenfold_8.0_" + Lines(arch.out, Blank::Keep).at(0) + ".deb");
   ASSERT_TRUE(fs::is_regular_file(deb)) << made.out;
-  EXPECT_EQ(Lines(made.out).at(0), deb.string());
+  EXPECT_EQ(Lines(made.out, Blank::Keep).at(0), deb.string());
 
   const Result listing = RunCommand({"dpkg-deb", "--contents", deb.string()}, dir);
   ASSERT_EQ(listing.code, 0) << listing.err;
   std::set<std::string> packaged;
-  for (const auto& line : Lines(listing.out)) {
+  for (const auto& line : Lines(listing.out, Blank::Keep)) {
     if (line.empty() || line[0] != '-') continue;  // regular files only
     const auto at = line.find("./");
     if (at != std::string::npos) packaged.insert(line.substr(at + 2));

@@ -168,3 +168,67 @@ TEST(KrnlFileDateTime, AnActualRewriteChangesTheWords) {
 }
 
 }  // namespace
+
+// Across file systems the replacement is copied into a temporary file beside the target
+// first: a new file of its own, whatever stands at the names it might take.
+struct AcrossCase {
+  const char* name;
+  const char* planted;  // a name beside the target that a victim is linked under, or ""
+  bool hardLink;
+};
+
+void PrintTo(const AcrossCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RenameAcross : public ::testing::TestWithParam<AcrossCase> {};
+
+TEST_P(RenameAcross, CopiesIntoANewFileOfItsOwn) {
+  const AcrossCase& c = GetParam();
+  TempDir here;
+  const std::filesystem::path away = "/dev/shm/wrenfold-across-" + std::to_string(getpid());
+  struct stat a {};
+  struct stat b {};
+  if (stat(here.path().c_str(), &a) != 0 || stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev) {
+    GTEST_SKIP() << "no second file system beside the scratch directory";
+  }
+  std::filesystem::create_directories(away);
+  const std::string target = (away / "a.ini").string();
+  const std::string victim = (away / "victim.txt").string();
+  std::ofstream(target, std::ios::binary) << "old";
+  std::ofstream(victim, std::ios::binary) << "not the program's";
+  chmod(target.c_str(), 0604);
+  std::vector<std::string> names{"a.ini", "victim.txt"};
+  if (*c.planted) {
+    const std::filesystem::path at = away / c.planted;
+    if (c.hardLink) {
+      std::filesystem::create_hard_link(victim, at);
+    } else {
+      std::filesystem::create_symlink(victim, at);
+    }
+    names.push_back(c.planted);
+  }
+  std::string temp = here.Write("~wrenfld.tmp", "new");
+  EXPECT_EQ(RenameFile(temp.c_str(), target.c_str()), 0);
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(ModeOf(target), 0604u);
+  EXPECT_EQ(ReadFile(victim), "not the program's");
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(away)) {
+    left.push_back(entry.path().filename());
+  }
+  std::sort(left.begin(), left.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(left, names);
+  std::filesystem::remove_all(away);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileSystems, RenameAcross,
+    ::testing::Values(AcrossCase{"NothingInTheWay", "", false},
+                      AcrossCase{"HardLinkAtTheTemporaryName", "~wrenfld.tmp", true},
+                      AcrossCase{"LinkAtTheTemporaryName", "~wrenfld.tmp", false},
+                      AcrossCase{"HardLinkAtTheTargetsNameWithASuffix", "a.ini.wrenfold-tmp",
+                                 true}),
+    [](const ::testing::TestParamInfo<AcrossCase>& info) { return std::string(info.param.name); });

@@ -123,6 +123,79 @@ TEST(ReplaceFile, AStoppedRewriteKeepsTheTemporaryFile) {
   EXPECT_EQ(dir.Read("other.ini"), "NEW BYTES");
 }
 
+// What a crash in the middle of a rewrite in place leaves beside the file, and what the next
+// load does with it.
+struct PendingCase {
+  const char* name;
+  void (*prepare)(const TempDir& dir);  // beside test.ini, which holds "torn"
+  BOOL result;
+  const char* file;  // test.ini afterwards
+  bool pendingStays;
+};
+
+void PrintTo(const PendingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+int otherInstance = -1;  // an instance that is rewriting the file right now
+
+const PendingCase PENDING_CASES[] = {
+    {"Nothing", [](const TempDir&) {}, TRUE, "torn", false},
+    {"OursIsCompleted", [](const TempDir& d) { d.Write("test.ini.wrenfold-rewrite", "whole"); },
+     TRUE, "whole", false},
+    {"HeldByAnInstanceSavingNow",
+     [](const TempDir& d) {
+       std::string pending = d.Write("test.ini.wrenfold-rewrite", "whole");
+       otherInstance = open(pending.c_str(), O_RDONLY);
+       flock(otherInstance, LOCK_EX);
+     },
+     FALSE, "torn", true},
+    {"ALinkIsLeftAlone",
+     [](const TempDir& d) {
+       d.Write("victim.txt", "not ours");
+       fs::create_symlink("victim.txt", d.path() + "/test.ini.wrenfold-rewrite");
+     },
+     FALSE, "torn", true},
+    {"ADirectoryIsLeftAlone",
+     [](const TempDir& d) { d.MakeDirectory("test.ini.wrenfold-rewrite"); }, FALSE, "torn", true},
+};
+
+class FinishRewrite : public ::testing::TestWithParam<PendingCase> {};
+
+TEST_P(FinishRewrite, CompletesOnlyARewriteOfOurs) {
+  const PendingCase& c = GetParam();
+  TempDir dir;
+  std::string target = dir.Write("test.ini", "torn");
+  fs::create_hard_link(target, dir.path() + "/other.ini");
+  c.prepare(dir);
+  EXPECT_EQ(FinishInterruptedRewrite(target.c_str()), c.result);
+  EXPECT_EQ(dir.Read("test.ini"), c.file);
+  EXPECT_EQ(dir.Read("other.ini"), c.file);
+  EXPECT_EQ(fs::exists(fs::symlink_status(dir.path() + "/test.ini.wrenfold-rewrite")),
+            c.pendingStays);
+  if (otherInstance >= 0) close(otherInstance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Beside, FinishRewrite, ::testing::ValuesIn(PENDING_CASES),
+                         [](const ::testing::TestParamInfo<PendingCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A rewrite that fails gives the new bytes back to the temporary name: nothing waits to be
+// completed behind the program's back.
+TEST(ReplaceFile, AFailedRewriteLeavesNothingPending) {
+  TempDir dir;
+  std::string target = dir.Write("test.ini", "old bytes");
+  fs::create_hard_link(target, dir.path() + "/other.ini");
+  std::string temporary = dir.Write("~wrenfld.tmp", "NEW BYTES");
+  TestFaultRewriteStops(3);
+  EXPECT_NE(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  EXPECT_FALSE(fs::exists(dir.path() + "/test.ini.wrenfold-rewrite"));
+  ASSERT_EQ(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  EXPECT_FALSE(fs::exists(dir.path() + "/test.ini.wrenfold-rewrite"));
+  EXPECT_FALSE(fs::exists(temporary));
+}
+
 TEST(ReplaceFile, ARenameReplacesAPlainTargetAndRefusesAReadOnlyOne) {
   TempDir dir;
   std::string target = dir.Write("test.ini", "old");

@@ -1,121 +1,35 @@
 // The desktop back-end enlarging the whole picture (WRENFOLD_SCALE=2) in a private X server:
 // the window and its smallest size are twice the layer's, clicks at desktop coordinates land on the
 // control drawn there, and a resize of the desktop window reaches the program halved.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
+#include <utility>
+
+#include "tests/support/process.h"
+#include "tests/support/text.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return text;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
-  const int code = pclose(pipe);
-  if (status) *status = code;
-  return text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool Logged(const fs::path& log, const std::string& line) {
-  for (const auto& l : Lines(ReadFile(log)))
-    if (l == line) return true;
-  return false;
-}
-
-// Waits (a guard against a hang, not a measurement) until the log has line.
-bool WaitForLog(const fs::path& log, const std::string& line) {
-  for (int i = 0; i < 200; ++i) {
-    if (Logged(log, line)) return true;
-    usleep(50 * 1000);
-  }
-  return false;
-}
-
-int WaitForExit(pid_t pid) {
-  for (int i = 0; i < 600; ++i) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid)
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    usleep(50 * 1000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
-}
+using namespace testsupport;
 
 class ScaledDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("wrenfold-scale-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = fork();
-    if (xvfb_ == 0) {
-      close(fds[0]);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&pfd, 1, 20000) > 0) {
-      char buffer[16];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, n);
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) GTEST_SKIP() << "Xvfb cannot start here";
-    setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
+    if (!xvfb_.Start("1600x1200x24")) GTEST_SKIP() << "Xvfb cannot start here";
+    setenv("DISPLAY", xvfb_.Display().c_str(), 1);
   }
 
   void TearDown() override {
-    if (probe_ > 0) {
-      kill(probe_, SIGKILL);
-      waitpid(probe_, nullptr, 0);
-    }
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
+    if (probe_ > 0) EndChild(probe_);
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
@@ -124,37 +38,19 @@ class ScaledDesktopTest : public ::testing::Test {
   std::string StartProbe(const std::string& scale) {
     probe_ = fork();
     if (probe_ == 0) {
-      const int fd = open((dir_ / "errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(fd, STDERR_FILENO);
+      RedirectToFile(STDERR_FILENO, dir_ / "errors.txt");
       setenv("WRENFOLD_BACKEND", "sdl", 1);
       setenv("WRENFOLD_SCALE", scale.c_str(), 1);
-      std::string lsan =
-          "suppressions=" WRENFOLD_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
-      if (const char* old = std::getenv("LSAN_OPTIONS")) lsan = std::string(old) + ":" + lsan;
-      setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-      execl(SDL_PROBE, SDL_PROBE, log().c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+      SuppressLibraryLeaks();
+      Exec({SDL_PROBE, log().string()});
     }
-    int status = -1;
-    const std::string found =
-        Shell("timeout 20 xdotool search --sync --onlyvisible --name '^Wrenfold probe$'", &status);
-    return status == 0 ? found.substr(0, found.find('\n')) : std::string();
-  }
-
-  void Xdotool(const std::string& args) {
-    int status = -1;
-    Shell("timeout 20 xdotool " + args, &status);
-    ASSERT_EQ(status, 0) << "xdotool " << args;
+    return WaitForProbeWindow();
   }
 
   // The desktop window's size in desktop pixels.
   std::pair<int, int> DesktopSize(const std::string& window) {
-    int width = 0, height = 0;
-    for (const auto& line : Lines(Shell("xdotool getwindowgeometry --shell " + window))) {
-      if (line.rfind("WIDTH=", 0) == 0) width = std::atoi(line.c_str() + 6);
-      if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
-    }
-    return {width, height};
+    const Geometry g = WindowGeometry(window);
+    return {g.width, g.height};
   }
 
   // The client size the probe heard of last.
@@ -168,7 +64,7 @@ class ScaledDesktopTest : public ::testing::Test {
   fs::path log() const { return dir_ / "probe.log"; }
 
   fs::path dir_;
-  pid_t xvfb_ = -1;
+  Xvfb xvfb_;
   pid_t probe_ = -1;
 };
 
@@ -183,10 +79,8 @@ TEST_F(ScaledDesktopTest, DoubledPictureTakesClicksAndResizesInLayerPixels) {
   EXPECT_EQ(DesktopSize(window), std::make_pair(2 * clientWidth, 2 * clientHeight));
 
   // The smallest size the probe allows (200 x 120) is the desktop's, doubled.
-  int hasXprop = -1;
-  Shell("command -v xprop >/dev/null", &hasXprop);
-  if (hasXprop == 0) {
-    const std::string hints = Shell("xprop -id " + window + " WM_NORMAL_HINTS");
+  if (Shell("command -v xprop >/dev/null").status == 0) {
+    const std::string hints = Shell("xprop -id " + window + " WM_NORMAL_HINTS").text;
     EXPECT_NE(hints.find("minimum size: 400 by 240"), std::string::npos) << hints;
   }
 

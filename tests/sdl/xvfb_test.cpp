@@ -2,150 +2,24 @@
 // xdotool: windows open, receive typed keys and clicks, follow a resize, show menu popups
 // where they belong, and close from the keyboard (Alt+F4, which here only the layer
 // itself can handle).
-#include <fcntl.h>
+#include "tests/support/xvfb.h"
+
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A private X server on a display number it picks itself.
-class Xvfb {
- public:
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      close(fds[0]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&pfd, 1, 20000) > 0) {
-      char buffer[16];
-      ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, n);
-    }
-    close(fds[0]);
-    if (number.empty() || number.find('\n') == std::string::npos) return false;
-    display_ = ":" + number.substr(0, number.find('\n'));
-    return true;
-  }
-
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-struct Output {
-  int status;
-  std::string text;
-};
-
-Output Shell(const std::string& command) {
-  Output out{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out.text += buffer;
-  out.status = pclose(pipe);
-  return out;
-}
-
-void Xdotool(const std::string& args) {
-  const Output out = Shell("timeout 20 xdotool " + args);
-  ASSERT_EQ(out.status, 0) << "xdotool " << args;
-}
-
-// Waits for the child's exit (a guard against a hang, not a measurement); -1 when it
-// had to be killed.
-int WaitForExit(pid_t pid) {
-  for (int i = 0; i < 600; ++i) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid)
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    usleep(50 * 1000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
-}
-
-std::vector<std::string> ReadLines(const fs::path& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-  for (const auto& l : lines)
-    if (l == line) return true;
-  return false;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry WindowGeometry(const std::string& window) {
-  Geometry g;
-  const Output out = Shell("xdotool getwindowgeometry --shell " + window);
-  for (const auto& line : Lines(out.text)) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    const int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") g.x = value;
-    if (key == "Y") g.y = value;
-    if (key == "WIDTH") g.width = value;
-    if (key == "HEIGHT") g.height = value;
-  }
-  return g;
-}
+using namespace testsupport;
 
 // The visible windows of a process, once there are count of them (empty after a while
 // without: a guard against a hang).
@@ -159,9 +33,11 @@ std::vector<std::string> WaitForWindows(pid_t pid, size_t count) {
   return {};
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// As WaitForWindows; when they do not come the process is ended.
+std::vector<std::string> WaitForWindowsOrEnd(pid_t pid, size_t count) {
+  const std::vector<std::string> windows = WaitForWindows(pid, count);
+  if (windows.empty()) EndChild(pid);
+  return windows;
 }
 
 std::string Hex(const std::string& bytes) {
@@ -177,7 +53,7 @@ std::string Hex(const std::string& bytes) {
 class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!xvfb_.Start()) GTEST_SKIP() << "Xvfb cannot start here";
+    if (!xvfb_.Start("1024x768x24")) GTEST_SKIP() << "Xvfb cannot start here";
     setenv("DISPLAY", xvfb_.Display().c_str(), 1);
     dir_ = fs::temp_directory_path() / ("wrenfold-sdl-" + std::to_string(getpid()));
     fs::create_directories(dir_);
@@ -192,25 +68,21 @@ class DesktopTest : public ::testing::Test {
   pid_t Launch(const std::vector<std::string>& argv, const fs::path& errors = {}) {
     pid_t pid = fork();
     if (pid == 0) {
-      if (!errors.empty()) {
-        int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, STDERR_FILENO);
-      }
+      if (!errors.empty()) RedirectToFile(STDERR_FILENO, errors);
       setenv("WRENFOLD_BACKEND", "sdl", 1);
       setenv("WRENFOLD_WINDIR", dir_.c_str(), 1);
       setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-      // Leaks inside the X and SDL libraries are theirs; ours still count.
-      std::string lsan =
-          "suppressions=" WRENFOLD_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
-      if (const char* old = std::getenv("LSAN_OPTIONS")) lsan = std::string(old) + ":" + lsan;
-      setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-      std::vector<char*> args;
-      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
+      SuppressLibraryLeaks();
+      Exec(argv);
     }
     return pid;
+  }
+
+  // A copy of the example file in the test's directory.
+  fs::path CopyExample() {
+    const fs::path ini = dir_ / "win.ini";
+    fs::copy_file(WRENFOLD_SOURCE_DIR "/examples/win.ini", ini);
+    return ini;
   }
 
   Xvfb xvfb_;
@@ -222,14 +94,11 @@ TEST_F(DesktopTest, WindowGetsKeysAndClicksAndClosesWithAltF4) {
   const pid_t probe = Launch({SDL_PROBE, log.string()});
   ASSERT_GT(probe, 0);
 
-  const Output found =
-      Shell("timeout 20 xdotool search --sync --onlyvisible --name '^Wrenfold probe$'");
-  if (found.status != 0) {
-    kill(probe, SIGKILL);
-    waitpid(probe, nullptr, 0);
+  const std::string window = WaitForProbeWindow();
+  if (window.empty()) {
+    EndChild(probe);
     FAIL() << "no window appeared";
   }
-  const std::string window = found.text.substr(0, found.text.find('\n'));
 
   Xdotool("windowfocus --sync " + window);
   Xdotool("type Hello");
@@ -245,7 +114,7 @@ TEST_F(DesktopTest, WindowGetsKeysAndClicksAndClosesWithAltF4) {
   Xdotool("key alt+F4");
 
   EXPECT_EQ(WaitForExit(probe), 0);
-  const std::vector<std::string> lines = ReadLines(log);
+  const std::vector<std::string> lines = Lines(ReadFile(log), Blank::Keep);
 
   // The edit field holds what was typed, edited by Backspace and Home, in code page 1251.
   const std::string expected = "XHell \xCF\xF0\xE8\xE2\xE5\xF2";
@@ -274,18 +143,13 @@ TEST_F(DesktopTest, WindowGetsKeysAndClicksAndClosesWithAltF4) {
 // popup window right below the bar, the keyboard stays with the program while the menu is
 // open (Esc closes it), and Alt+F4 ends the program without touching the file.
 TEST_F(DesktopTest, ProgramOpensItsWindowAndMenuAndClosesWithAltF4) {
-  const fs::path ini = dir_ / "win.ini";
-  fs::copy_file(WRENFOLD_SOURCE_DIR "/examples/win.ini", ini);
+  const fs::path ini = CopyExample();
   const std::string before = ReadFile(ini);
   const pid_t program = Launch({WRENFOLD_PROGRAM, ini.string()});
   ASSERT_GT(program, 0);
 
-  const std::vector<std::string> main = WaitForWindows(program, 1);
-  if (main.empty()) {
-    kill(program, SIGKILL);
-    waitpid(program, nullptr, 0);
-    FAIL() << "no window appeared";
-  }
+  const std::vector<std::string> main = WaitForWindowsOrEnd(program, 1);
+  ASSERT_FALSE(main.empty()) << "no window appeared";
   const Geometry frame = WindowGeometry(main[0]);
   EXPECT_GT(frame.width, 200);
   EXPECT_GT(frame.height, 150);
@@ -311,16 +175,11 @@ TEST_F(DesktopTest, ProgramOpensItsWindowAndMenuAndClosesWithAltF4) {
 // Alt and a mnemonic of the menu bar open its popup while the focus is in the panel, and
 // the popup stays open when the keys are let go.
 TEST_F(DesktopTest, ProgramOpensMenusWithAltAndAMnemonic) {
-  const fs::path ini = dir_ / "win.ini";
-  fs::copy_file(WRENFOLD_SOURCE_DIR "/examples/win.ini", ini);
+  const fs::path ini = CopyExample();
   const pid_t program = Launch({WRENFOLD_PROGRAM, ini.string()});
   ASSERT_GT(program, 0);
-  const std::vector<std::string> main = WaitForWindows(program, 1);
-  if (main.empty()) {
-    kill(program, SIGKILL);
-    waitpid(program, nullptr, 0);
-    FAIL() << "no window appeared";
-  }
+  const std::vector<std::string> main = WaitForWindowsOrEnd(program, 1);
+  ASSERT_FALSE(main.empty()) << "no window appeared";
   Xdotool("windowfocus --sync " + main[0]);
   for (const char* key : {"alt+a", "alt+g", "alt+v"}) {
     Xdotool(std::string("key ") + key);
@@ -345,19 +204,14 @@ TEST_F(DesktopTest, XErrorDoesNotEndTheProgram) {
   const pid_t probe = Launch({SDL_PROBE, log.string()}, errors);
   unsetenv("WRENFOLD_PROBE_X_ERROR");
   ASSERT_GT(probe, 0);
-  const std::vector<std::string> windows = WaitForWindows(probe, 1);
-  if (windows.empty()) {
-    kill(probe, SIGKILL);
-    waitpid(probe, nullptr, 0);
-    FAIL() << "no window appeared: " << ReadFile(errors);
-  }
-  for (int i = 0; i < 100 && !Contains(ReadLines(log), "x error provoked"); ++i) usleep(50 * 1000);
-  ASSERT_TRUE(Contains(ReadLines(log), "x error provoked")) << ReadFile(errors);
+  const std::vector<std::string> windows = WaitForWindowsOrEnd(probe, 1);
+  ASSERT_FALSE(windows.empty()) << "no window appeared: " << ReadFile(errors);
+  ASSERT_TRUE(WaitForLog(log, "x error provoked")) << ReadFile(errors);
   Xdotool("windowfocus --sync " + windows[0]);
   Xdotool("key alt+F4");
   EXPECT_EQ(WaitForExit(probe), 0) << ReadFile(errors);
-  EXPECT_TRUE(Contains(ReadLines(log), "close"));
-  for (const std::string& line : ReadLines(errors)) {
+  EXPECT_TRUE(Logged(log, "close"));
+  for (const std::string& line : Lines(ReadFile(errors))) {
     EXPECT_EQ(line.find("X Error of failed request"), std::string::npos) << line;
   }
 }
@@ -368,7 +222,7 @@ TEST_F(DesktopTest, ProgramWithoutReachableDisplaySaysSoAndFails) {
   std::string unused;  // a display number nobody listens on any more
   {
     Xvfb gone;
-    ASSERT_TRUE(gone.Start());
+    ASSERT_TRUE(gone.Start("1024x768x24"));
     unused = gone.Display();
   }
   for (const std::string& display : {std::string(), unused}) {

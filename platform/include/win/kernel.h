@@ -105,7 +105,7 @@ UINT WinExec(LPCSTR commandLine, UINT show);
 // bits, and a target that is a symbolic link stays one (the file it names is replaced).
 int RenameFile(LPCSTR from, LPCSTR to);
 int DeleteFile(LPCSTR path);
-BOOL FlushFile(HFILE file);                    // to the disk (fsync)
+BOOL FlushFile(HFILE file);  // to the disk (fsync)
 DWORD FileSizeOf(HFILE file);
 int64_t FileModifiedNanoseconds(HFILE file);  // full resolution; 0 when unknown
 // Creates a temporary file for writing in the directory of target: exclusively, never
@@ -122,6 +122,11 @@ BOOL FileWritable(LPCSTR path);
 // group, or with other hard links, is rewritten in place, keeping them; otherwise the
 // temporary file is renamed over it. On failure the temporary file stays.
 int ReplaceFile(LPCSTR temporary, LPCSTR target);
+// An in-place rewrite is no single step: while it runs, the complete new bytes wait beside
+// target under its name with ".wrenfold-rewrite" added. A rewrite that a crash cut short is
+// completed from them; call before reading target. FALSE when one is pending and could not
+// be completed (left as it is); TRUE otherwise.
+BOOL FinishInterruptedRewrite(LPCSTR target);
 
 // ---- Fault injection, used only by tests --------------------------------------------
 // The next _lwrite writes only this many bytes (negative: no fault).
@@ -133,3 +138,13 @@ void TestFaultAllocFails(bool fail);
 // The next in-place rewrite of ReplaceFile stops after this many bytes and fails, as if the
 // program had ended there (negative: no fault).
 void TestFaultRewriteStops(long bytesWritten);
+// The next save that reaches this point stops the whole process there (SIGSTOP), so that a
+// test can end it at that moment (TEST_STOP_NONE: no stop).
+enum TestStopPoint {
+  TEST_STOP_NONE,
+  TEST_STOP_WRITING,        // the next _lwrite, after half of its bytes are written
+  TEST_STOP_BEFORE_FLUSH,   // the next FlushFile, before the data is sent to the disk
+  TEST_STOP_BEFORE_RENAME,  // the next RenameFile, before the rename itself
+  TEST_STOP_REWRITING,      // the next in-place rewrite of ReplaceFile, after half the file
+};
+void TestFaultStopAt(TestStopPoint point);
