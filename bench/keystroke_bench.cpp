@@ -5,6 +5,7 @@
 // waits for input again, its windows painted. Neither column may grow with the list.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -210,19 +211,20 @@ class Collector : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      // The median when repeated, else the single run.
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      // The fastest repetition when repeated, else the single run: a busy machine only ever
+      // adds time to a key, so the least time comes nearest to the key's own work.
+      const bool least = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (run.run_type == Run::RT_Aggregate && !least) continue;
       const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      if (!median && medians.count(name)) continue;
-      if (median) medians[name] = true;
+      if (!least && leastKnown.count(name)) continue;
+      if (least) leastKnown[name] = true;
       seconds[name] = run.GetAdjustedRealTime() * Unit(run.time_unit);
     }
   }
   std::map<std::string, double> seconds;
 
  private:
-  std::map<std::string, bool> medians;
+  std::map<std::string, bool> leastKnown;
   static double Unit(benchmark::TimeUnit unit) {
     return unit == benchmark::kNanosecond    ? 1e-9
            : unit == benchmark::kMicrosecond ? 1e-6
@@ -248,10 +250,20 @@ void Row(const Collector& c, const char* what, const char* name) {
               ratio <= GROWTH_LIMIT ? "met" : "MISSED");
 }
 
+// The fastest of the repetitions.
+double Least(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
 }  // namespace
 
-#define KEY_BENCHMARK(name) \
-  BENCHMARK(name)->Arg(SHORT_LIST)->Arg(LONG_LIST)->Unit(benchmark::kMicrosecond)->UseRealTime()
+#define KEY_BENCHMARK(name)                                                       \
+  BENCHMARK(name)                                                                 \
+      ->Arg(SHORT_LIST)                                                           \
+      ->Arg(LONG_LIST)                                                            \
+      ->Unit(benchmark::kMicrosecond)                                             \
+      ->UseRealTime()                                                             \
+      ->ComputeStatistics("min", Least)
 KEY_BENCHMARK(BM_Down);
 KEY_BENCHMARK(BM_PageDown);
 KEY_BENCHMARK(BM_End);
@@ -282,7 +294,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::filesystem::remove_all(g_dir);
 
-  std::printf("\nPer key in the definitions list, handled and repainted:\n");
+  std::printf("\nPer key in the definitions list, handled and repainted (the fastest repetition):\n");
   std::printf("  %-22s %12s %12s\n", "", "100 lines", "8,800 lines");
   Row(collector, "Down", "BM_Down");
   Row(collector, "PageDown", "BM_PageDown");
