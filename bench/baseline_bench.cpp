@@ -43,6 +43,16 @@ void BM_MemchrSplit(benchmark::State& state) {
   }
 }
 
+void BM_MemchrSplitLongLines(benchmark::State& state) {
+  const std::string& bytes = Sample().longBytes;
+  std::vector<const char*> starts;
+  starts.reserve(Sample().longLines + 1);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SplitLines(bytes.data(), bytes.size(), &starts));
+    benchmark::ClobberMemory();
+  }
+}
+
 // The same, reading the file first, as any loader must.
 void BM_MemchrSplitFile(benchmark::State& state) {
   std::vector<const char*> starts;
@@ -63,6 +73,14 @@ void BM_InihParse(benchmark::State& state) {
   for (auto _ : state) {
     size_t entries = 0;
     ini_parse_string(Sample().bytes.c_str(), CountEntry, &entries);
+    benchmark::DoNotOptimize(entries);
+  }
+}
+
+void BM_InihParseLongLines(benchmark::State& state) {
+  for (auto _ : state) {
+    size_t entries = 0;
+    ini_parse_string(Sample().longBytes.c_str(), CountEntry, &entries);
     benchmark::DoNotOptimize(entries);
   }
 }
@@ -149,8 +167,10 @@ void BM_WriteFsyncRename(benchmark::State& state) {
 
 BENCHMARK(BM_MemchrSplit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_MemchrSplitFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_MemchrSplitLongLines)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_InihParse)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_InihParseFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_InihParseLongLines)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SimpleIniLoad)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SimpleIniLoadFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SimpleIniSave)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -76,7 +76,8 @@ void Ratio(const std::map<std::string, Figure>& f, const char* what, const char*
               met ? "met" : "MISSED");
 }
 
-void MemoryDifference(const std::map<std::string, Figure>& f, const char* a, const char* b) {
+void MemoryDifference(const std::map<std::string, Figure>& f, const char* a, const char* b,
+                      double targetMiB) {
   auto x = f.find(a);
   auto y = f.find(b);
   if (x == f.end() || y == f.end() || x->second.peakRssMiB <= 0 || y->second.peakRssMiB <= 0) {
@@ -84,24 +85,28 @@ void MemoryDifference(const std::map<std::string, Figure>& f, const char* a, con
     return;
   }
   const double difference = x->second.peakRssMiB - y->second.peakRssMiB;
-  std::printf("  %-50s %+7.1f MiB (%.1f vs %.1f; target <= 10 MiB)  %s\n",
+  std::printf("  %-50s %+7.1f MiB (%.1f vs %.1f; target <= %.0f MiB)  %s\n",
               "peak memory, program - bare SDL2", difference, x->second.peakRssMiB,
-              y->second.peakRssMiB, difference <= 10 ? "met" : "MISSED");
+              y->second.peakRssMiB, targetMiB, difference <= targetMiB ? "met" : "MISSED");
 }
 
 void PrintSummary(const std::map<std::string, Figure>& f) {
-  std::printf("\nSample: %zu bytes, %zu lines\n", Sample().bytes.size(), Sample().lines);
+  std::printf("\nSamples: %zu bytes in %zu lines; %zu bytes in %zu long lines\n",
+              Sample().bytes.size(), Sample().lines, Sample().longBytes.size(),
+              Sample().longLines);
   std::printf("Ratios (time per operation):\n");
   Ratio(f, "loading / memchr split of the bytes in memory", "BM_Load", "BM_MemchrSplit", true, 2);
   Ratio(f, "loading / read the file + memchr split", "BM_Load", "BM_MemchrSplitFile", true, 2);
   Ratio(f, "inih (bytes in memory) / loading", "BM_Load", "BM_InihParse", false, 5);
   Ratio(f, "inih (reading the file) / loading", "BM_Load", "BM_InihParseFile", false, 5);
-  Ratio(f, "saving / plain write + fsync", "BM_Save", "BM_WriteFsync", true, 1.2);
-  Ratio(f, "saving / write + fsync + rename (reference)", "BM_Save", "BM_WriteFsyncRename", true,
-        1.2);
+  Ratio(f, "long lines: loading / memchr split", "BM_LoadLongLines", "BM_MemchrSplitLongLines",
+        true, 2);
+  Ratio(f, "long lines: inih / loading", "BM_LoadLongLines", "BM_InihParseLongLines", false, 5);
+  Ratio(f, "saving / write + fsync + rename", "BM_Save", "BM_WriteFsyncRename", true, 1.2);
+  Ratio(f, "saving / plain write + fsync (no rename)", "BM_Save", "BM_WriteFsync", true, 1.2);
   Ratio(f, "start to first paint (sdl) / bare SDL2", "BM_OpenToFirstPaintSdl",
-        "BM_BareSdlFirstPaint", true, 1.2);
-  MemoryDifference(f, "BM_OpenToFirstPaintSdl", "BM_BareSdlFirstPaint");
+        "BM_BareSdlFirstPaint", true, 1.1);
+  MemoryDifference(f, "BM_OpenToFirstPaintSdl", "BM_BareSdlFirstPaint", 3);
 }
 
 }  // namespace

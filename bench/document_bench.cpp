@@ -21,6 +21,18 @@ void BM_Load(benchmark::State& state) {
   }
 }
 
+// The same on the file of long lines; the sample is open again afterwards.
+void BM_LoadLongLines(benchmark::State& state) {
+  lstrcpy(CurrentPath, Sample().longPath.c_str());
+  for (auto _ : state) {
+    SendMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
+  }
+  const bool loaded = DocumentLoaded && Document.count == Sample().longLines;
+  lstrcpy(CurrentPath, Sample().path.c_str());
+  SendMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
+  if (!loaded) state.SkipWithError("the program did not load the long lines");
+}
+
 // Save: format, write the temporary file, sync it, check the stamp, rename over the file.
 void BM_Save(benchmark::State& state) {
   for (auto _ : state) {
@@ -38,4 +50,5 @@ void BM_Save(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoadLongLines)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -85,6 +85,31 @@ std::string Generate(size_t wantedLines, size_t* lines) {
   return out;
 }
 
+// Lines of about 26 bytes: a header every 25 lines, definitions with long values.
+std::string GenerateLong(size_t wantedLines) {
+  Random random;
+  std::string out;
+  for (size_t line = 0; line < wantedLines; ++line) {
+    if (line % 25 == 0) {
+      out += "[";
+      out += random.Pick(kSections);
+      out += "Settings";
+      out += std::to_string(line / 25);
+      out += "]\r\n";
+      continue;
+    }
+    out += random.Pick(kKeys);
+    out += std::to_string(random.Below(1000));
+    out += "=";
+    const uint32_t letters = 8 + random.Below(14);
+    for (uint32_t i = 0; i < letters; ++i) out += static_cast<char>('a' + random.Below(26));
+    out += ",";
+    out += random.Pick(kValues);
+    out += "\r\n";
+  }
+  return out;
+}
+
 }  // namespace
 
 const BenchSample& MakeBenchSample() {
@@ -99,6 +124,11 @@ const BenchSample& MakeBenchSample() {
   // The program refuses files of 64 KB and more.
   if (g_sample.bytes.size() > 0xFFFF) throw std::runtime_error("sample grew past 64 KB");
   std::ofstream(g_sample.path, std::ios::binary) << g_sample.bytes;
+  g_sample.longPath = (dir / "long_lines.ini").string();
+  g_sample.longLines = 2300;
+  g_sample.longBytes = GenerateLong(g_sample.longLines);
+  if (g_sample.longBytes.size() > 0xFFFF) throw std::runtime_error("long sample grew past 64 KB");
+  std::ofstream(g_sample.longPath, std::ios::binary) << g_sample.longBytes;
   return g_sample;
 }
 

@@ -34,17 +34,19 @@ bool GrowPool(LineList* list) {
   return true;
 }
 
-LineNode* LineListNewNode(LineList* list, LineNode* prev, LineNode* next, LPSTR text) {
+LineNode* LineListNewNode(LineList* list, LineNode* prev, LineNode* next, LPSTR text,
+                          size_t length) {
   if (list->freeNodes == nullptr && !GrowPool(list)) return nullptr;
   LineNode* node = list->freeNodes;
   list->freeNodes = node->next;
   node->prev = prev;
   node->next = next;
   node->text = text;
-  size_t length = text ? std::strlen(text) : 0;
   // Capacity is 16 bits; a longer text records less than it holds, never more.
   node->capacity = static_cast<WORD>(length > 0xFFFF ? 0xFFFF : length);
   ++list->count;
+  if (text == nullptr) ++list->textless;
+  list->found = nullptr;
   return node;
 }
 
@@ -60,7 +62,11 @@ void LineListFree(LineList* list) {
 }
 
 LineNode* LineListAppend(LineList* list, LPSTR text) {
-  LineNode* node = LineListNewNode(list, list->tail, nullptr, text);
+  return LineListAppendText(list, text, text ? std::strlen(text) : 0);
+}
+
+LineNode* LineListAppendText(LineList* list, LPSTR text, size_t length) {
+  LineNode* node = LineListNewNode(list, list->tail, nullptr, text, length);
   if (node == nullptr) return nullptr;
   if (list->tail != nullptr) {
     list->tail->next = node;
@@ -73,7 +79,7 @@ LineNode* LineListAppend(LineList* list, LPSTR text) {
 
 LineNode* LineListInsertBefore(LineList* list, LineNode* node, LPSTR text) {
   if (node == nullptr) return nullptr;
-  LineNode* added = LineListNewNode(list, node->prev, node, text);
+  LineNode* added = LineListNewNode(list, node->prev, node, text, text ? std::strlen(text) : 0);
   if (added == nullptr) return nullptr;
   if (node->prev != nullptr) {
     node->prev->next = added;
@@ -85,6 +91,8 @@ LineNode* LineListInsertBefore(LineList* list, LineNode* node, LPSTR text) {
 }
 
 void LineListRemove(LineList* list, LineNode* node) {
+  list->found = nullptr;
+  if (node->text == nullptr) --list->textless;
   if (node == list->head) {
     list->head = node->next;
   } else {
@@ -100,12 +108,63 @@ void LineListRemove(LineList* list, LineNode* node) {
   --list->count;
 }
 
+// Each step from the node at i to the one at i + 1 passes nodes without text (they do not
+// count) and moves to the next node.
 LineNode* LineListAt(LineList* list, WORD index) {
+  if (list->textless == 0) {
+    // Every node counts: the nearest of the head, the tail and the last place found.
+    if (index >= list->count) return nullptr;
+    LineNode* node = list->head;
+    WORD at = 0;
+    if (list->count - 1 - index < index) {
+      node = list->tail;
+      at = list->count - 1;
+    }
+    if (list->found != nullptr) {
+      const int fromFound = list->foundIndex > index ? list->foundIndex - index
+                                                      : index - list->foundIndex;
+      if (fromFound < (at > index ? at - index : index - at)) {
+        node = list->found;
+        at = list->foundIndex;
+      }
+    }
+    for (; at < index; ++at) node = node->next;
+    for (; at > index; --at) node = node->prev;
+    list->found = node;
+    list->foundIndex = index;
+    return node;
+  }
   LineNode* node = list->head;
-  for (WORD i = 0; i < index; ++i) {
+  WORD at = 0;
+  if (list->found != nullptr && list->foundIndex <= index) {
+    node = list->found;
+    at = list->foundIndex;
+  } else if (list->found != nullptr && list->foundIndex - index < index) {
+    // Backwards, undoing steps: the node at i follows the last node with text before the
+    // one that the step to i + 1 left from.
+    node = list->found;
+    at = list->foundIndex;
+    while (at > index) {
+      LineNode* left = node->prev;
+      while (left != nullptr && left->prev != nullptr && left->prev->text == nullptr)
+        left = left->prev;
+      if (at == 1 || left == nullptr || left->prev == nullptr) {
+        node = list->head;
+        at = 0;
+        break;
+      }
+      node = left;
+      --at;
+    }
+  }
+  for (; at < index; ++at) {
     while (node != nullptr && node->text == nullptr) node = node->next;
     if (node == nullptr) return nullptr;
     node = node->next;
+  }
+  if (node != nullptr) {
+    list->found = node;
+    list->foundIndex = index;
   }
   return node;
 }
@@ -148,5 +207,14 @@ void LineListReleaseText(LineList* list, LineNode* node) {
     if (list->freeText != nullptr) list->freeText->prev = block;
     list->freeText = block;
   }
+  if (node->text != nullptr) ++list->textless;
   node->text = nullptr;
+  list->found = nullptr;
+}
+
+void LineListSetText(LineList* list, LineNode* node, LPSTR text) {
+  if (node->text == nullptr && text != nullptr) --list->textless;
+  if (node->text != nullptr && text == nullptr) ++list->textless;
+  node->text = text;
+  list->found = nullptr;
 }

@@ -28,6 +28,11 @@ struct LineList {
   HGLOBAL pool;  // the node pool; 0 until the first node is needed
   FreeTextBlock* freeText;
   HGLOBAL arena;  // the text arena; 0 until a file is loaded or a first text is allocated
+  // Where LineListAt last arrived, so that a look-up near it walks from there rather than
+  // from the head; null again after any change to the nodes or their texts.
+  LineNode* found;
+  WORD foundIndex;
+  WORD textless;  // nodes whose text is null
 };
 
 constexpr WORD LINE_POOL_STEP = 64;  // nodes added to the pool at a time
@@ -38,6 +43,8 @@ void LineListFree(LineList* list);
 // Both give null when the pool cannot grow (out of memory, or the pool would pass 65,535
 // nodes, the most that count can tell); the list is then unchanged.
 LineNode* LineListAppend(LineList* list, LPSTR text);
+// The same for a text whose length is known (a loaded line).
+LineNode* LineListAppendText(LineList* list, LPSTR text, size_t length);
 LineNode* LineListInsertBefore(LineList* list, LineNode* node, LPSTR text);
 void LineListRemove(LineList* list, LineNode* node);
 LineNode* LineListAt(LineList* list, WORD index);
@@ -46,3 +53,5 @@ LineNode* LineListAt(LineList* list, WORD index);
 // 0, or 204 (the arena cannot grow) or 209 (it cannot be reached); *text is null then.
 UINT LineListAllocText(LineList* list, WORD length, LPSTR* text);
 void LineListReleaseText(LineList* list, LineNode* node);
+// Gives node new storage for its text (after LineListReleaseText).
+void LineListSetText(LineList* list, LineNode* node, LPSTR text);

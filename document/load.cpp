@@ -60,14 +60,16 @@ UINT SplitIntoLines(HWND sections, DWORD size) {
     char* newline = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     p = newline ? newline : end;
     *p = '\0';
-    if (p[-1] == '\r') p[-1] = '\0';
+    char* lineEnd = p[-1] == '\r' ? p - 1 : p;
+    *lineEnd = '\0';
 
     if (ClassifyLine(line) & LINE_SECTION) {
       LRESULT item = SendMessage(sections, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
       if (item == LB_ERR || item == LB_ERRSPACE) return 201;
       SendMessage(sections, LB_SETITEMDATA, static_cast<WPARAM>(item), MAKELPARAM(index, 0));
     }
-    if (!LineListAppend(&Document, line)) return 204;
+    // The image holds no zero byte, so the line's length is where it now ends.
+    if (!LineListAppendText(&Document, line, static_cast<size_t>(lineEnd - line))) return 204;
     ++index;
     ++p;
   }

@@ -127,8 +127,12 @@ UINT SaveDocument() {
   int replaced = KrnlReplaceFile(temporary, CurrentPath);
   _lclose(file);
   if (replaced != 0) return 219;
+  // The file now holds exactly bytes: their hash is the file's, without reading it back.
   FileStampRecord saved;
-  if (ReadStamp(&saved, true)) FileStamp = saved;
+  if (ReadStamp(&saved, false)) {
+    saved.hash = KrnlHashBytes(KRNL_HASH_START, bytes.data(), static_cast<DWORD>(bytes.size()));
+    FileStamp = saved;
+  }
   ClearDocumentModified();
   return 0;
 }

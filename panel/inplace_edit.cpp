@@ -185,7 +185,7 @@ UINT ReplaceLineText(HWND list, WORD item, LPCSTR text, BOOL redraw) {
     result = LineListAllocText(&Document, static_cast<WORD>(length), &storage);
     if (result == 0) {
       LineListReleaseText(&Document, node);
-      node->text = storage;
+      LineListSetText(&Document, node, storage);
       std::memcpy(storage, text, length + 1);
     }
   }

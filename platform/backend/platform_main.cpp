@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "gdi/fonts.h"
 #include "user/hooks.h"
 #include "user/restart.h"
 #include "user/wm.h"
@@ -63,7 +64,11 @@ int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* r
   } else if (name == "sdl") {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x && *x) || (wayland && *wayland)) b = backend::CreateSdlBackend();
+    if ((x && *x) || (wayland && *wayland)) {
+      b = backend::CreateSdlBackend();
+      // The desktop connection takes long enough to find and open the fonts meanwhile.
+      gdi::PrepareFontsInBackground();
+    }
   } else {
     std::fprintf(stderr, "wrenfold: unknown WRENFOLD_BACKEND \"%s\" (use sdl or headless)\n",
                  name.c_str());

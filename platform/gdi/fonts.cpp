@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "gdi/font_lookup.h"
 #include "win/kernel.h"
@@ -178,6 +181,7 @@ uint32_t CodePointFrom1251(BYTE c) {
 }
 
 FontInstance::FontInstance(const Request& request) : request_(request) {
+  advances_.fill(-1);
   for (const std::string& path : request_.files) {
     if (Open(path)) {
       file_ = path;
@@ -308,6 +312,33 @@ const Glyph& FontInstance::GlyphFor(BYTE c) {
   return *slot;
 }
 
+int FontInstance::Advance(BYTE c) {
+  if (glyphs_[c]) return glyphs_[c]->advance;
+  if (request_.fixed && c != 'x') return Advance('x');
+  int& advance = advances_[c];
+  if (advance < 0) advance = LoadAdvance(c);
+  return advance;
+}
+
+// What Render gives as the advance, from the hinted outline alone.
+int FontInstance::LoadAdvance(BYTE c) {
+  FT_Face face = Face(face_);
+  if (!face) return BoxAdvance();
+  FT_UInt index = FT_Get_Char_Index(face, CodePointFrom1251(c));
+  if (index == 0 && c >= 0x20) index = FT_Get_Char_Index(face, 0xFFFD);
+  if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return BoxAdvance();
+  FT_GlyphSlot s = face->glyph;
+  // Only a rendering can tell for other glyph formats whether the box stands in.
+  if (s->format != FT_GLYPH_FORMAT_BITMAP && s->format != FT_GLYPH_FORMAT_OUTLINE)
+    return GlyphFor(c).advance;
+  if (synthBold_) FT_GlyphSlot_Embolden(s);
+  return static_cast<int>((s->advance.x + 32) >> 6);
+}
+
+int FontInstance::BoxAdvance() const {
+  return std::max(3, metrics_.tmHeight / 2 - 2) + 2;
+}
+
 int FontInstance::TextWidth(const char* text, int count) {
   int w = 0;
   for (int i = 0; i < count; ++i) w += Advance(static_cast<BYTE>(text[i]));
@@ -352,7 +383,7 @@ Glyph FontInstance::Render(BYTE c) {
     // The built-in box: an outlined rectangle as tall as a capital letter.
     const TEXTMETRIC& tm = metrics_;
     int h = std::max(3, tm.tmAscent * 3 / 4);
-    int w = std::max(3, tm.tmHeight / 2 - 2);
+    int w = BoxAdvance() - 2;
     g.box = true;
     g.advance = w + 2;
     g.left = 1;
@@ -375,9 +406,20 @@ namespace {
 // The one place that decides which files a face may come from, best first: its families
 // through fontconfig in the weight asked, the table's files of that weight, then for bold the
 // regular ones (FreeType makes them bold).
+using KnownFiles = std::map<std::pair<const FaceEntry*, bool>, std::vector<std::string>>;
+KnownFiles& Known() {
+  static KnownFiles known;
+  return known;
+}
+
+// Programs create the same fonts again and again; each is realised once.
+std::map<std::string, std::shared_ptr<FontInstance>>& Realized() {
+  static std::map<std::string, std::shared_ptr<FontInstance>> realized;
+  return realized;
+}
+
 const std::vector<std::string>& FontFiles(const FaceEntry& e, bool bold) {
-  static std::map<std::pair<const FaceEntry*, bool>, std::vector<std::string>> known;
-  auto [slot, added] = known.try_emplace({&e, bold});
+  auto [slot, added] = Known().try_emplace({&e, bold});
   if (!added) return slot->second;
   std::vector<std::string>& files = slot->second;
   auto add = [&files](const std::vector<std::string>& more) {
@@ -393,9 +435,7 @@ const std::vector<std::string>& FontFiles(const FaceEntry& e, bool bold) {
   return files;
 }
 
-}  // namespace
-
-std::shared_ptr<FontInstance> RealizeFont(const LOGFONT& log) {
+std::shared_ptr<FontInstance> Realize(const LOGFONT& log) {
   const FaceEntry& e = EntryFor(log);
   FontInstance::Request r;
   r.bold = e.alwaysBold || log.lfWeight >= 600;
@@ -408,14 +448,52 @@ std::shared_ptr<FontInstance> RealizeFont(const LOGFONT& log) {
   r.family = e.family;
   r.charset = e.charset;
 
-  // Programs create the same fonts again and again; realise each once.
-  static std::map<std::string, std::shared_ptr<FontInstance>> cache;
   std::string key = std::string(e.names.front()) + '/' + std::to_string(r.height) + '/' +
                     (r.bold ? 'b' : '-') + (r.italic ? 'i' : '-') + (r.underline ? 'u' : '-') +
                     (r.strikeOut ? 's' : '-');
-  auto& slot = cache[key];
+  auto& slot = Realized()[key];
   if (!slot) slot = std::make_shared<FontInstance>(r);
   return slot;
+}
+
+// Touched by the thread that starts the program only.
+std::thread* preparation = nullptr;
+
+void WaitForPreparation() {
+  if (!preparation) return;
+  preparation->join();
+  delete preparation;
+  preparation = nullptr;
+}
+
+}  // namespace
+
+void PrepareFontsInBackground() {
+  if (preparation) return;
+  // The tables the thread fills are made here, so that they outlive it even when the
+  // process ends before it is joined.
+  FaceTable();
+  Known();
+  Realized();
+  std::atexit(WaitForPreparation);
+  try {
+    // Until it is joined, this thread alone uses fontconfig, FreeType and the tables here.
+    preparation = new std::thread([] {
+      Realize(StockLogFont(SYSTEM_FONT));
+      // The usual dialog font: MS Sans Serif, 8 points, bold.
+      LOGFONT dialog = StockLogFont(ANSI_VAR_FONT);
+      dialog.lfHeight = -11;
+      dialog.lfWeight = FW_BOLD;
+      Realize(dialog);
+    });
+  } catch (const std::system_error&) {
+    preparation = nullptr;  // then each font is opened when first asked for
+  }
+}
+
+std::shared_ptr<FontInstance> RealizeFont(const LOGFONT& log) {
+  WaitForPreparation();
+  return Realize(log);
 }
 
 LOGFONT StockLogFont(int index) {

@@ -41,7 +41,8 @@ class FontInstance {
   const TEXTMETRIC& Metrics() const { return metrics_; }
   // c is a code page 1251 byte.
   const Glyph& GlyphFor(BYTE c);
-  int Advance(BYTE c) { return GlyphFor(c).advance; }
+  // The pen's step for c without rendering it.
+  int Advance(BYTE c);
   int TextWidth(const char* text, int count);
   bool Underline() const { return request_.underline; }
   bool StrikeOut() const { return request_.strikeOut; }
@@ -51,6 +52,8 @@ class FontInstance {
   bool Open(const std::string& path);
   void ComputeMetrics();
   Glyph Render(BYTE c);
+  int LoadAdvance(BYTE c);
+  int BoxAdvance() const;
 
   Request request_;
   std::string file_;
@@ -58,7 +61,12 @@ class FontInstance {
   bool synthBold_ = false;
   TEXTMETRIC metrics_{};
   std::array<std::unique_ptr<Glyph>, 256> glyphs_;
+  std::array<int, 256> advances_;  // -1 until known
 };
+
+// Starts looking up and opening the usual fonts on a thread of their own, for a back-end
+// whose own start takes a while; the first font asked for waits until it is done.
+void PrepareFontsInBackground();
 
 // Unicode code point of a 1251 byte.
 uint32_t CodePointFrom1251(BYTE c);

@@ -148,7 +148,8 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
   if (!font) return 0;
   LOGFONT lf = *font;
   lf.lfFaceName[sizeof lf.lfFaceName - 1] = 0;
-  return InsertObject(FontObject{lf, RealizeFont(lf)});
+  // Opened when first drawn or measured with: programs create fonts they never use.
+  return InsertObject(FontObject{lf, nullptr});
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {

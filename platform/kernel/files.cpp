@@ -105,6 +105,7 @@ std::string LocateFile(LPCSTR path, const std::string& resolved) {
 // file there is then found where WinExec would find the program, so that a test for it
 // and a start of it agree.
 std::string Locate(LPCSTR path) {
+  DirectoryListingScope listings;  // each directory is searched for several names
   std::string resolved = ResolvePath(path);
   if (HasDirectory(path)) return resolved;
   std::string found = LocateFile(path, resolved);
@@ -245,7 +246,9 @@ int RenameFile(LPCSTR from, LPCSTR to) {
   struct stat old;
   if (stat(target.c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
-    if (chmod(source.c_str(), mode) != 0) return -1;
+    // A temporary file made for the target mostly has its mode already; a needless change
+    // would only add a metadata write before the rename.
+    if ((src.st_mode & 07777) != mode && chmod(source.c_str(), mode) != 0) return -1;
   }
   StopIfArmed(TEST_STOP_BEFORE_RENAME);
   if (rename(source.c_str(), target.c_str()) == 0) return 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "win/kernel.h"
@@ -33,22 +34,72 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 // The entry of directory dir (UTF-8, "" for the current one) whose name matches name1251
 // without regard to case; of several, the first in byte order. Empty when none does.
 std::string FindIgnoringCase(const std::string& dir, std::string_view name1251) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return {};
   std::vector<std::string> matches;
-  while (dirent* e = readdir(d)) {
-    std::string entry = e->d_name;
+  VisitDirectory(dir, [&](const char* name) {
+    if (!MayNameLength(name, name1251.size())) return false;
+    std::string entry = name;
     std::string entry1251 = AnsiFromUtf8(entry);
     // A name with characters that 1251 lacks cannot be what the program asked for.
-    if (Utf8FromAnsi(entry1251) != entry) continue;
+    if (Utf8FromAnsi(entry1251) != entry) return false;
     if (SameIgnoringCase(entry1251, name1251)) matches.push_back(entry);
-  }
-  closedir(d);
+    return false;
+  });
   if (matches.empty()) return {};
   return *std::min_element(matches.begin(), matches.end());
 }
 
+// Listings kept while a DirectoryListingScope lives, each as its names one after another,
+// every one ended by a zero byte; null when no scope lives.
+thread_local std::map<std::string, std::string>* keptListings = nullptr;
+
+bool ReadDirectory(const std::string& dir, const std::function<bool(const char*)>& visit) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  while (dirent* e = readdir(d)) {
+    if (visit(e->d_name)) break;
+  }
+  closedir(d);
+  return true;
+}
+
 }  // namespace
+
+DirectoryListingScope::DirectoryListingScope() : outermost_(keptListings == nullptr) {
+  if (outermost_) keptListings = new std::map<std::string, std::string>;
+}
+
+DirectoryListingScope::~DirectoryListingScope() {
+  if (!outermost_) return;
+  delete keptListings;
+  keptListings = nullptr;
+}
+
+bool VisitDirectory(const std::string& dir, const std::function<bool(const char*)>& visit) {
+  if (!keptListings) return ReadDirectory(dir, visit);
+  auto kept = keptListings->find(dir);
+  if (kept == keptListings->end()) {
+    std::string names;
+    // An unreadable directory is read again next time: it may have become readable.
+    if (!ReadDirectory(dir, [&names](const char* name) {
+          names.append(name).push_back('\0');
+          return false;
+        }))
+      return false;
+    kept = keptListings->emplace(dir, std::move(names)).first;
+  }
+  const std::string& names = kept->second;
+  for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    if (visit(names.c_str() + at)) break;
+  }
+  return true;
+}
+
+bool MayNameLength(std::string_view utf8, size_t length1251) {
+  if (utf8.size() < length1251) return false;
+  size_t codePoints = 0;
+  for (char c : utf8) codePoints += (static_cast<BYTE>(c) & 0xC0) != 0x80;
+  return codePoints == length1251;
+}
 
 std::string ResolvePath(std::string_view path1251) {
   std::string exact = Utf8FromAnsi(path1251);

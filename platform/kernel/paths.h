@@ -1,6 +1,7 @@
 // Path helpers shared inside the kernel.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,3 +10,24 @@ std::string ParentOf(const std::string& utf8);  // "" when the path has no direc
 // The Windows and product directories in UTF-8, without a trailing separator.
 std::string WindowsDirectoryUtf8();
 std::string ProductDirectoryUtf8();
+
+// Whether a directory entry's UTF-8 name can be the 1251 name of length1251 at all: each
+// 1251 character is one code point. Lets a search skip most entries before converting them.
+bool MayNameLength(std::string_view utf8, size_t length1251);
+
+// The names in directory dir (UTF-8, "" for the current one) in the order the file system
+// gives them, each passed to visit until it returns true; false when dir cannot be read.
+bool VisitDirectory(const std::string& dir, const std::function<bool(const char*)>& visit);
+
+// While one lives on this thread, VisitDirectory reads each directory once and gives the
+// same names again: a search along PATH tries several names in every directory.
+class DirectoryListingScope {
+ public:
+  DirectoryListingScope();
+  ~DirectoryListingScope();
+  DirectoryListingScope(const DirectoryListingScope&) = delete;
+  DirectoryListingScope& operator=(const DirectoryListingScope&) = delete;
+
+ private:
+  bool outermost_;
+};

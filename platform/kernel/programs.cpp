@@ -5,7 +5,6 @@
 // their job; the [programs] section can point a name at any other program.
 #include "kernel/programs.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -54,20 +53,17 @@ std::string FindInDirectory(const std::string& dir, const std::string& name1251)
   std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   std::string exact = base + Utf8FromAnsi(name1251);
   if (IsProgram(exact)) return exact;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return {};
   std::string wanted = Lower1251(name1251);
   std::string found;
-  while (dirent* entry = readdir(d)) {
-    std::string utf8 = entry->d_name;
+  VisitDirectory(dir, [&](const char* name) {
+    if (!MayNameLength(name, name1251.size())) return false;
+    std::string utf8 = name;
     std::string ansi = AnsiFromUtf8(utf8);
-    if (Utf8FromAnsi(ansi) != utf8 || Lower1251(ansi) != wanted) continue;
-    if (IsProgram(base + utf8)) {
-      found = base + utf8;
-      break;
-    }
-  }
-  closedir(d);
+    if (Utf8FromAnsi(ansi) != utf8 || Lower1251(ansi) != wanted) return false;
+    if (!IsProgram(base + utf8)) return false;
+    found = base + utf8;
+    return true;
+  });
   return found;
 }
 
@@ -161,6 +157,7 @@ bool IsProgramName(const std::string& name1251) {
 
 std::string FindProgram(const std::string& name1251) {
   if (name1251.empty()) return {};
+  DirectoryListingScope listings;  // each directory is searched for several names
   std::string found = FindAsItIs(name1251);
   if (found.empty() && !HasDirectory(name1251)) found = FindInProgramsSection(name1251);
   if (found.empty() && !HasDirectory(name1251)) found = FindStandIn(name1251);

@@ -170,6 +170,35 @@ TEST_F(LineListTest, LineListAtPassesOverNodesWithoutText) {
   EXPECT_EQ(LineListAt(&list, 3), nullptr);
 }
 
+// Look-ups in any order, with runs of nodes without text among them, give what a walk
+// from the head gives, also after the list changes between them.
+TEST_F(LineListTest, LineListAtInAnyOrderAgreesWithAWalkFromTheHead) {
+  auto walk = [this](WORD index) {
+    LineNode* node = list.head;
+    for (WORD i = 0; i < index; ++i) {
+      while (node != nullptr && node->text == nullptr) node = node->next;
+      if (node == nullptr) return static_cast<LineNode*>(nullptr);
+      node = node->next;
+    }
+    return node;
+  };
+  std::vector<LineNode*> nodes;
+  for (int i = 0; i < 300; ++i) nodes.push_back(LineListAppend(&list, NewText("t")));
+  const std::vector<WORD> order = {0,   1,   2,   3,   290, 289, 150, 149, 148, 147, 146, 10,
+                                    9,   1,   0,   200, 201, 45,  46,  47,  48,  260, 261, 262,
+                                    263, 264, 265, 266, 267, 268, 269, 270, 296, 297, 400, 5};
+  for (WORD index : order) EXPECT_EQ(LineListAt(&list, index), walk(index)) << index;
+  for (int i : {0, 1, 2, 50, 51, 52, 53, 150, 298, 299}) LineListReleaseText(&list, nodes[i]);
+  for (WORD index : order) EXPECT_EQ(LineListAt(&list, index), walk(index)) << index;
+  LineListRemove(&list, nodes[100]);
+  LineListInsertBefore(&list, nodes[20], NewText("u"));
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    EXPECT_EQ(LineListAt(&list, *it), walk(*it)) << *it;
+  LineListSetText(&list, nodes[150], NewText("v"));  // its storage replaced, as an edit does
+  LineListReleaseText(&list, nodes[151]);
+  for (WORD index : order) EXPECT_EQ(LineListAt(&list, index), walk(index)) << index;
+}
+
 TEST_F(LineListTest, ArenaGrowsAtItsEndWithoutMovingTexts) {
   std::vector<LPSTR> texts;
   for (int i = 0; i < 200; ++i) {
