@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "bench/figure_reporter.h"
 #include "bench/ini_sample.h"
 #include "document/document.h"
 #include "resources/resources.h"
@@ -15,50 +16,6 @@
 #include "win/headless.h"
 
 namespace {
-
-struct Figure {
-  double seconds = 0;  // per iteration
-  double peakRssMiB = 0;
-};
-
-// The console's report, keeping each benchmark's time per iteration (its median when
-// repeated) for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
-      const std::string name = run.run_name.function_name;
-      if (!median && medians_.count(name)) continue;
-      if (median) medians_[name] = true;
-      Figure figure;
-      figure.seconds = run.GetAdjustedRealTime() * Seconds(run.time_unit);
-      auto rss = run.counters.find("peak_rss_MiB");
-      if (rss != run.counters.end()) figure.peakRssMiB = rss->second.value;
-      figures[name] = figure;
-    }
-  }
-
-  std::map<std::string, Figure> figures;
-
- private:
-  static double Seconds(benchmark::TimeUnit unit) {
-    switch (unit) {
-      case benchmark::kNanosecond:
-        return 1e-9;
-      case benchmark::kMicrosecond:
-        return 1e-6;
-      case benchmark::kMillisecond:
-        return 1e-3;
-      default:
-        return 1;
-    }
-  }
-  std::map<std::string, bool> medians_;
-};
 
 void Ratio(const std::map<std::string, Figure>& f, const char* what, const char* a, const char* b,
            bool atMost, double target) {
@@ -119,7 +76,8 @@ int main(int argc, char** argv) {
   setenv("WRENFOLD_WINDIR", sample.dir.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (sample.dir + "/config").c_str(), 1);
 
-  SummaryReporter reporter;
+  // Each benchmark's median when repeated.
+  FigureReporter reporter("median", false);
   bool loaded = false;
   headless::Run({sample.path}, WinMain, ProgramResources(), [&] {
     loaded = DocumentLoaded && Document.count == sample.lines;

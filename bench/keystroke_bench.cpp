@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "bench/figure_reporter.h"
 #include "document/document.h"
 #include "panel/panel.h"
 #include "resources/resources.h"
@@ -205,48 +206,22 @@ void BM_AcceptEdit(benchmark::State& state) {
   if (!accepted) state.SkipWithError("Enter did not accept the changed line");
 }
 
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      // The fastest repetition when repeated, else the single run: a busy machine only ever
-      // adds time to a key, so the least time comes nearest to the key's own work.
-      const bool least = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-      if (run.run_type == Run::RT_Aggregate && !least) continue;
-      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      if (!least && leastKnown.count(name)) continue;
-      if (least) leastKnown[name] = true;
-      seconds[name] = run.GetAdjustedRealTime() * Unit(run.time_unit);
-    }
-  }
-  std::map<std::string, double> seconds;
-
- private:
-  std::map<std::string, bool> leastKnown;
-  static double Unit(benchmark::TimeUnit unit) {
-    return unit == benchmark::kNanosecond    ? 1e-9
-           : unit == benchmark::kMicrosecond ? 1e-6
-           : unit == benchmark::kMillisecond ? 1e-3
-                                             : 1;
-  }
-};
-
 // Work that does not grow with the list: the long list's key within a quarter more than
 // the short one's, which leaves room for the noise of a timed key.
 constexpr double GROWTH_LIMIT = 1.25;
 
-void Row(const Collector& c, const char* what, const char* name) {
-  auto shortRun = c.seconds.find(std::string(name) + "/" + std::to_string(SHORT_LIST));
-  auto longRun = c.seconds.find(std::string(name) + "/" + std::to_string(LONG_LIST));
-  if (shortRun == c.seconds.end() || longRun == c.seconds.end() || shortRun->second <= 0) {
+void Row(const FigureReporter& c, const char* what, const char* name) {
+  auto shortRun = c.figures.find(std::string(name) + "/" + std::to_string(SHORT_LIST));
+  auto longRun = c.figures.find(std::string(name) + "/" + std::to_string(LONG_LIST));
+  if (shortRun == c.figures.end() || longRun == c.figures.end() || shortRun->second.seconds <= 0) {
     std::printf("  %-22s not measured\n", what);
     return;
   }
-  const double ratio = longRun->second / shortRun->second;
+  const double shortSeconds = shortRun->second.seconds;
+  const double longSeconds = longRun->second.seconds;
+  const double ratio = longSeconds / shortSeconds;
   std::printf("  %-22s %9.1f us %9.1f us %7.2fx  (target <= %.2fx)  %s\n", what,
-              shortRun->second * 1e6, longRun->second * 1e6, ratio, GROWTH_LIMIT,
+              shortSeconds * 1e6, longSeconds * 1e6, ratio, GROWTH_LIMIT,
               ratio <= GROWTH_LIMIT ? "met" : "MISSED");
 }
 
@@ -288,7 +263,9 @@ int main(int argc, char** argv) {
     g_paths[lines] = path.string();
   }
 
-  Collector collector;
+  // The fastest repetition: a busy machine only ever adds time to a key, so the least
+  // time comes nearest to the key's own work.
+  FigureReporter collector("min", true);
   headless::Run({g_paths[SHORT_LIST]}, WinMain, ProgramResources(),
                 [&] { benchmark::RunSpecifiedBenchmarks(&collector); });
   benchmark::Shutdown();

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "bench/figure_reporter.h"
 #include "document/document.h"
 #include "document/sort.h"
 #include "panel/panel.h"
@@ -194,41 +195,14 @@ void BM_TypeAheadDefinitionsMatch(benchmark::State& state) {
   Keystroke(state, IDC_DEFS, g_oneSection, true);
 }
 
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      // The median when repeated, else the single run.
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
-      const std::string name = run.run_name.function_name;
-      if (!median && medians.count(name)) continue;
-      if (median) medians[name] = true;
-      seconds[name] = run.GetAdjustedRealTime() * Unit(run.time_unit);
-    }
-  }
-  std::map<std::string, double> seconds;
-
- private:
-  std::map<std::string, bool> medians;
-  static double Unit(benchmark::TimeUnit unit) {
-    return unit == benchmark::kNanosecond    ? 1e-9
-           : unit == benchmark::kMicrosecond ? 1e-6
-           : unit == benchmark::kMillisecond ? 1e-3
-                                             : 1;
-  }
-};
-
-void Limit(const Collector& c, const char* name, double limitSeconds) {
-  auto it = c.seconds.find(name);
-  if (it == c.seconds.end()) {
+void Limit(const FigureReporter& c, const char* name, double limitSeconds) {
+  auto it = c.figures.find(name);
+  if (it == c.figures.end()) {
     std::printf("  %-34s not measured\n", name);
     return;
   }
-  std::printf("  %-34s %9.3f ms  (limit %g ms)  %s\n", name, it->second * 1e3, limitSeconds * 1e3,
-              it->second <= limitSeconds ? "met" : "MISSED");
+  std::printf("  %-34s %9.3f ms  (limit %g ms)  %s\n", name, it->second.seconds * 1e3, limitSeconds * 1e3,
+              it->second.seconds <= limitSeconds ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -256,7 +230,7 @@ int main(int argc, char** argv) {
   g_manySections = WriteSample("many_sections.ini", ManySections());
   g_manyHeaders = WriteSample("many_headers.ini", ManyHeaders());
 
-  Collector collector;
+  FigureReporter collector("median", false);
   headless::Run({g_oneSection}, WinMain, ProgramResources(),
                 [&] { benchmark::RunSpecifiedBenchmarks(&collector); });
   benchmark::Shutdown();
