@@ -94,5 +94,7 @@ void RestyleButtonBar() {
   wsprintf(ScratchText, "%u %u %u", BtnBarSettings.shown, BtnBarSettings.style,
            BtnBarSettings.position);
   WritePrivateProfileString("Wrenfold Options", "BtnBar", ScratchText, OptionsPath);
+  // The bar's settings reach the disk at once, not with the cache at the end of the run.
+  WritePrivateProfileString(nullptr, nullptr, nullptr, OptionsPath);
   LayoutMainWindow();
 }

@@ -234,7 +234,8 @@ TEST_F(OptionsDialogTest, PictureOnlyButtonsAreStoredAtOnce) {
     EXPECT_EQ(SendMessage(ButtonBarWindow, BBM_GETBUTTONSIZE, 0, 0), MAKELONG(42, 42));
     EXPECT_EQ(SendMessage(ButtonBarWindow, BBM_GETSTYLE, 0, 0) & 0xFFFF, 0x0204);
     EXPECT_EQ(ChildRect(ButtonBarWindow).bottom, 44);
-    EXPECT_TRUE(HasKey(StoredOptions(), "BtnBar=1 2 1")) << StoredOptions();
+    // On the disk at once, not only in the profile cache.
+    EXPECT_TRUE(HasKey(OptionsOnDisk(), "BtnBar=1 2 1")) << OptionsOnDisk();
     // The next dialog reports only its own changes.
     ASSERT_NE(OpenOptions(), 0);
     headless::Key(VK_RETURN);

@@ -70,6 +70,10 @@ void EditDefinition(const std::string& utf8Line, const std::string& utf8Typed) {
 
 std::string StoredOptions() {
   WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+  return OptionsOnDisk();
+}
+
+std::string OptionsOnDisk() {
   std::ifstream in(std::string(std::getenv("XDG_CONFIG_HOME")) + "/wrenfold/qrvcfg.ini",
                    std::ios::binary);
   std::stringstream s;

@@ -34,3 +34,5 @@ void EditDefinition(const std::string& utf8Line, const std::string& utf8Typed);
 // The options file once the profile cache has reached the disk (the program's process
 // would flush it when it exits).
 std::string StoredOptions();
+// The options file as it is on the disk now, without flushing the profile cache first.
+std::string OptionsOnDisk();
