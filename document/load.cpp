@@ -39,7 +39,7 @@ UINT ReadImage(HFILE file) {
   if (_lread(file, image, size) != size) return 210;
   // A zero byte would end the image early, and saving would drop everything after it.
   if (std::memchr(image, '\0', size) != nullptr) return 210;
-  FileStamp.hash = KrnlHashBytes(KRNL_HASH_START, image, size);
+  FileStamp.hash = KrnlHashBytes(image, size);
   DocumentHasBom =
       size >= sizeof UTF8_BOM - 1 && std::memcmp(image, UTF8_BOM, sizeof UTF8_BOM - 1) == 0;
   return 0;

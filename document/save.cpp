@@ -130,7 +130,7 @@ UINT SaveDocument() {
   // The file now holds exactly bytes: their hash is the file's, without reading it back.
   FileStampRecord saved;
   if (ReadStamp(&saved, false)) {
-    saved.hash = KrnlHashBytes(KRNL_HASH_START, bytes.data(), static_cast<DWORD>(bytes.size()));
+    saved.hash = KrnlHashBytes(bytes.data(), static_cast<DWORD>(bytes.size()));
     FileStamp = saved;
   }
   ClearDocumentModified();

@@ -122,8 +122,7 @@ int KrnlReplaceFile(LPCSTR temporary, LPCSTR path);
 BOOL KrnlFinishRewrite(LPCSTR path);
 
 // ---- Content hashes ------------------------------------------------------------------
-// A 64-bit hash of bytes (FNV-1a), continued from an earlier result or KRNL_HASH_START.
-constexpr uint64_t KRNL_HASH_START = 0xcbf29ce484222325ULL;
-uint64_t KrnlHashBytes(uint64_t hash, const void* bytes, DWORD size);
+// A 64-bit hash of bytes (XXH64, seed 0).
+uint64_t KrnlHashBytes(const void* bytes, DWORD size);
 // The hash of the bytes from the file's position to its end; false when they cannot be read.
 bool KrnlFileHash(HFILE file, uint64_t* hash);

@@ -1,4 +1,4 @@
-// Files: opening for reading, size, stamp, content hash, deleting, renaming and replacing.
+// Files: opening for reading, size, stamp, deleting, renaming and replacing.
 #include "support/krnl.h"
 
 HFILE KrnlOpenFile(LPCSTR path, OFSTRUCT* record, UINT mode) {
@@ -37,26 +37,4 @@ int KrnlReplaceFile(LPCSTR temporary, LPCSTR path) {
 
 BOOL KrnlFinishRewrite(LPCSTR path) {
   return FinishInterruptedRewrite(path);
-}
-
-uint64_t KrnlHashBytes(uint64_t hash, const void* bytes, DWORD size) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  for (DWORD i = 0; i < size; ++i) {
-    hash ^= p[i];
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
-}
-
-bool KrnlFileHash(HFILE file, uint64_t* hash) {
-  uint64_t result = KRNL_HASH_START;
-  char buffer[16384];
-  for (;;) {
-    UINT got = _lread(file, buffer, sizeof buffer);
-    if (got == static_cast<UINT>(HFILE_ERROR)) return false;
-    if (got == 0) break;
-    result = KrnlHashBytes(result, buffer, got);
-  }
-  *hash = result;
-  return true;
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "support/krnl.h"
 #include "temp_dir.h"
@@ -219,18 +221,40 @@ TEST(OpenFile, RefusesAFifoWithoutWaitingForAWriter) {
   EXPECT_EQ(OpenFile("/dev/null", &of, OF_READ), HFILE_ERROR);
 }
 
-TEST(KrnlHash, IsFnv1aAndContinues) {
-  EXPECT_EQ(KrnlHashBytes(KRNL_HASH_START, "", 0), 0xcbf29ce484222325ULL);
-  EXPECT_EQ(KrnlHashBytes(KRNL_HASH_START, "a", 1), 0xaf63dc4c8601ec8cULL);
-  uint64_t split = KrnlHashBytes(KrnlHashBytes(KRNL_HASH_START, "ab", 2), "c", 1);
-  EXPECT_EQ(split, KrnlHashBytes(KRNL_HASH_START, "abc", 3));
+// XXH64 with seed 0: the published values, the same hash for a file read in blocks, and
+// every single bit of the bytes and their length counting.
+TEST(KrnlHash, IsXxh64AndCoversEveryByte) {
+  const struct {
+    std::string bytes;
+    uint64_t hash;
+  } known[] = {{"", 0xef46db3751d8e999ULL},
+               {"a", 0xd24ec4f1a98c6e5bULL},
+               {"abc", 0x44bc2cf5ad770999ULL},
+               {"Nobody inspects the spammish repetition", 0xfbcea83c8a378bf1ULL}};
+  for (const auto& k : known) {
+    EXPECT_EQ(KrnlHashBytes(k.bytes.data(), static_cast<DWORD>(k.bytes.size())), k.hash)
+        << k.bytes;
+  }
+
   TempDir dir;
-  std::string path = dir.Write("f.ini", "abc");
-  HFILE file = _lopen(path.c_str(), READ);
-  uint64_t hash = 0;
-  ASSERT_TRUE(KrnlFileHash(file, &hash));
-  _lclose(file);
-  EXPECT_EQ(hash, split);
+  for (size_t size : {0, 1, 31, 32, 33, 16383, 16384, 16385, 40000}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 131 + size);
+    std::string path = dir.Write("f.ini", bytes);
+    HFILE file = _lopen(path.c_str(), READ);
+    uint64_t hash = 0;
+    ASSERT_TRUE(KrnlFileHash(file, &hash));
+    _lclose(file);
+    EXPECT_EQ(hash, KrnlHashBytes(bytes.data(), static_cast<DWORD>(size))) << size;
+  }
+
+  std::string bytes(100, 'x');
+  std::set<uint64_t> seen = {KrnlHashBytes(bytes.data(), 100), KrnlHashBytes(bytes.data(), 99)};
+  for (size_t i = 0; i < bytes.size() * 8; ++i) {
+    std::string flipped = bytes;
+    flipped[i / 8] = static_cast<char>(flipped[i / 8] ^ (1 << (i % 8)));
+    EXPECT_TRUE(seen.insert(KrnlHashBytes(flipped.data(), 100)).second) << "bit " << i;
+  }
 }
 
 }  // namespace
