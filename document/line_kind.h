@@ -11,3 +11,14 @@ constexpr LineKind LINE_SECTION = 4;     // "[name]", then only blanks or a comm
 constexpr LineKind LINE_DEFINITION = 8;  // a '=' before any ';', not at the start
 
 LineKind ClassifyLine(LPCSTR text);
+
+// Of the kind, only what decides the sections list and the layout of a saved file:
+// LINE_SECTION, LINE_BLANK and LINE_COMMENT. Loading and saving ask it of every line; most
+// lines start with a key and are settled by their first character.
+inline LineKind ClassifyLayout(LPCSTR text) {
+  if (text == nullptr) return LINE_BLANK;
+  LPCSTR first = text;
+  while (*first == ' ' || *first == '\t') ++first;
+  if (*first != 0 && *first != ';' && *first != '[') return 0;
+  return ClassifyLine(first) & (LINE_SECTION | LINE_BLANK | LINE_COMMENT);
+}

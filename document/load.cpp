@@ -45,6 +45,17 @@ UINT ReadImage(HFILE file) {
   return 0;
 }
 
+// The LF ending the line at p, or end. Most lines are short: looking at their first bytes
+// here costs less than a call.
+char* FindLineEnd(char* p, char* end) {
+  char* near = end - p > 24 ? p + 24 : end;
+  for (; p < near; ++p)
+    if (*p == '\n') return p;
+  if (p == end) return end;
+  auto* newline = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+  return newline ? newline : end;
+}
+
 // Cuts the image of size bytes as a splitter on LF does: runs of LF give no lines.
 UINT SplitIntoLines(HWND sections, DWORD size) {
   char* p = static_cast<char*>(GlobalLock(Document.arena));
@@ -57,13 +68,12 @@ UINT SplitIntoLines(HWND sections, DWORD size) {
       continue;
     }
     char* line = p;
-    char* newline = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    p = newline ? newline : end;
+    p = FindLineEnd(p, end);
     *p = '\0';
     char* lineEnd = p[-1] == '\r' ? p - 1 : p;
     *lineEnd = '\0';
 
-    if (ClassifyLine(line) & LINE_SECTION) {
+    if (ClassifyLayout(line) & LINE_SECTION) {
       LRESULT item = SendMessage(sections, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
       if (item == LB_ERR || item == LB_ERRSPACE) return 201;
       SendMessage(sections, LB_SETITEMDATA, static_cast<WPARAM>(item), MAKELPARAM(index, 0));

@@ -25,7 +25,7 @@ std::string FormatDocument() {
   if (DocumentHasBom) out += UTF8_BOM;
   bool previousBlank = true;
   for (LineNode* node = Document.head; node; node = node->next) {
-    WORD kind = ClassifyLine(node->text);
+    LineKind kind = ClassifyLayout(node->text);
     if ((kind & LINE_SECTION) && !previousBlank) out += "\r\n";
     previousBlank = (kind & LINE_BLANK) != 0;
     out += node->text;

@@ -6,10 +6,12 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "win/kernel.h"
@@ -62,6 +64,58 @@ bool ReadDirectory(const std::string& dir, const std::function<bool(const char*)
   return true;
 }
 
+// A listing kept for later searches (the PATH is searched for each program the program
+// looks for), used again only while the directory is the same one, unchanged since: the
+// change time moves with every entry added, removed or renamed, and with any time set.
+struct Listing {
+  dev_t device;
+  ino_t inode;
+  timespec modified;
+  timespec changed;
+  std::string names;
+};
+
+std::mutex listingsLock;
+std::map<std::string, Listing> listings;
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The names of dir, from the kept listing when the directory has not changed since; false
+// when it cannot be read.
+bool ListDirectory(const std::string& dir, std::string* names) {
+  const std::string path = dir.empty() ? "." : dir;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  {
+    std::lock_guard<std::mutex> hold(listingsLock);
+    auto kept = listings.find(path);
+    if (kept != listings.end() && kept->second.device == st.st_dev &&
+        kept->second.inode == st.st_ino && SameTime(kept->second.modified, st.st_mtim) &&
+        SameTime(kept->second.changed, st.st_ctim)) {
+      *names = kept->second.names;
+      return true;
+    }
+  }
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  names->clear();
+  if (!ReadDirectory(dir, [names](const char* name) {
+        names->append(name).push_back('\0');
+        return false;
+      }))
+    return false;
+  // A change within the same tick of a coarse clock would leave the times as they were: a
+  // directory changed in the last seconds is read again next time.
+  std::lock_guard<std::mutex> hold(listingsLock);
+  if (now.tv_sec - st.st_ctim.tv_sec > 2)
+    listings[path] = Listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, *names};
+  else
+    listings.erase(path);
+  return true;
+}
+
 }  // namespace
 
 DirectoryListingScope::DirectoryListingScope() : outermost_(keptListings == nullptr) {
@@ -80,11 +134,7 @@ bool VisitDirectory(const std::string& dir, const std::function<bool(const char*
   if (kept == keptListings->end()) {
     std::string names;
     // An unreadable directory is read again next time: it may have become readable.
-    if (!ReadDirectory(dir, [&names](const char* name) {
-          names.append(name).push_back('\0');
-          return false;
-        }))
-      return false;
+    if (!ListDirectory(dir, &names)) return false;
     kept = keptListings->emplace(dir, std::move(names)).first;
   }
   const std::string& names = kept->second;

@@ -20,7 +20,9 @@ bool MayNameLength(std::string_view utf8, size_t length1251);
 bool VisitDirectory(const std::string& dir, const std::function<bool(const char*)>& visit);
 
 // While one lives on this thread, VisitDirectory reads each directory once and gives the
-// same names again: a search along PATH tries several names in every directory.
+// same names again: a search along PATH tries several names in every directory. A directory
+// not changed since an earlier search (the same one, with the same modification time) is
+// not read again either.
 class DirectoryListingScope {
  public:
   DirectoryListingScope();

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr LineKind LAYOUT = LINE_SECTION | LINE_BLANK | LINE_COMMENT;
+
 struct Case {
   const char* text;
   LineKind kind;
@@ -37,7 +39,10 @@ TEST(ClassifyLine, Examples) {
       {";=x", 2},
       {"a word without equals or brackets", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(ClassifyLine(c.text), c.kind) << '"' << c.text << '"';
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClassifyLine(c.text), c.kind) << '"' << c.text << '"';
+    EXPECT_EQ(ClassifyLayout(c.text), c.kind & LAYOUT) << '"' << c.text << '"';
+  }
 }
 
 TEST(ClassifyLine, EdgeCases) {
@@ -59,7 +64,10 @@ TEST(ClassifyLine, EdgeCases) {
       {"\xA0key=v", 8},                          // a no-break space is not a blank
       {"\xA0", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(ClassifyLine(c.text), c.kind) << '"' << c.text << '"';
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClassifyLine(c.text), c.kind) << '"' << c.text << '"';
+    EXPECT_EQ(ClassifyLayout(c.text), c.kind & LAYOUT) << '"' << c.text << '"';
+  }
 }
 
 TEST(ClassifyLine, LeavesTheTextAlone) {

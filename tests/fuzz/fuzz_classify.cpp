@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    (kind & LINE_COMMENT),
                "the '=' comes before any remark");
   }
+  FUZZ_CHECK(ClassifyLayout(text.c_str()) == (kind & (LINE_SECTION | LINE_BLANK | LINE_COMMENT)),
+             "the layout bits are the kind's");
   FUZZ_CHECK(ClassifyLine(("  \t" + text).c_str()) == kind, "leading blanks change nothing");
   FUZZ_CHECK(ClassifyLine((text + " \t ").c_str()) == kind, "trailing blanks change nothing");
   return 0;
