@@ -31,11 +31,13 @@ UINT ReadImage(HFILE file) {
   KrnlFileDateTime(file, &FileStamp.date, &FileStamp.time);
   FileStamp.size = size;
 
-  HGLOBAL arena = KrnlReAlloc(0, size + 1, GMEM_ZEROINIT);
+  // Only the terminating zero needs clearing: the file fills the rest.
+  HGLOBAL arena = KrnlReAlloc(0, size + 1, 0);
   if (!arena) return 204;
   Document.arena = arena;
   char* image = static_cast<char*>(GlobalLock(arena));
   if (!image) return 209;
+  image[size] = '\0';
   if (_lread(file, image, size) != size) return 210;
   // A zero byte would end the image early, and saving would drop everything after it.
   if (std::memchr(image, '\0', size) != nullptr) return 210;
@@ -43,17 +45,6 @@ UINT ReadImage(HFILE file) {
   DocumentHasBom =
       size >= sizeof UTF8_BOM - 1 && std::memcmp(image, UTF8_BOM, sizeof UTF8_BOM - 1) == 0;
   return 0;
-}
-
-// The LF ending the line at p, or end. Most lines are short: looking at their first bytes
-// here costs less than a call.
-char* FindLineEnd(char* p, char* end) {
-  char* near = end - p > 24 ? p + 24 : end;
-  for (; p < near; ++p)
-    if (*p == '\n') return p;
-  if (p == end) return end;
-  auto* newline = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-  return newline ? newline : end;
 }
 
 // Cuts the image of size bytes as a splitter on LF does: runs of LF give no lines.
@@ -68,7 +59,8 @@ UINT SplitIntoLines(HWND sections, DWORD size) {
       continue;
     }
     char* line = p;
-    p = FindLineEnd(p, end);
+    char* newline = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    p = newline ? newline : end;
     *p = '\0';
     char* lineEnd = p[-1] == '\r' ? p - 1 : p;
     *lineEnd = '\0';
