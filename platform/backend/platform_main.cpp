@@ -13,6 +13,27 @@
 #include "user/wm.h"
 #include "win/platform.h"
 
+namespace {
+
+// Connecting to the desktop may fork a helper (SDL asks D-Bus, which without a session bus
+// runs a launcher). A child forked while another thread holds the AddressSanitizer
+// allocator's lock stays stuck in its first allocation, and the connection waits for it
+// forever; glibc's allocator is made safe across fork. Under the sanitizer the fonts are
+// therefore prepared only once the connection stands.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kForkSafeAllocator = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kForkSafeAllocator = false;
+#else
+constexpr bool kForkSafeAllocator = true;
+#endif
+#else
+constexpr bool kForkSafeAllocator = true;
+#endif
+
+}  // namespace
+
 namespace platform {
 
 constexpr HINSTANCE kProgramInstance = 0x0001;
@@ -67,7 +88,7 @@ int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* r
     if ((x && *x) || (wayland && *wayland)) {
       b = backend::CreateSdlBackend();
       // The desktop connection takes long enough to find and open the fonts meanwhile.
-      gdi::PrepareFontsInBackground();
+      if (kForkSafeAllocator) gdi::PrepareFontsInBackground();
     }
   } else {
     std::fprintf(stderr, "wrenfold: unknown WRENFOLD_BACKEND \"%s\" (use sdl or headless)\n",
@@ -80,6 +101,7 @@ int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* r
                  "WRENFOLD_BACKEND=headless\n");
     return 1;
   }
+  if (!kForkSafeAllocator && name == "sdl") gdi::PrepareFontsInBackground();
   backend::SetCurrent(std::move(b));
   platform::PrepareProgram(resources);
   std::string commandLine = platform::CommandLine(argc, argv);
