@@ -17,7 +17,9 @@ char* BlockAddress(HGLOBAL block) {
   return base;
 }
 
-bool GrowPool(LineList* list) {
+}  // namespace
+
+bool LineListGrowPool(LineList* list) {
   DWORD held = list->pool == 0 ? 0 : list->count;
   DWORD nodes = held + LINE_POOL_STEP;
   if (nodes > 0xFFFF) return false;  // more than count could ever tell
@@ -34,24 +36,6 @@ bool GrowPool(LineList* list) {
   return true;
 }
 
-LineNode* LineListNewNode(LineList* list, LineNode* prev, LineNode* next, LPSTR text,
-                          size_t length) {
-  if (list->freeNodes == nullptr && !GrowPool(list)) return nullptr;
-  LineNode* node = list->freeNodes;
-  list->freeNodes = node->next;
-  node->prev = prev;
-  node->next = next;
-  node->text = text;
-  // Capacity is 16 bits; a longer text records less than it holds, never more.
-  node->capacity = static_cast<WORD>(length > 0xFFFF ? 0xFFFF : length);
-  ++list->count;
-  if (text == nullptr) ++list->textless;
-  list->found = nullptr;
-  return node;
-}
-
-}  // namespace
-
 void LineListInit(LineList* list) {
   std::memset(list, 0, sizeof *list);
 }
@@ -63,18 +47,6 @@ void LineListFree(LineList* list) {
 
 LineNode* LineListAppend(LineList* list, LPSTR text) {
   return LineListAppendText(list, text, text ? std::strlen(text) : 0);
-}
-
-LineNode* LineListAppendText(LineList* list, LPSTR text, size_t length) {
-  LineNode* node = LineListNewNode(list, list->tail, nullptr, text, length);
-  if (node == nullptr) return nullptr;
-  if (list->tail != nullptr) {
-    list->tail->next = node;
-  } else {
-    list->head = node;
-  }
-  list->tail = node;
-  return node;
 }
 
 LineNode* LineListInsertBefore(LineList* list, LineNode* node, LPSTR text) {

@@ -43,8 +43,9 @@ void LineListFree(LineList* list);
 // Both give null when the pool cannot grow (out of memory, or the pool would pass 65,535
 // nodes, the most that count can tell); the list is then unchanged.
 LineNode* LineListAppend(LineList* list, LPSTR text);
-// The same for a text whose length is known (a loaded line).
-LineNode* LineListAppendText(LineList* list, LPSTR text, size_t length);
+// The same for a text whose length is known (a loaded line); inline, as loading calls it
+// for every line.
+inline LineNode* LineListAppendText(LineList* list, LPSTR text, size_t length);
 LineNode* LineListInsertBefore(LineList* list, LineNode* node, LPSTR text);
 void LineListRemove(LineList* list, LineNode* node);
 LineNode* LineListAt(LineList* list, WORD index);
@@ -55,3 +56,35 @@ UINT LineListAllocText(LineList* list, WORD length, LPSTR* text);
 void LineListReleaseText(LineList* list, LineNode* node);
 // Gives node new storage for its text (after LineListReleaseText).
 void LineListSetText(LineList* list, LineNode* node, LPSTR text);
+
+// Adds LINE_POOL_STEP free nodes; false when the pool cannot grow.
+bool LineListGrowPool(LineList* list);
+
+// A node from the free list, filled in and counted, but not linked to its neighbours.
+inline LineNode* LineListNewNode(LineList* list, LineNode* prev, LineNode* next, LPSTR text,
+                                 size_t length) {
+  if (list->freeNodes == nullptr && !LineListGrowPool(list)) return nullptr;
+  LineNode* node = list->freeNodes;
+  list->freeNodes = node->next;
+  node->prev = prev;
+  node->next = next;
+  node->text = text;
+  // Capacity is 16 bits; a longer text records less than it holds, never more.
+  node->capacity = static_cast<WORD>(length > 0xFFFF ? 0xFFFF : length);
+  ++list->count;
+  if (text == nullptr) ++list->textless;
+  list->found = nullptr;
+  return node;
+}
+
+inline LineNode* LineListAppendText(LineList* list, LPSTR text, size_t length) {
+  LineNode* node = LineListNewNode(list, list->tail, nullptr, text, length);
+  if (node == nullptr) return nullptr;
+  if (list->tail != nullptr) {
+    list->tail->next = node;
+  } else {
+    list->head = node;
+  }
+  list->tail = node;
+  return node;
+}
