@@ -1,4 +1,6 @@
 // Saving, Save As, revert and the modified state.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "document/document.h"
@@ -18,19 +20,34 @@ constexpr size_t LARGEST_FILE = 0xFFFF;
 constexpr UINT MSG_TOO_LARGE_TO_OPEN = 310;
 
 // The file as written: CR LF after every line, and an empty line before every header that
-// neither starts the file nor follows a blank line.
+// neither starts the file nor follows a blank line. Written into a buffer made large enough
+// beforehand, so that each line costs a length and one copy.
 std::string FormatDocument() {
-  std::string out;
-  out.reserve(static_cast<size_t>(FileStamp.size) + Document.count * 4 + 5);
-  if (DocumentHasBom) out += UTF8_BOM;
+  std::string out(static_cast<size_t>(FileStamp.size) + Document.count * 4 + 8, '\0');
+  size_t used = 0;
+  if (DocumentHasBom) {
+    std::memcpy(out.data(), UTF8_BOM, sizeof UTF8_BOM - 1);
+    used = sizeof UTF8_BOM - 1;
+  }
   bool previousBlank = true;
   for (LineNode* node = Document.head; node; node = node->next) {
     LineKind kind = ClassifyLayout(node->text);
-    if ((kind & LINE_SECTION) && !previousBlank) out += "\r\n";
+    size_t length = std::strlen(node->text);
+    // An empty line before it, the text and its line end.
+    if (out.size() - used < length + 4) out.resize(std::max(out.size() * 2, used + length + 4));
+    char* at = out.data() + used;
+    if ((kind & LINE_SECTION) && !previousBlank) {
+      *at++ = '\r';
+      *at++ = '\n';
+    }
     previousBlank = (kind & LINE_BLANK) != 0;
-    out += node->text;
-    out += "\r\n";
+    std::memcpy(at, node->text, length);
+    at += length;
+    *at++ = '\r';
+    *at++ = '\n';
+    used = static_cast<size_t>(at - out.data());
   }
+  out.resize(used);
   return out;
 }
 
