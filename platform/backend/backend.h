@@ -17,6 +17,8 @@ class Backend {
 
   // Called once before WinMain; false when the back-end cannot run (no display).
   virtual bool Start() = 0;
+  // Why Start failed, as the system said it; empty when it did not say.
+  virtual std::string StartError() const { return {}; }
   virtual void Stop() = 0;
 
   // Top-level windows. Geometry is in screen pixels and covers what the layer draws

@@ -96,9 +96,12 @@ int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* r
     return 2;
   }
   if (!b || !b->Start()) {
+    // One line, with the reason when the desktop connection gave one.
+    const std::string why = b ? b->StartError() : std::string();
     std::fprintf(stderr,
-                 "wrenfold: no display; set DISPLAY, run it under xvfb-run, or set "
-                 "WRENFOLD_BACKEND=headless\n");
+                 "wrenfold: no display%s%s%s; set DISPLAY, run it under xvfb-run, or set "
+                 "WRENFOLD_BACKEND=headless\n",
+                 why.empty() ? "" : " (", why.c_str(), why.empty() ? "" : ")");
     return 1;
   }
   if (!kForkSafeAllocator && name == "sdl") gdi::PrepareFontsInBackground();

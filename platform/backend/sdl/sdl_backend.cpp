@@ -94,7 +94,10 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Wrenfold");
     if (std::getenv("DISPLAY")) InstallXErrorHandler();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return false;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+      startError_ = SDL_GetError();
+      return false;
+    }
     started_ = true;
     // X11 has a fast native window surface; a GL texture path would only add a GPU
     // driver (and its start-up cost) for copying pixels.
@@ -110,6 +113,8 @@ class SdlBackend final : public Backend {
     scale_ = sdl::ChooseDesktopScale();
     return true;
   }
+
+  std::string StartError() const override { return startError_; }
 
   void Stop() override {
     if (!started_) return;
@@ -524,6 +529,7 @@ class SdlBackend final : public Backend {
   }
 
   bool started_ = false;
+  std::string startError_;  // what SDL said when it could not start
   bool exitAfterFirstPaint_ = false;
   int scale_ = 1;                   // the layer's pixel is scale_ x scale_ desktop pixels
   std::vector<uint32_t> enlarged_;  // the last frame at the desktop's size
