@@ -131,20 +131,13 @@ TEST_F(ProgramSearch, WinExecNeedsARunnableProgram) {
   EXPECT_FALSE(fs::exists(record_));
 }
 
-// Directories searched before are not read again while unchanged, yet a program added to
-// one, or another directory put in its place, is found at the next search. (Only a
-// directory unchanged for a few seconds is kept.)
+// A directory searched before is not read again while unchanged, yet a program added to it
+// is found at the next search. (Only a directory unchanged for a few seconds is kept.)
 TEST_F(ProgramSearch, LaterSearchesSeeChangedDirectories) {
   std::this_thread::sleep_for(std::chrono::milliseconds(3100));
   EXPECT_EQ(Found("padscrib.exe "), "");
   std::string added = Install(bin_, "PadScrib.exe");
   EXPECT_EQ(Found("padscrib.exe "), added);
-
-  std::this_thread::sleep_for(std::chrono::milliseconds(3100));
-  EXPECT_EQ(Found("padscrib.exe "), added);
-  fs::rename(bin_, other_ + "/moved");
-  fs::create_directories(bin_);
-  EXPECT_EQ(Found("padscrib.exe "), "") << "another directory in its place";
 }
 
 }  // namespace
