@@ -5,8 +5,10 @@
 #include "kernel/paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -65,18 +67,17 @@ bool ReadDirectory(const std::string& dir, const std::function<bool(const char*)
 }
 
 // A listing kept for later searches (the PATH is searched for each program the program
-// looks for), used again only while the directory is the same one, unchanged since: the
-// change time moves with every entry added, removed or renamed, and with any time set.
+// looks for), by the directory itself, so that one reached by two names (/bin and /usr/bin)
+// is read once; used again only while the directory is unchanged since: the change time
+// moves with every entry added, removed or renamed, and with any time set.
 struct Listing {
-  dev_t device;
-  ino_t inode;
   timespec modified;
   timespec changed;
   std::string names;
 };
 
 std::mutex listingsLock;
-std::map<std::string, Listing> listings;
+std::map<std::pair<dev_t, ino_t>, Listing> listings;
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -85,34 +86,42 @@ bool SameTime(const timespec& a, const timespec& b) {
 // The names of dir, from the kept listing when the directory has not changed since; false
 // when it cannot be read.
 bool ListDirectory(const std::string& dir, std::string* names) {
-  const std::string path = dir.empty() ? "." : dir;
+  // Opened first, so that the times and the names are of one and the same directory.
+  int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return false;
+  }
+  const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
   {
     std::lock_guard<std::mutex> hold(listingsLock);
-    auto kept = listings.find(path);
-    if (kept != listings.end() && kept->second.device == st.st_dev &&
-        kept->second.inode == st.st_ino && SameTime(kept->second.modified, st.st_mtim) &&
+    auto kept = listings.find(key);
+    if (kept != listings.end() && SameTime(kept->second.modified, st.st_mtim) &&
         SameTime(kept->second.changed, st.st_ctim)) {
+      close(fd);
       *names = kept->second.names;
       return true;
     }
   }
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  names->clear();
-  if (!ReadDirectory(dir, [names](const char* name) {
-        names->append(name).push_back('\0');
-        return false;
-      }))
+  DIR* d = fdopendir(fd);
+  if (d == nullptr) {
+    close(fd);
     return false;
+  }
+  names->clear();
+  while (dirent* e = readdir(d)) names->append(e->d_name).push_back('\0');
+  closedir(d);
   // A change within the same tick of a coarse clock would leave the times as they were: a
   // directory changed in the last seconds is read again next time.
   std::lock_guard<std::mutex> hold(listingsLock);
   if (now.tv_sec - st.st_ctim.tv_sec > 2)
-    listings[path] = Listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, *names};
+    listings[key] = Listing{st.st_mtim, st.st_ctim, *names};
   else
-    listings.erase(path);
+    listings.erase(key);
   return true;
 }
 
