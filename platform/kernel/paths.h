@@ -21,8 +21,8 @@ bool VisitDirectory(const std::string& dir, const std::function<bool(const char*
 
 // While one lives on this thread, VisitDirectory reads each directory once and gives the
 // same names again: a search along PATH tries several names in every directory. A directory
-// not changed since an earlier search (the same one, with the same modification time) is
-// not read again either.
+// not changed since an earlier search (the same one, with the same modification and change
+// times) is not read again either, under whichever name it is reached.
 class DirectoryListingScope {
  public:
   DirectoryListingScope();
