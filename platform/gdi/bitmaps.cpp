@@ -240,7 +240,11 @@ struct IconKey {
 };
 
 std::string NameKey(LPCSTR name) {
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+  if (IS_INTRESOURCE(name)) {
+    std::string key = "#";
+    key += std::to_string(reinterpret_cast<uintptr_t>(name));
+    return key;
+  }
   std::string s;
   for (const char* p = name; *p; ++p)
     s += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));

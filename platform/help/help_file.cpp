@@ -121,7 +121,11 @@ struct Reader {
       return;
     }
     if (word == "file" || word == "contents" || word == "helponhelp") {
-      if (topic) Problem("." + std::string(word) + " belongs before the first topic");
+      if (topic) {
+        std::string what = ".";
+        what.append(word).append(" belongs before the first topic");
+        Problem(what);
+      }
       std::string value(rest);
       if (word == "file") file.title = value;
       if (word == "contents") file.contents = value;
