@@ -9,6 +9,7 @@
 #include "panel/panel.h"
 #include "shell/shell.h"
 #include "tests/fuzz/fuzz_program.h"
+#include "tests/support/list_box.h"
 #include "win/headless.h"
 
 namespace {
@@ -49,7 +50,7 @@ void CheckFields(const std::vector<std::string>& before, const std::string& sect
   if (section.empty()) return;
   LRESULT selected = SendMessage(sections, LB_GETCURSEL, 0, 0);
   FUZZ_CHECK(selected != LB_ERR, "the named section is selected");
-  std::vector<std::string> items = fuzz::ListTexts(sections);
+  std::vector<std::string> items = testsupport::ListBoxTexts(sections);
   std::string wanted = section[0] == '[' ? NameOf(section) : section;
   bool existed = false;
   for (const std::string& header : before) existed = existed || SameName(NameOf(header), wanted);
@@ -63,7 +64,7 @@ void CheckFields(const std::vector<std::string>& before, const std::string& sect
   HWND definitions = GetDlgItem(PanelWindow, IDC_DEFS);
   LRESULT line = SendMessage(definitions, LB_GETCURSEL, 0, 0);
   FUZZ_CHECK(line != LB_ERR, "a line of the key is selected");
-  std::string text = fuzz::ListTexts(definitions)[static_cast<size_t>(line)];
+  std::string text = testsupport::ListBoxTexts(definitions)[static_cast<size_t>(line)];
   bool found = text.size() >= key.size() && SameName(text.substr(0, key.size()), key);
   FUZZ_CHECK(found || text == key + "=", "the key's line is selected or added");
 }

@@ -11,31 +11,13 @@
 #include "panel/panel.h"
 #include "shell/shell.h"
 #include "tests/fuzz/fuzz_program.h"
+#include "tests/support/list_box.h"
+#include "tests/support/loaded_lines.h"
 #include "win/headless.h"
 
 namespace {
 
 std::string FilePath() { return fuzz::ScratchDir() + "/windows/fuzzed.ini"; }
-
-// Lines as a splitter on LF cuts them: runs of LF give no lines, one CR before LF goes; a
-// UTF-8 byte-order mark at the start is kept apart from the first line.
-std::vector<std::string> ExpectedLines(const std::string& image) {
-  std::vector<std::string> lines;
-  size_t pos = image.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  while (pos < image.size()) {
-    if (image[pos] == '\n') {
-      ++pos;
-      continue;
-    }
-    size_t end = image.find('\n', pos);
-    if (end == std::string::npos) end = image.size();
-    std::string line = image.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    pos = end + 1;
-  }
-  return lines;
-}
 
 std::vector<std::string> DocumentTexts() {
   std::vector<std::string> texts;
@@ -52,7 +34,7 @@ void CheckLoaded(const std::string& image) {
     FUZZ_CHECK(Document.count == 0, "nothing of a refused file is kept");
     FUZZ_CHECK(!DocumentLoaded, "a refused file is not loaded");
     fuzz::DismissBoxes();
-    FUZZ_CHECK(fuzz::ListTexts(sections).empty() && fuzz::ListTexts(definitions).empty(),
+    FUZZ_CHECK(testsupport::ListBoxTexts(sections).empty() && testsupport::ListBoxTexts(definitions).empty(),
                "no items stay after a refused file");
     return;
   }
@@ -60,7 +42,7 @@ void CheckLoaded(const std::string& image) {
   FUZZ_CHECK(DocumentLoaded, "the document is loaded");
   FUZZ_CHECK(DocumentHasBom == (image.rfind("\xEF\xBB\xBF", 0) == 0),
              "a byte-order mark is noted exactly when the file starts with one");
-  std::vector<std::string> lines = ExpectedLines(image);
+  std::vector<std::string> lines = testsupport::SplitAsLoaded(image);
   FUZZ_CHECK(DocumentTexts() == lines, "the line list holds the file's lines");
 
   std::vector<std::string> headers;
@@ -71,8 +53,8 @@ void CheckLoaded(const std::string& image) {
       headerLines.push_back(static_cast<int>(i));
     }
   }
-  FUZZ_CHECK(fuzz::ListTexts(sections) == headers, "the sections list holds the headers");
-  FUZZ_CHECK(fuzz::ListData(sections) == headerLines, "each header item has its line index");
+  FUZZ_CHECK(testsupport::ListBoxTexts(sections) == headers, "the sections list holds the headers");
+  FUZZ_CHECK(testsupport::ListBoxData(sections) == headerLines, "each header item has its line index");
   FUZZ_CHECK(SendMessage(sections, LB_GETCURSEL, 0, 0) == (headers.empty() ? LB_ERR : 0),
              "the first section is selected");
 
@@ -85,8 +67,8 @@ void CheckLoaded(const std::string& image) {
       bodyLines.push_back(static_cast<int>(i));
     }
   }
-  FUZZ_CHECK(fuzz::ListTexts(definitions) == body, "the definitions list holds the section");
-  FUZZ_CHECK(fuzz::ListData(definitions) == bodyLines, "each definition has its line index");
+  FUZZ_CHECK(testsupport::ListBoxTexts(definitions) == body, "the definitions list holds the section");
+  FUZZ_CHECK(testsupport::ListBoxData(definitions) == bodyLines, "each definition has its line index");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "panel/panel.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
+#include "tests/support/list_box.h"
 #include "win/headless.h"
 
 namespace fuzz {
@@ -154,28 +155,6 @@ void DismissBoxes() {
   }
 }
 
-std::vector<std::string> ListTexts(HWND list) {
-  std::vector<std::string> texts;
-  LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    texts.push_back(text);
-  }
-  return texts;
-}
-
-std::vector<int> ListData(HWND list) {
-  std::vector<int> data;
-  LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    data.push_back(static_cast<int>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
-  }
-  return data;
-}
-
 void CheckListsInStep() {
   std::vector<std::string> lines;
   for (LineNode* node = Document.head; node; node = node->next) lines.push_back(node->text);
@@ -189,8 +168,8 @@ void CheckListsInStep() {
     }
   }
   HWND sections = GetDlgItem(PanelWindow, IDC_SECTIONS);
-  FUZZ_CHECK(ListTexts(sections) == headers, "the sections list holds exactly the headers");
-  FUZZ_CHECK(ListData(sections) == headerLines, "each header item has its line index");
+  FUZZ_CHECK(testsupport::ListBoxTexts(sections) == headers, "the sections list holds exactly the headers");
+  FUZZ_CHECK(testsupport::ListBoxData(sections) == headerLines, "each header item has its line index");
 
   std::vector<std::string> body;
   std::vector<int> bodyLines;
@@ -204,8 +183,8 @@ void CheckListsInStep() {
     }
   }
   HWND definitions = GetDlgItem(PanelWindow, IDC_DEFS);
-  FUZZ_CHECK(ListTexts(definitions) == body, "the definitions list holds the selected section");
-  FUZZ_CHECK(ListData(definitions) == bodyLines, "each definition item has its line index");
+  FUZZ_CHECK(testsupport::ListBoxTexts(definitions) == body, "the definitions list holds the selected section");
+  FUZZ_CHECK(testsupport::ListBoxData(definitions) == bodyLines, "each definition item has its line index");
 }
 
 void Fail(const std::string& what) {

@@ -30,8 +30,6 @@ bool BoxShown();
 std::string BoxMessage();
 
 // The texts and the item data of a list box.
-std::vector<std::string> ListTexts(HWND list);
-std::vector<int> ListData(HWND list);
 
 // The lists agree with the document: the sections list holds exactly its headers in order,
 // the definitions list the lines of the selected section, every item its line's text and

@@ -17,22 +17,10 @@
 #include "resources/resources.h"
 #include "shell/shell.h"
 #include "tests/kill/counter_file.h"
+#include "tests/support/list_box.h"
 #include "win/headless.h"
 
 namespace {
-
-std::vector<std::string> ListItems(HWND list) {
-  std::vector<std::string> items;
-  LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    items.push_back(text);
-  }
-  return items;
-}
 
 bool BoxUp() {
   HWND modal = headless::ActiveModal();
@@ -77,8 +65,8 @@ int main(int argc, char** argv) {
     if (BoxUp()) return Fault("a box at the start");
     HWND sections = GetDlgItem(PanelWindow, IDC_SECTIONS);
     HWND definitions = GetDlgItem(PanelWindow, IDC_DEFS);
-    std::vector<std::string> lines = ListItems(definitions);
-    if (static_cast<int>(ListItems(sections).size()) != CounterSections() || lines.empty() ||
+    std::vector<std::string> lines = testsupport::ListBoxTexts(definitions);
+    if (static_cast<int>(testsupport::ListBoxTexts(sections).size()) != CounterSections() || lines.empty() ||
         lines[0].rfind("count=", 0) != 0) {
       return Fault("the lists do not show the file");
     }

@@ -7,6 +7,7 @@
 #include "panel/panel.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
+#include "tests/support/list_box.h"
 
 void ProgramTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -60,25 +61,11 @@ HWND Editor() { return InPlaceEditor(); }
 
 std::vector<std::string> Items(HWND list) {
   std::vector<std::string> items;
-  LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    items.push_back(Utf8(text));
-  }
+  for (const std::string& text : testsupport::ListBoxTexts(list)) items.push_back(Utf8(text));
   return items;
 }
 
-std::vector<int> ItemData(HWND list) {
-  std::vector<int> data;
-  LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    data.push_back(static_cast<int>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
-  }
-  return data;
-}
+std::vector<int> ItemData(HWND list) { return testsupport::ListBoxData(list); }
 
 int Selection(HWND list) { return static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0)); }
 

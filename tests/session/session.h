@@ -46,7 +46,6 @@ std::string RandomEditText(Session& s, bool sectionsList);
 // The document's lines (1251) and the bytes a save writes for them.
 std::vector<std::string> DocumentTexts();
 std::string Formatted(const std::vector<std::string>& lines);
-std::vector<std::string> SplitAsLoaded(const std::string& image);
 
 // Checks after every action; each throws SessionFault.
 void CheckInvariants(Session& s);

@@ -7,6 +7,7 @@
 #include "tests/program/panel_fixture.h"
 #include "tests/program/shell_helpers.h"
 #include "tests/session/session.h"
+#include "tests/support/loaded_lines.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ void Save(Session& s) {
   Require(Modal() == 0, "the saved file opens: " + ModalMessage());
   ++s.reloads;
   s.loaded = true;
-  Require(DocumentTexts() == SplitAsLoaded(s.pendingSaveBytes), "the saved file loads as saved");
+  Require(DocumentTexts() == testsupport::SplitAsLoaded(s.pendingSaveBytes), "the saved file loads as saved");
   Require(Items(SectionsList()) == sectionsShown, "the saved file shows the same sections");
   if (selected < 0) return;
   PickItem(SectionsList(), selected);  // the item may be out of view after the load

@@ -9,6 +9,8 @@
 #include "tests/program/panel_fixture.h"
 #include "tests/program/shell_helpers.h"
 #include "tests/session/session.h"
+#include "tests/support/list_box.h"
+#include "tests/support/loaded_lines.h"
 
 namespace {
 
@@ -28,12 +30,6 @@ std::string ShowNumbers(const std::vector<int>& numbers) {
   return out + " }";
 }
 
-std::vector<std::string> Raw(HWND list) {
-  std::vector<std::string> texts;
-  for (const std::string& item : Items(list)) texts.push_back(Ansi(item));
-  return texts;
-}
-
 void CheckListsInStep() {
   std::vector<std::string> lines = DocumentTexts();
   Require(lines.size() == Document.count, "the line count matches the lines");
@@ -45,7 +41,7 @@ void CheckListsInStep() {
       headerLines.push_back(static_cast<int>(i));
     }
   }
-  std::vector<std::string> shown = Raw(SectionsList());
+  std::vector<std::string> shown = testsupport::ListBoxTexts(SectionsList());
   Require(shown == headers, "the sections list holds exactly the headers: shown " + Show(shown) +
                                 ", headers " + Show(headers));
   Require(ItemData(SectionsList()) == headerLines,
@@ -63,7 +59,7 @@ void CheckListsInStep() {
       bodyLines.push_back(static_cast<int>(i));
     }
   }
-  std::vector<std::string> definitions = Raw(DefinitionsList());
+  std::vector<std::string> definitions = testsupport::ListBoxTexts(DefinitionsList());
   Require(definitions == body, "the definitions list holds the selected section: shown " +
                                    Show(definitions) + ", section " + Show(body));
   Require(ItemData(DefinitionsList()) == bodyLines,
@@ -174,9 +170,9 @@ void CheckModifiedState(Session& s) {
   };
   std::string name = CurrentPath;
   name = name.substr(name.rfind('/') + 1);
-  Require(filled(DocumentTexts()) == filled(SplitAsLoaded(s.onDisk[name])),
+  Require(filled(DocumentTexts()) == filled(testsupport::SplitAsLoaded(s.onDisk[name])),
           "the document differs from " + name + " but is not marked modified: " +
-              Show(DocumentTexts()) + " against " + Show(SplitAsLoaded(s.onDisk[name])));
+              Show(DocumentTexts()) + " against " + Show(testsupport::SplitAsLoaded(s.onDisk[name])));
 }
 
 void CheckInvariants(Session& s) {

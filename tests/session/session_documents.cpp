@@ -56,21 +56,3 @@ std::string Formatted(const std::vector<std::string>& lines) {
   }
   return out;
 }
-
-std::vector<std::string> SplitAsLoaded(const std::string& image) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < image.size()) {
-    if (image[pos] == '\n') {
-      ++pos;
-      continue;
-    }
-    size_t end = image.find('\n', pos);
-    if (end == std::string::npos) end = image.size();
-    std::string line = image.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    pos = end + 1;
-  }
-  return lines;
-}
