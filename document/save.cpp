@@ -134,7 +134,10 @@ UINT SaveDocument() {
   if (ReadStamp(&onDisk, false) && ChangedOnDisk(onDisk)) {
     if (UtilMessageBox(AppInstance, MainWindow, 309, APP_CAPTION, MB_YESNO | MB_ICONHAND, 0,
                        nullptr, CurrentPath) == IDNO) {
+      // Nothing is saved: the program still holds the changes, and no file of ours is left
+      // beside the other program's.
       _lclose(file);
+      KrnlDeleteFile(temporary);
       return SAVE_DECLINED;
     }
   }

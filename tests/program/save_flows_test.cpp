@@ -87,8 +87,8 @@ TEST_P(SaveChangedOnDisk, YesOverwrites) {
   EXPECT_EQ(ReadFile(path), "[a]\r\nedit=again\r\nx=1\r\n");
 }
 
-// No is not a save: the other program's file stays, the document stays modified, nothing
-// more is shown, and a close that asks to save and meets No again does not go on.
+// No is not a save: the other program's file stays, no temporary file is left, the
+// document stays modified, nothing more is shown, and a close that asks to save and meets No again does not go on.
 TEST_P(SaveChangedOnDisk, NoKeepsTheOtherFileAndTheChanges) {
   std::string path = WriteFile("test.ini", LOADED);
   Run({path}, [&] {
@@ -99,6 +99,7 @@ TEST_P(SaveChangedOnDisk, NoKeepsTheOtherFileAndTheChanges) {
     Answer("Нет");
     EXPECT_EQ(Modal(), 0) << "nothing more after No: " << ModalMessage();
     EXPECT_EQ(ReadFile(path), GetParam().bytes);
+    EXPECT_FALSE(fs::exists(dir / "~wrenfld.tmp")) << "no temporary file left behind";
     EXPECT_TRUE(GreyItems(FILE_MENU_KEY, {IDM_SAVE}).empty()) << "still modified";
 
     headless::CloseWindowFromDesktop(MainWin());
