@@ -35,7 +35,7 @@ const MenuItemTemplate kMainMenuItems[] = {
     {MF_SEPARATOR, 0, nullptr},
     {MF_STRING, 15370, "&Содержание"},
     {MF_STRING, 15368, "&Поиск справки по..."},
-    {MF_STRING, 15365, "&Как использовать справку"},
+    {MF_STRING, 15365, "&Как пользоваться справкой"},
     {MF_SEPARATOR, 0, nullptr},
     {MF_END, 31, "&О программе..."},
 };

@@ -15,13 +15,23 @@ constexpr char ADVISOR_FILE[] = "sagebook.hlp";
 constexpr char PROGRAM_HELP_FILE[] = "wrenfold.hlp";
 constexpr UINT SECTION_WORD = 298;  // " Раздел"
 
-// Appends text to the keyword in ScratchText; what does not fit is cut off.
-void AppendToKeyword(LPCSTR text) {
-  int length = lstrlen(ScratchText);
+// Appends text to a keyword of ScratchText's size; what does not fit is cut off.
+void AppendToKeyword(char* keyword, LPCSTR text) {
+  int length = lstrlen(keyword);
   int room = static_cast<int>(sizeof ScratchText) - 1 - length;
   int i = 0;
-  for (; i < room && text[i]; ++i) ScratchText[length + i] = text[i];
-  ScratchText[length + i] = '\0';
+  for (; i < room && text[i]; ++i) keyword[length + i] = text[i];
+  keyword[length + i] = '\0';
+}
+
+// A header and the word Раздел: the keyword of a section.
+void SectionKeyword(char* keyword, LPCSTR header) {
+  keyword[0] = '\0';
+  AppendToKeyword(keyword, header);
+  KrnlTrim(keyword);
+  char word[32];
+  LoadString(AppInstance, SECTION_WORD, word, sizeof word);
+  AppendToKeyword(keyword, word);
 }
 
 // The text of a list's item into ScratchText, cut to fit.
@@ -84,10 +94,9 @@ void AdvisorLookup() {
   if (selected == LB_ERR) return;
   CopyItemText(CurrentList, selected);
   if (ScratchText[0] == '[') {
-    KrnlTrim(ScratchText);
-    char word[32];
-    LoadString(AppInstance, SECTION_WORD, word, sizeof word);
-    AppendToKeyword(word);
+    char header[sizeof ScratchText];
+    lstrcpy(header, ScratchText);
+    SectionKeyword(ScratchText, header);
   } else {
     for (char* p = ScratchText; *p; ++p) {
       if (*p == '=') {
@@ -98,14 +107,23 @@ void AdvisorLookup() {
     HWND sections = GetDlgItem(GetParent(CurrentList), IDC_SECTIONS);
     LRESULT section = SendMessage(sections, LB_GETCURSEL, 0, 0);
     KrnlTrim(ScratchText);
-    AppendToKeyword(" ");
+    AppendToKeyword(ScratchText, " ");
     if (section != LB_ERR) {
       LRESULT length = SendMessage(sections, LB_GETTEXTLEN, static_cast<WPARAM>(section), 0);
       if (length != LB_ERR) {
         char* header = new char[static_cast<size_t>(length) + 1];
         SendMessage(sections, LB_GETTEXT, static_cast<WPARAM>(section),
                     reinterpret_cast<LPARAM>(header));
-        AppendToKeyword(header);
+        AppendToKeyword(ScratchText, header);
+        // A key the advisor has no topic for (a file extension, a port, a font, a printer:
+        // names of the user's own) is shown in its section's topic, when there is one.
+        if (!WinHelpFindsTopic(ADVISOR_FILE, HELP_PARTIALKEY, ScratchText)) {
+          char sectionKeyword[sizeof ScratchText];
+          SectionKeyword(sectionKeyword, header);
+          if (WinHelpFindsTopic(ADVISOR_FILE, HELP_PARTIALKEY, sectionKeyword)) {
+            lstrcpy(ScratchText, sectionKeyword);
+          }
+        }
         delete[] header;
       }
     }

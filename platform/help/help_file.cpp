@@ -322,4 +322,22 @@ std::vector<IndexEntry> BuildIndex(const File& file) {
   return index;
 }
 
+int KeywordTopic(const std::vector<IndexEntry>& index, const std::string& keyword, bool partial) {
+  const IndexEntry* exact = nullptr;
+  const IndexEntry* prefix = nullptr;
+  int prefixMatches = 0;
+  for (const IndexEntry& e : index) {
+    if (lstrcmpi(e.keyword.c_str(), keyword.c_str()) == 0) exact = &e;
+    if (partial && !keyword.empty() && e.keyword.size() >= keyword.size()) {
+      std::string head = e.keyword.substr(0, keyword.size());
+      if (lstrcmpi(head.c_str(), keyword.c_str()) == 0) {
+        ++prefixMatches;
+        prefix = &e;
+      }
+    }
+  }
+  const IndexEntry* match = exact ? exact : (prefixMatches == 1 ? prefix : nullptr);
+  return match && match->topics.size() == 1 ? match->topics.front() : -1;
+}
+
 }  // namespace help

@@ -69,4 +69,9 @@ struct IndexEntry {
 // Every keyword of the file, merged without regard to case and sorted as lstrcmpi sorts.
 std::vector<IndexEntry> BuildIndex(const File& file);
 
+// The topic a keyword look-up lands on: that of the keyword equal to the given one (without
+// regard to case) or, for a partial look-up, of the only keyword that begins with it, when
+// that keyword belongs to one topic. -1 when the look-up leads to the search dialog instead.
+int KeywordTopic(const std::vector<IndexEntry>& index, const std::string& keyword, bool partial);
+
 }  // namespace help

@@ -242,23 +242,9 @@ bool SameFile(const std::string& a, const std::string& b) {
 // A keyword search: one match shows its topic, anything else the search dialog.
 void Keyword(std::shared_ptr<const File> file, const std::string& fileName,
              const std::string& keyword, bool partial) {
-  std::vector<IndexEntry> index = BuildIndex(*file);
-  const IndexEntry* exact = nullptr;
-  const IndexEntry* prefix = nullptr;
-  int prefixMatches = 0;
-  for (const IndexEntry& e : index) {
-    if (lstrcmpi(e.keyword.c_str(), keyword.c_str()) == 0) exact = &e;
-    if (partial && !keyword.empty() && e.keyword.size() >= keyword.size()) {
-      std::string head = e.keyword.substr(0, keyword.size());
-      if (lstrcmpi(head.c_str(), keyword.c_str()) == 0) {
-        ++prefixMatches;
-        prefix = &e;
-      }
-    }
-  }
-  const IndexEntry* match = exact ? exact : (prefixMatches == 1 ? prefix : nullptr);
-  if (match && match->topics.size() == 1) {
-    MoveOn(file, fileName, match->topics.front());
+  int topic = KeywordTopic(BuildIndex(*file), keyword, partial);
+  if (topic >= 0) {
+    MoveOn(file, fileName, topic);
     return;
   }
   // Behind the dialog: the topic shown when it is of this file, else the contents.
@@ -548,4 +534,13 @@ BOOL WinHelp(HWND /*hwnd*/, LPCSTR helpFile, UINT command, LPARAM data) {
   V.pending.push_back(r);
   PostMessage(w, kRequest, 0, 0);
   return TRUE;
+}
+
+BOOL WinHelpFindsTopic(LPCSTR helpFile, UINT command, LPCSTR keyword) {
+  using namespace help;
+  if (!helpFile || !keyword || (command != HELP_KEY && command != HELP_PARTIALKEY)) return FALSE;
+  std::string path = Locate(helpFile);
+  std::shared_ptr<const File> file = path.empty() ? nullptr : Load(path);
+  if (!file) return FALSE;
+  return KeywordTopic(BuildIndex(*file), keyword, command == HELP_PARTIALKEY) >= 0;
 }

@@ -94,6 +94,15 @@ TEST(HelpFiles, TheProgramsHelpHasATopicForEveryContext) {
         << "the contents do not lead to " << t.name;
   }
   ASSERT_NE(file.ByName(file.helpOnHelp), nullptr);
+  // Every command, button and key the panel offers can be found in the search.
+  std::vector<help::IndexEntry> index = help::BuildIndex(file);
+  for (const char* word : {"открыть", "сохранить", "сохранить как", "возврат", "править текст",
+                           "сравнение", "перезапуск", "выход", "отменить", "вырезать",
+                           "копировать", "вклеить", "удалить", "настройка", "шрифт", "правка",
+                           "добавить", "отключить", "включить", "сортировка", "справочник",
+                           "настройщик", "поиск по первым буквам", "командная строка"}) {
+    EXPECT_GE(help::KeywordTopic(index, AnsiFromUtf8(word), false), 0) << word;
+  }
   std::cout << "wrenfold.hlp: " << file.topics.size() << " topics, " << KeywordCount(file)
             << " keywords\n";
 }
@@ -105,8 +114,9 @@ TEST(HelpFiles, TheAdvisorHasATopicForEverySectionAndKeyOfTheExamples) {
     std::string ini = Source(example);
     ASSERT_FALSE(ini.empty()) << example;
     for (const std::string& keyword : AdvisorKeywords(ini)) {
-      EXPECT_TRUE(HasKeyword(index, keyword)) << example << ": no topic for «"
-                                              << Utf8FromAnsi(keyword) << "»";
+      // Lands on a topic as the viewer looks it up, not only somewhere in the index.
+      EXPECT_GE(help::KeywordTopic(index, keyword, true), 0)
+          << example << ": no topic for «" << Utf8FromAnsi(keyword) << "»";
     }
   }
   const char* sections[] = {"windows", "Desktop", "intl", "ports", "fonts", "FontSubstitutes",

@@ -1,24 +1,45 @@
 // Advisor looks the selected section or key up by partial keyword in the advisor help
-// file; the Help menu and F1 open the program's help at the contexts of its table.
+// file, a key without a topic of its own in its section's topic; the Help menu and F1 open
+// the program's help at the contexts of its table.
+#include <algorithm>
+
 #include "shell/shell.h"
 #include "tests/program/shell_helpers.h"
 
 namespace {
 
+// [Own Program] is a section the advisor knows nothing of.
 const std::string LINES =
     "[386Enh]\r\ndevice=vdd.386\r\n  32BitDiskAccess = on  \r\n just words \r\n"
-    "[windows]\r\nload=\r\n";
+    "[windows]\r\nload=\r\n[Own Program]\r\n just words \r\n";
 
 struct AdvisorCase {
   const char* name;
+  int section;
   int definition;  // -1: the section header itself
   const char* keyword;
-  const char* topic;  // the advisor topic the viewer shows, or "" when it offers a choice
+  const char* topic;  // the advisor topic the viewer shows, "" for the search dialog, or
+                      // null when the advisor's wording is not the point
 };
 
+HWND HelpViewer() { return FindWindow("WrenfoldHelpWindow", nullptr); }
+
 std::string ShownTopic() {
-  HWND viewer = FindWindow("WrenfoldHelpWindow", nullptr);
+  HWND viewer = HelpViewer();
   return viewer ? headless::WindowTextUtf8(headless::FindChildById(viewer, 20)) : "<no help>";
+}
+
+// The viewer's search dialog is up, over the viewer.
+bool SearchShown() {
+  HWND top = headless::ActiveModal();
+  return top && top != HelpViewer() && headless::WindowTextUtf8(top) == "Поиск";
+}
+
+// Clicks the middle of the button bar's Справочник button, the third along the top.
+void ClickAdvisorButton() {
+  constexpr int ADVISOR_BUTTON = 2;
+  int x = 1 + ADVISOR_BUTTON * (ButtonSize.cx + 1) + ButtonSize.cx / 2;
+  headless::Click(ButtonBarWindow, x, 1 + ButtonSize.cy / 2);
 }
 
 void PrintTo(const AdvisorCase& c, std::ostream* os) { *os << c.name; }
@@ -29,7 +50,7 @@ TEST_P(Advisor, LooksUpTheSelectedLine) {
   const AdvisorCase& c = GetParam();
   std::string path = WriteFile("system.ini", LINES);
   Run({path}, [&] {
-    ClickItem(SectionsList(), 0);
+    ClickItem(SectionsList(), c.section);
     if (c.definition >= 0) ClickItem(DefinitionsList(), c.definition);
     headless::Key('R', headless::ALT_HELD);
     headless::HelpRequest asked = headless::LastHelpRequest();
@@ -37,20 +58,74 @@ TEST_P(Advisor, LooksUpTheSelectedLine) {
     EXPECT_EQ(asked.helpFile, "sagebook.hlp");
     EXPECT_EQ(asked.command, HELP_PARTIALKEY);
     EXPECT_EQ(asked.keyword, c.keyword);
-    if (*c.topic) {
-      EXPECT_EQ(ShownTopic(), c.topic);
+    if (c.topic) {
+      EXPECT_EQ(SearchShown(), !*c.topic);
+      if (*c.topic) {
+        EXPECT_EQ(ShownTopic(), c.topic);
+      }
     }
   });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Advisor,
-    ::testing::Values(AdvisorCase{"Section", -1, "[386Enh] Раздел",
+    ::testing::Values(AdvisorCase{"Section", 0, -1, "[386Enh] Раздел",
                                   "Раздел [386Enh] файла SYSTEM.INI"},
-                      AdvisorCase{"Definition", 0, "device [386Enh]", "device= в разделе [386Enh]"},
-                      AdvisorCase{"BlanksAroundTheKey", 1, "32BitDiskAccess [386Enh]", ""},
-                      AdvisorCase{"NoEquals", 2, "just words [386Enh]", ""}),
+                      AdvisorCase{"Definition", 0, 0, "device [386Enh]",
+                                  "device= в разделе [386Enh]"},
+                      AdvisorCase{"BlanksAroundTheKey", 0, 1, "32BitDiskAccess [386Enh]", nullptr},
+                      AdvisorCase{"NoEquals", 2, 0, "just words [Own Program]", ""},
+                      AdvisorCase{"SectionTheAdvisorLacks", 2, -1, "[Own Program] Раздел", ""}),
     [](const ::testing::TestParamInfo<AdvisorCase>& info) { return std::string(info.param.name); });
+
+// Keys whose names are the user's own (a file extension, a port, a font, a printer) have no
+// topic of their own: the Справочник button shows their section's topic, the one the
+// section's own look-up shows, and no search dialog.
+struct FreeNameCase {
+  const char* name;
+  const char* section;
+  const char* keyword;  // the look-up of the section's key
+};
+
+void PrintTo(const FreeNameCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string FREE_NAMES =
+    "[Extensions]\r\ndoc=winword.exe ^.doc\r\n"
+    "[ports]\r\nCOM5:=9600,n,8,1\r\n"
+    "[fonts]\r\nWren Serif (TrueType)=WRENSERF.FOT\r\n"
+    "[devices]\r\nWren LaserJet=wrenjet,LPT1:\r\n";
+
+class AdvisorFreeName : public ProgramTest, public ::testing::WithParamInterface<FreeNameCase> {};
+
+TEST_P(AdvisorFreeName, LandsOnTheSectionsTopic) {
+  const FreeNameCase& c = GetParam();
+  std::string path = WriteFile("win.ini", FREE_NAMES);
+  Run({path}, [&] {
+    std::vector<std::string> sections = Items(SectionsList());
+    auto at = std::find(sections.begin(), sections.end(), c.section);
+    ASSERT_NE(at, sections.end());
+    ClickItem(SectionsList(), static_cast<int>(at - sections.begin()));
+    ClickAdvisorButton();
+    ASSERT_EQ(headless::HelpRequestCount(), 1);
+    ASSERT_FALSE(SearchShown()) << "the advisor has a topic for " << c.section;
+    std::string sectionTopic = ShownTopic();
+
+    ClickItem(DefinitionsList(), 0);
+    ClickAdvisorButton();
+    EXPECT_EQ(headless::HelpRequestCount(), 2);
+    EXPECT_EQ(headless::LastHelpRequest().keyword, c.keyword);
+    EXPECT_FALSE(SearchShown());
+    EXPECT_EQ(ShownTopic(), sectionTopic);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AdvisorFreeName,
+    ::testing::Values(FreeNameCase{"Extension", "[Extensions]", "[Extensions] Раздел"},
+                      FreeNameCase{"Port", "[ports]", "[ports] Раздел"},
+                      FreeNameCase{"Font", "[fonts]", "[fonts] Раздел"},
+                      FreeNameCase{"Printer", "[devices]", "[devices] Раздел"}),
+    [](const ::testing::TestParamInfo<FreeNameCase>& info) { return std::string(info.param.name); });
 
 using AdvisorNothing = ProgramTest;
 
@@ -102,9 +177,10 @@ TEST_F(AdvisorNothing, AValidEditIsAcceptedFirst) {
   });
 }
 
-// The keyword is held in 511 characters; what does not fit is cut off.
+// The keyword is held in 511 characters; what does not fit is cut off. (In a section the
+// advisor knows, the key, having no topic, would give way to the section.)
 TEST_F(AdvisorNothing, ALongLineIsCutToTheKeywordsRoom) {
-  std::string path = WriteFile("system.ini", "[386Enh]\r\n" + std::string(600, 'k') + "=1\r\n");
+  std::string path = WriteFile("system.ini", "[Own Program]\r\n" + std::string(600, 'k') + "=1\r\n");
   Run({path}, [&] {
     ClickItem(DefinitionsList(), 0);
     headless::Key('R', headless::ALT_HELD);

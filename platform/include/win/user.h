@@ -798,6 +798,9 @@ constexpr UINT HELP_COMMAND = 0x0102;
 constexpr UINT HELP_PARTIALKEY = 0x0105;
 // data is a number (a context) or the address of a keyword, so it is pointer-sized.
 BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, LPARAM data);
+// Linux: whether WinHelp with HELP_KEY or HELP_PARTIALKEY and this keyword would show a topic
+// of the help file rather than its search dialog. Nothing is shown.
+BOOL WinHelpFindsTopic(LPCSTR helpFile, UINT command, LPCSTR keyword);
 
 // ---- Session ------------------------------------------------------------------------
 constexpr DWORD EW_RESTARTWINDOWS = 0x42;
