@@ -94,6 +94,9 @@ UINT LoadDocument(HWND panel) {
   if (file == HFILE_ERROR) {
     EmptyLists(panel);
     UpdatePanelButtons(panel);
+    // A file that is there but whose path the program cannot hold is named as such.
+    if (of.nErrCode == ERROR_FILENAME_EXCED_RANGE) return 240;
+    if (of.nErrCode == ERROR_INVALID_NAME) return 241;
     return 207;
   }
   // The full path comes back in the OEM code page; take it only when the path survives

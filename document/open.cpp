@@ -1,4 +1,5 @@
 // Opening: which file is shown, its title, and the section and key of the command line.
+#include <algorithm>
 #include <string>
 
 #include "document/document.h"
@@ -6,6 +7,7 @@
 #include "panel/panel.h"
 #include "shell/shell.h"
 #include "support/krnl.h"
+#include "support/util.h"
 
 LineList Document;
 char CurrentPath[256];
@@ -15,6 +17,10 @@ bool DocumentLoaded;
 bool DocumentHasBom;
 
 namespace {
+
+constexpr UINT PATH_TOO_LONG = 240;
+constexpr UINT PATH_WITHOUT_FORM = 241;
+constexpr UINT NAME_WITHOUT_FORM = 242;
 
 struct CommandLineFields {
   std::string path;
@@ -37,6 +43,41 @@ CommandLineFields SplitCommandLine(LPCSTR commandLine) {
   return fields;
 }
 
+// The command line "-- path" names a file whatever its name holds (Restart and the desktop
+// hand a file over this way); so does a whole line that names an existing file.
+constexpr char WHOLE_NAME[] = "-- ";
+
+bool NamesFile(LPCSTR path) {
+  OFSTRUCT of = {};
+  // A file that is there but whose full path is too long is still the file meant.
+  return OpenFile(path, &of, OF_EXIST) != HFILE_ERROR || of.nErrCode == ERROR_FILENAME_EXCED_RANGE;
+}
+
+CommandLineFields ReadCommandLine(LPCSTR commandLine) {
+  std::string line = commandLine;
+  CommandLineFields fields;
+  if (line == "--" || line.rfind(WHOLE_NAME, 0) == 0) {
+    fields.path = line.substr(std::min(line.size(), sizeof WHOLE_NAME - 1));
+  } else if (line.find(',') != std::string::npos && NamesFile(commandLine)) {
+    fields.path = line;
+  } else {
+    fields = SplitCommandLine(commandLine);
+  }
+  return fields;
+}
+
+// A name as far as it can be shown: what 1251 lacks as '?'.
+std::string Shown(std::string text) {
+  for (char& c : text) {
+    if (c == ANSI_NO_FORM) c = '?';
+  }
+  return text;
+}
+
+bool HasNoForm(const std::string& text) {
+  return text.find(ANSI_NO_FORM) != std::string::npos;
+}
+
 // Shows the Open dialog over CurrentPath; false when it was cancelled.
 bool AskForFile(HWND mainWindow) {
   char windowsDir[256];
@@ -57,7 +98,15 @@ bool AskForFile(HWND mainWindow) {
   ofn.lpstrTitle = title;
   ofn.Flags = OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_FILEMUSTEXIST | OFN_SHAREAWARE;
   ofn.lpfnHook = CommonDialogHook;
-  return GetOpenFileName(&ofn) != 0;
+  char previous[sizeof CurrentPath];
+  lstrcpy(previous, CurrentPath);
+  for (;;) {
+    if (GetOpenFileName(&ofn)) return true;
+    if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL) return false;
+    // The chosen file's path is longer than CurrentPath holds: say so and ask again.
+    lstrcpy(CurrentPath, previous);
+    ShowError(mainWindow, PATH_TOO_LONG);
+  }
 }
 
 // The part of a header between its brackets, without blanks; "" when it is no header.
@@ -186,11 +235,25 @@ void ShowDocumentTitle(HWND mainWindow) {
 void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
   CommandLineFields fields;
   if (commandLine) {
-    fields = SplitCommandLine(commandLine);
-    // A path that CurrentPath cannot hold is refused rather than cut.
+    fields = ReadCommandLine(commandLine);
+    // A path that CurrentPath cannot hold is refused rather than cut, and one that lost
+    // characters to 1251 rather than taken for another.
     if (fields.path.size() >= sizeof CurrentPath) {
-      ShowError(mainWindow, 207);
-      fields.path.clear();
+      ShowError(mainWindow, PATH_TOO_LONG);
+      fields = {};
+    } else if (HasNoForm(fields.path)) {
+      UtilMessageBox(AppInstance, mainWindow, PATH_WITHOUT_FORM, APP_CAPTION, MB_ICONHAND, 0,
+                     nullptr, Shown(fields.path).c_str());
+      fields = {};
+    }
+    for (std::string* name : {&fields.section, &fields.key}) {
+      // A key without a section is ignored anyway.
+      if (!HasNoForm(*name) || fields.section.empty()) continue;
+      UtilMessageBox(AppInstance, mainWindow, NAME_WITHOUT_FORM, APP_CAPTION, MB_ICONHAND, 0,
+                     nullptr, Shown(*name).c_str());
+      // Without its section a key means nothing.
+      if (name == &fields.section) fields.key.clear();
+      name->clear();
     }
     lstrcpy(CurrentPath, fields.path.c_str());
   }

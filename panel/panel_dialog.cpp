@@ -32,7 +32,9 @@ void PrepareList(HWND list, bool keepProcedure) {
 }
 
 void ShowResult(HWND panel, UINT result) {
-  if (result) UtilMessageBox(AppInstance, panel, result, APP_CAPTION, MB_ICONHAND, 0, nullptr);
+  // A "%s" in a message takes the current path.
+  if (result)
+    UtilMessageBox(AppInstance, panel, result, APP_CAPTION, MB_ICONHAND, 0, nullptr, CurrentPath);
 }
 
 void ListNotification(HWND panel, int id, WORD code, HWND list) {

@@ -23,8 +23,12 @@ void RestartWindows(HWND mainWindow) {
     } else {
       return;
     }
-    // On Linux only this program restarts: on the file it has open.
-    SetRestartCommandLine(DocumentLoaded ? CurrentPath : nullptr);
+    // On Linux only this program restarts: on the file it has open, handed over in the
+    // form that takes the whole name as the file, commas and all.
+    char commandLine[sizeof CurrentPath + 3];
+    lstrcpy(commandLine, "-- ");
+    lstrcat(commandLine, CurrentPath);
+    SetRestartCommandLine(DocumentLoaded ? commandLine : nullptr);
     // Returns only when some window refused to end the session.
     ExitWindows(request, 0);
   }

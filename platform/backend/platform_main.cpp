@@ -56,7 +56,8 @@ std::string CommandLine(int argc, char** argv) {
     if (i > 1) utf8 += ' ';
     utf8 += argv[i];
   }
-  return AnsiFromUtf8(utf8);
+  // A name must never arrive as another name: what 1251 lacks arrives marked.
+  return AnsiNameFromUtf8(utf8);
 }
 
 // The text a sole --help or --version asks for; null for any other command line, which is

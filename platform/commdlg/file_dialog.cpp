@@ -31,7 +31,6 @@ constexpr WORD kReadOnly = 1040;
 // Extended errors.
 constexpr DWORD CDERR_INITIALIZATION = 0x0002;
 constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;
-constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 
 DWORD lastError = 0;
 
@@ -219,6 +218,7 @@ void Accept(HWND dialog, DialogState* s) {
     SelectNameField(dialog);
     return;
   }
+  typed = filedlg::ExpandHome(typed);
 
   if (filedlg::HasWildcards(typed)) {
     size_t nameAt = typed.find_last_of("/\\");
@@ -311,7 +311,9 @@ void Initialise(HWND dialog, DialogState* s) {
   // else the current one.
   std::string name = ofn->lpstrFile ? ofn->lpstrFile : "";
   char cwd[1024];
-  std::string start = getcwd(cwd, sizeof cwd) ? AnsiFromUtf8(cwd) : "/";
+  std::string start = "/";
+  // A current directory that 1251 cannot hold would be shown as another one.
+  if (getcwd(cwd, sizeof cwd) && Utf8FromAnsi(AnsiFromUtf8(cwd)) == cwd) start = AnsiFromUtf8(cwd);
   if (ofn->lpstrInitialDir != nullptr && *ofn->lpstrInitialDir != '\0' &&
       filedlg::IsDirectory(filedlg::CombinePath(start, ofn->lpstrInitialDir)))
     start = filedlg::CombinePath(start, ofn->lpstrInitialDir);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "kernel/paths.h"
 #include "win/kernel.h"
 
 namespace filedlg {
@@ -59,11 +60,13 @@ bool HasWildcards(std::string_view text) {
 }
 
 bool MatchesPatterns(std::string_view name1251, std::string_view patterns) {
+  const bool hidden = !name1251.empty() && name1251[0] == '.';
   size_t pos = 0;
   while (pos <= patterns.size()) {
     size_t semi = patterns.find(';', pos);
     std::string_view one = TrimBlanks(patterns.substr(pos, semi - pos));
-    if (!one.empty()) {
+    // A hidden (dot) name only for a pattern that begins with a dot, as in the shell.
+    if (!one.empty() && (!hidden || one[0] == '.')) {
       if (Glob(name1251, one)) return true;
       // DOS: "*.*" takes every name, "name.*" also the name without an extension.
       if (one.size() >= 2 && one.substr(one.size() - 2) == ".*" &&
@@ -85,7 +88,7 @@ Listing ReadDirectory(const std::string& dir1251) {
   std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   while (dirent* entry = readdir(d)) {
     std::string utf8 = entry->d_name;
-    if (utf8.empty() || utf8[0] == '.') continue;
+    if (utf8.empty() || utf8 == "." || utf8 == "..") continue;
     std::string ansi = AnsiFromUtf8(utf8);
     if (Utf8FromAnsi(ansi) != utf8) continue;  // no 1251 form: the program could not open it
     struct stat st;
@@ -126,6 +129,16 @@ std::string CombinePath(const std::string& base1251, std::string_view typed1251)
   // Letter case as on the disk, for the parts that exist.
   std::string resolved = AnsiFromUtf8(ResolvePath(joined));
   return resolved.empty() ? joined : resolved;
+}
+
+std::string ExpandHome(const std::string& typed1251) {
+  if (typed1251.empty() || typed1251[0] != '~') return typed1251;
+  if (typed1251.size() > 1 && typed1251[1] != '/' && typed1251[1] != '\\') return typed1251;
+  std::string home = HomeDirectoryUtf8();
+  std::string home1251 = AnsiFromUtf8(home);
+  // A home that 1251 cannot hold would be another directory.
+  if (Utf8FromAnsi(home1251) != home) return typed1251;
+  return home1251 + typed1251.substr(1);
 }
 
 bool IsDirectory(const std::string& path1251) {

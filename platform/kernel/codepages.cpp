@@ -246,6 +246,22 @@ std::string Utf8FromAnsi(std::string_view text1251) {
 std::string AnsiFromUtf8(std::string_view utf8) {
   return FromUtf8(utf8, kAnsiHigh);
 }
+std::string AnsiNameFromUtf8(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    size_t start = i;
+    char32_t code;
+    int b = DecodeUtf8(utf8, i, code) ? FindByte(kAnsiHigh, code) : -1;
+    // Only a character written the one way UTF-8 writes it (no overlong form) is that
+    // character: its byte must give the same bytes back.
+    std::string back = b > 0 ? ToUtf8(std::string(1, static_cast<char>(b)), kAnsiHigh) : "";
+    out += !back.empty() && back == utf8.substr(start, i - start) ? static_cast<char>(b)
+                                                                  : ANSI_NO_FORM;
+  }
+  return out;
+}
 std::string Utf8FromOem(std::string_view text866) {
   return ToUtf8(text866, kOemHigh);
 }

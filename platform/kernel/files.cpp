@@ -94,7 +94,10 @@ std::string LocateFile(LPCSTR path, const std::string& resolved) {
     }
   }
   for (const std::string& dir : dirs) {
-    std::string candidate = ResolvePath(AnsiFromUtf8(dir) + "/" + path);
+    // A directory without a 1251 form would turn into another one.
+    std::string dir1251 = AnsiFromUtf8(dir);
+    if (Utf8FromAnsi(dir1251) != dir) continue;
+    std::string candidate = ResolvePath(dir1251 + "/" + path);
     if (stat(candidate.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return candidate;
   }
   return {};
@@ -158,6 +161,10 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style) {
     of->nErrCode = 2;
     return HFILE_ERROR;
   }
+  if (std::strchr(path, ANSI_NO_FORM) != nullptr) {
+    of->nErrCode = ERROR_INVALID_NAME;
+    return HFILE_ERROR;
+  }
   std::string resolved = (style & OF_CREATE) ? ResolvePath(path) : Locate(path);
   int flags = OpenFlags(style);
   if (style & OF_CREATE) flags |= O_CREAT | O_TRUNC;
@@ -167,12 +174,20 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style) {
     return HFILE_ERROR;
   }
   char* full = realpath(resolved.c_str(), nullptr);
-  std::string oem = OemFromUtf8(full ? full : resolved);
+  std::string fullPath = full ? full : resolved;
   std::free(full);
+  // A file whose full path 1251 cannot hold would be saved under another name; only a test
+  // for its existence is answered.
+  if (!(style & OF_EXIST) && Utf8FromAnsi(AnsiFromUtf8(fullPath)) != fullPath) {
+    close(fd);
+    of->nErrCode = ERROR_INVALID_NAME;
+    return HFILE_ERROR;
+  }
+  std::string oem = OemFromUtf8(fullPath);
   // A cut path would name another file; a path too long for the record is not opened.
   if (oem.size() >= sizeof of->szPathName) {
     close(fd);
-    of->nErrCode = 3;
+    of->nErrCode = ERROR_FILENAME_EXCED_RANGE;
     return HFILE_ERROR;
   }
   std::memcpy(of->szPathName, oem.c_str(), oem.size() + 1);

@@ -42,6 +42,10 @@ bool IsDirectory(const std::string& path) {
 
 }  // namespace
 
+std::string HomeDirectoryUtf8() {
+  return Home();
+}
+
 std::string WindowsDirectoryUtf8() {
   std::string configured = Setting("WRENFOLD_WINDIR");
   if (!configured.empty()) return WithoutTrailingSlash(configured);

@@ -194,7 +194,7 @@ TEST_F(InstallTest, DesktopEntryIsValidAndOffersItselfForIniFiles) {
   ASSERT_NO_FATAL_FAILURE(Install());
   const fs::path path = Installed("share/applications/wrenfold.desktop");
   const std::string entry = ReadFile(path);
-  EXPECT_EQ(EntryValue(entry, "Exec"), "wrenfold %f");
+  EXPECT_EQ(EntryValue(entry, "Exec"), "wrenfold -- %f");
   EXPECT_EQ(EntryValue(entry, "Icon"), "wrenfold");
   EXPECT_EQ(EntryValue(entry, "Categories"), "Utility;TextEditor;");
   EXPECT_FALSE(EntryValue(entry, "Comment").empty());

@@ -48,6 +48,25 @@ TEST(CodePages, KnownCharacters) {
   EXPECT_EQ(AnsiFromUtf8("a\xFF\x80z"), "az");      // not UTF-8 at all
 }
 
+// Names never lose characters: what 1251 lacks is marked, one mark per character or per
+// byte that is no UTF-8, and every 1251 character comes through as itself.
+TEST(CodePages, NamesMarkWhatAnsiLacks) {
+  const std::string all = AllHighBytes();
+  EXPECT_EQ(AnsiNameFromUtf8(Utf8FromAnsi("win.ini" + all)), "win.ini" + all);
+  struct Case {
+    const char* utf8;
+    const char* ansi;
+  };
+  const Case cases[] = {
+      {"\xffwin.ini", "\x1Awin.ini"},
+      {"a\xF0\x9F\x98\x80.ini", "a\x1A.ini"},            // an emoji: one character
+      {"\xE6\x97\xA5\xE6\x9C\xAC.ini", "\x1A\x1A.ini"},  // two ideographs
+      {"\xC1\x81.ini", "\x1A.ini"},                      // an overlong "A"
+      {"a\xE2\x95", "a\x1A"},                            // cut short at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(AnsiNameFromUtf8(c.utf8), c.ansi) << c.utf8;
+}
+
 TEST(CodePages, AnsiThroughOemAndBackIsUnchanged) {
   std::string all = AllHighBytes();
   std::string oem(all.size() + 1, '\0');

@@ -67,6 +67,47 @@ TEST(Files, OpenModes) {
   EXPECT_EQ(_lopen((dir.path() + "/none.ini").c_str(), READ), HFILE_ERROR);
 }
 
+// A file the program could not hold by its name is not opened, and the record says why: a
+// marked name, a full path without a 1251 form (only its existence is answered), a full
+// path longer than the record holds.
+TEST(Files, NamesTheProgramCannotHoldAreNotOpened) {
+  TempDir dir;
+  dir.Write("\x1A.ini");
+  dir.MakeDirectory("\xE6\x97\xA5");
+  dir.Write("\xE6\x97\xA5/test.ini");
+  std::string longName(251, 'n');
+  dir.Write(longName + ".ini");
+  struct Case {
+    std::string path;
+    UINT style;
+    WORD error;  // 0: opened
+  };
+  const std::string ansiDir = AnsiFromUtf8(dir.path());
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir((dir.path() + "/\xE6\x97\xA5").c_str()), 0);
+  const Case cases[] = {
+      {ansiDir + "/\x1A.ini", OF_READ, ERROR_INVALID_NAME},
+      {ansiDir + "/\x1A.ini", OF_EXIST, ERROR_INVALID_NAME},
+      {"test.ini", OF_READ, ERROR_INVALID_NAME},
+      {"test.ini", OF_EXIST, 0},
+      {ansiDir + "/" + longName + ".ini", OF_READ, ERROR_FILENAME_EXCED_RANGE},
+      {ansiDir + "/" + longName + ".ini", OF_EXIST, ERROR_FILENAME_EXCED_RANGE},
+  };
+  for (const Case& c : cases) {
+    OFSTRUCT of;
+    HFILE file = OpenFile(c.path.c_str(), &of, c.style);
+    if (c.error == 0) {
+      EXPECT_NE(file, HFILE_ERROR) << c.path;
+    } else {
+      EXPECT_EQ(file, HFILE_ERROR) << c.path;
+      EXPECT_EQ(of.nErrCode, c.error) << c.path;
+    }
+    if (file != HFILE_ERROR && !(c.style & OF_EXIST)) _lclose(file);
+  }
+  EXPECT_EQ(chdir(previous), 0);
+}
+
 TEST(RenameFile, ReplacesTheTargetKeepingItsMode) {
   TempDir dir;
   std::string target = dir.Write("win.ini", "old");

@@ -187,7 +187,8 @@ TEST_P(OpenWithoutPath, AsksWithTheOpenDialogAndCancelEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, OpenWithoutPath,
                          ::testing::Values(NoPathCase{"None", {}}, NoPathCase{"Empty", {""}},
-                                           NoPathCase{"BeginsWithAComma", {",boot,shell"}}),
+                                           NoPathCase{"BeginsWithAComma", {",boot,shell"}},
+                                           NoPathCase{"DoubleDashAlone", {"--"}}),
                          [](const ::testing::TestParamInfo<NoPathCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -211,7 +212,9 @@ TEST_F(OpenCommandLine, OverlongPathIsRefused) {
     headless::Key(VK_ESCAPE);
     EXPECT_FALSE(headless::ProgramRunning());
   });
-  EXPECT_EQ(seen, (std::vector<std::string>{"Невозможно открыть файл.", "Открыть файл .ini"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Невозможно открыть файл: путь к нему слишком "
+                                            "длинный. Путь должен быть не длиннее 255 знаков.",
+                                            "Открыть файл .ini"}));
 }
 
 }  // namespace

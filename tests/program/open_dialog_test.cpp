@@ -1,5 +1,8 @@
 // The Open dialog: choosing the first file, choosing another one, and Cancel while a file
-// is open; the title names the file in lower case.
+// is open; the title names the file in lower case; hidden home directories are reachable.
+#include <algorithm>
+#include <cstdlib>
+
 #include "tests/program/shell_helpers.h"
 
 namespace {
@@ -118,5 +121,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WindowsFileCase>& info) {
       return std::string(info.param.name);
     });
+
+}  // namespace
+
+namespace {
+
+// A file in a hidden directory of the home directory, reached from the Open dialog by typing
+// "~" and clicking the directory in the list.
+TEST_F(OpenDialog, AFileInAHiddenHomeDirectoryIsReachedByClicking) {
+  WriteFile("home/.config/app/settings.ini", "[app]\r\nsize=1\r\n");
+  setenv("HOME", (dir / "home").c_str(), 1);
+  Run({}, [&] {
+    ChooseFile("~");
+    HWND dialog = Modal();
+    ASSERT_NE(dialog, 0);
+    HWND directories = GetDlgItem(dialog, 1121);
+    std::vector<std::string> shown = headless::ListBoxItemsUtf8(directories);
+    auto config = std::find(shown.begin(), shown.end(), "[.config]");
+    ASSERT_NE(config, shown.end()) << testing::PrintToString(shown);
+    DoubleClickItem(directories, static_cast<int>(config - shown.begin()));
+    shown = headless::ListBoxItemsUtf8(directories);
+    ASSERT_EQ(shown, (std::vector<std::string>{"[..]", "[app]"}));
+    DoubleClickItem(directories, 1);
+    ChooseFile("settings.ini");
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -settings.ini");
+    EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[app]"});
+  });
+}
 
 }  // namespace

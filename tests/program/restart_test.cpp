@@ -69,7 +69,7 @@ TEST_P(RestartAgain, StartsTheProgramAgainOnTheOpenFile) {
         std::exit(3);  // the session did not end
       },
       testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Started(AGAIN), std::vector<std::string>{path});
+  EXPECT_EQ(Started(AGAIN), std::vector<std::string>{"-- " + path});
   EXPECT_EQ(ReadFile(path), c.modified ? EDITED : LOADED);
 }
 
@@ -79,6 +79,43 @@ INSTANTIATE_TEST_SUITE_P(
                       RestartCase{"RestartWindows", "Перезапуск Windows", false},
                       RestartCase{"RestartAfterSaving", "Перезапуск Windows", true}),
     [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+
+// What the restart hands over brings the program back on the same file, also when its
+// name holds a comma and a file of the name before the comma exists, and also when the file
+// has gone meanwhile.
+TEST_F(Restart, TheHandedOverCommandLineComesBackAsTheSameFile) {
+  std::string path = WriteFile("a,b.ini", LOADED);
+  WriteFile("a", "[decoy]\r\n");
+  Install("bin", AGAIN);
+  EXPECT_EXIT(
+      {
+        headless::SetRestartProgram((dir / "bin" / AGAIN).string());
+        Run({path}, [&] {
+          AskToRestart();
+          Answer("Перезапуск Windows");
+        });
+        std::exit(3);
+      },
+      testing::ExitedWithCode(0), "");
+  std::optional<std::vector<std::string>> args = Started(AGAIN);
+  ASSERT_TRUE(args.has_value());
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present ? "present" : "gone");
+    if (!present) std::filesystem::remove(path);
+    EXPECT_EXIT(
+        {
+          Run(*args, [&] {
+            if (headless::WindowTextUtf8(MainWin()) != "Wrenfold -a,b.ini") std::exit(4);
+            std::vector<std::string> shown = Items(SectionsList());
+            if (present && shown != std::vector<std::string>{"[a]"}) std::exit(5);
+            if (!present && (!shown.empty() || ModalMessage() != "Невозможно открыть файл."))
+              std::exit(6);
+          });
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+}
 
 // Cancel at the save question refuses the end of the session: nothing ends, nothing is
 // started, and the restart question comes again.

@@ -43,6 +43,8 @@ struct OPENFILENAME {
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 BOOL GetSaveFileName(OPENFILENAME* ofn);
 DWORD CommDlgExtendedError();
+// lpstrFile was too small for the chosen name; its first two bytes hold the size needed.
+constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 
 // Registered message names
 #define HELPMSGSTRING "commdlg_help"

@@ -30,6 +30,10 @@ struct OFSTRUCT {
   char szPathName[260];  // full path, OEM code page (866); room for any 255-byte path
 };
 
+// nErrCode values of OpenFile beyond the DOS ones (2 file, 3 path not found, 5 denied).
+constexpr WORD ERROR_INVALID_NAME = 123;          // a name or full path without a 1251 form
+constexpr WORD ERROR_FILENAME_EXCED_RANGE = 206;  // a full path too long for szPathName
+
 HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style);
 HFILE _lopen(LPCSTR path, int mode);
 HFILE _lcreat(LPCSTR path, int attribute);
@@ -74,6 +78,11 @@ bool IsCharAlpha1251(BYTE c);
 
 std::string Utf8FromAnsi(std::string_view text1251);
 std::string AnsiFromUtf8(std::string_view utf8);  // characters without a 1251 form are dropped
+// For names, which must never turn into other names: each character without a 1251 form,
+// and each byte that is no UTF-8, becomes ANSI_NO_FORM (SUB), which no Windows file name
+// holds. OpenFile refuses a path with it (nErrCode 123).
+constexpr char ANSI_NO_FORM = '\x1A';
+std::string AnsiNameFromUtf8(std::string_view utf8);
 std::string Utf8FromOem(std::string_view text866);
 
 int wsprintf(LPSTR out, LPCSTR format, ...);
