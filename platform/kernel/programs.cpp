@@ -182,7 +182,7 @@ std::string FindProgram(const std::string& name1251) { return FindProgramOf(name
 namespace {
 
 // In a child after fork: nothing of ours (files, the display connection) goes into the new
-// program, which starts with default signals. Reports a failed exec through report.
+// program, which starts with no signal blocked. Reports a failed exec through report.
 [[noreturn]] void RunProgram(char* const* argv, int report, long maxFd) {
   if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
     for (int fd = 3; fd < maxFd; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -198,8 +198,9 @@ namespace {
 
 // Closes every descriptor from 3 up but keep.
 void CloseAllBut(int keep, long maxFd) {
-  if (close_range(3, static_cast<unsigned>(keep) - 1, 0) != 0 ||
-      close_range(static_cast<unsigned>(keep) + 1, ~0U, 0) != 0) {
+  bool closed = (keep <= 3 || close_range(3, static_cast<unsigned>(keep) - 1, 0) == 0) &&
+                close_range(static_cast<unsigned>(keep) + 1, ~0U, 0) == 0;
+  if (!closed) {
     for (int fd = 3; fd < maxFd; ++fd)
       if (fd != keep) close(fd);
   }
