@@ -1,6 +1,8 @@
 // The open document: its file, its stamp, its modified state, opening, loading and saving.
 #pragma once
 
+#include <string>
+
 #include "document/line_list.h"
 #include "win/platform.h"
 
@@ -37,6 +39,9 @@ void RevertDocument();
 void LoadFileFilter(char* filter, int size);
 // "Wrenfold -" and the file name part of CurrentPath as the main window's title.
 void ShowDocumentTitle(HWND mainWindow);
+
+// The bytes a save would write now.
+std::string DocumentBytes();
 
 // The modified state and the Save button follow one rule.
 void SetDocumentModified();

@@ -213,3 +213,5 @@ void RevertDocument() {
     OpenDocument(MainWindow, nullptr, FALSE);
   }
 }
+
+std::string DocumentBytes() { return FormatDocument(); }

@@ -63,8 +63,10 @@ int CreateButtonBar(HWND mainWindow) {
     item.mask = item.mask2 = ButtonMasks[i];
     SendMessage(ButtonBarWindow, BBM_ADDBUTTON, 0, reinterpret_cast<LPARAM>(&item));
   }
-  // Without a text editor the Editor button has nothing to start.
+  // Without a text editor the Editor button has nothing to start, and the Tuner button
+  // none without the tuner.
   if (EditorCommand[0] == '\0') SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 3);
+  if (!FindTuner()) SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 4);
   if (style & BBS_TEXT) FitToText();
   CreatePanel(mainWindow);
   return 0;

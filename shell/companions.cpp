@@ -1,5 +1,7 @@
 // Companion programs on the current file: the external text editor, the comparison tool
 // and the tuner, and the advisor look-up of the selected key or section.
+#include <string>
+
 #include "document/document.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
@@ -79,13 +81,25 @@ UINT EditAsText() {
   return 0;
 }
 
+BOOL FindTuner() {
+  OFSTRUCT found;
+  return OpenFile(TUNER, &found, OF_EXIST) != HFILE_ERROR;
+}
+
 void StartTuner() { WinExec(TUNER, SW_SHOWNORMAL); }
 
+// A tool that compares two files sees the file on disk beside the document as a save would
+// write it, so that it shows the changes not yet saved.
 void StartCompare() {
   char commandLine[sizeof COMPARE_TOOL + sizeof CurrentPath];
   lstrcpy(commandLine, COMPARE_TOOL);
   lstrcat(commandLine, CurrentPath);
-  WinExec(commandLine, SW_SHOWNORMAL);
+  if (CurrentPath[0] == '\0' || !DocumentLoaded) {
+    WinExec(commandLine, SW_SHOWNORMAL);
+    return;
+  }
+  std::string bytes = DocumentBytes();
+  WinExecCompare(commandLine, bytes.data(), static_cast<DWORD>(bytes.size()), SW_SHOWNORMAL);
 }
 
 void AdvisorLookup() {

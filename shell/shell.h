@@ -77,6 +77,7 @@ void RestyleButtonBar();
 // Companion programs, restart and About.
 void FindTextEditor();  // settles EditorCommand; the first step of CreateButtonBar
 UINT EditAsText();
+BOOL FindTuner();  // the tuner, or a stand-in for it, is there to start
 void StartTuner();
 void StartCompare();
 void AdvisorLookup();

@@ -104,18 +104,21 @@ std::string LocateFile(LPCSTR path, const std::string& resolved) {
 }
 
 // A bare name is looked for as Windows does: current directory, Windows directory, PATH.
-// A program's name ("x.exe", trailing blanks ignored as DOS ignored them) that is not a
-// file there is then found where WinExec would find the program, so that a test for it
-// and a start of it agree.
-std::string Locate(LPCSTR path) {
+// A program's name ("x.exe", trailing blanks ignored as DOS ignored them) that is only
+// tested for (OF_EXIST) is found where WinExec would find the program, and nowhere else,
+// so that a test for it and a start of it agree; a file opened under such a name is a
+// document, found as any other.
+std::string Locate(LPCSTR path, UINT style) {
   DirectoryListingScope listings;  // each directory is searched for several names
   std::string resolved = ResolvePath(path);
   if (HasDirectory(path)) return resolved;
-  std::string found = LocateFile(path, resolved);
-  if (!found.empty()) return found;
   std::string name = path;
   name.erase(name.find_last_not_of(' ') + 1);
-  if (IsProgramName(name)) found = FindProgram(name);
+  bool program = IsProgramName(name);
+  if (program && (style & OF_EXIST)) return FindProgram(name);  // "" opens nothing
+  std::string found = LocateFile(path, resolved);
+  if (!found.empty()) return found;
+  if (program) found = FindProgram(name);
   return found.empty() ? resolved : found;
 }
 
@@ -165,7 +168,7 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style) {
     of->nErrCode = ERROR_INVALID_NAME;
     return HFILE_ERROR;
   }
-  std::string resolved = (style & OF_CREATE) ? ResolvePath(path) : Locate(path);
+  std::string resolved = (style & OF_CREATE) ? ResolvePath(path) : Locate(path, style);
   int flags = OpenFlags(style);
   if (style & OF_CREATE) flags |= O_CREAT | O_TRUNC;
   int fd = OpenDescriptor(resolved, flags, 0666);

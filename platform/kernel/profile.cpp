@@ -5,7 +5,9 @@
 // and at the latest when the process exits normally. A file that is not cached or whose
 // cached copy holds no changes is read again whenever it changed on disk. Nothing is
 // reported when a file is missing or cannot be written: reads give the fallback, writes
-// return FALSE.
+// return FALSE. A file larger than 65,535 bytes, the largest file the program opens, is
+// treated as one that cannot be read or written: reading it whole would cost its size in
+// memory, and writing it from what could be read would lose the rest.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,8 @@
 
 namespace {
 
+constexpr off_t LARGEST_PROFILE = 0xFFFF;
+
 struct Stamp {
   bool exists = false;
   dev_t device = 0;
@@ -37,6 +41,7 @@ struct CachedFile {
   std::string image;
   Stamp stamp;  // of the file on disk when image was read or written
   bool dirty = false;
+  bool tooLarge = false;  // the file on disk is over the limit; image is empty
 };
 
 std::map<std::string, CachedFile>& Cache() {
@@ -56,18 +61,21 @@ Stamp StampOf(const std::string& path) {
   return stamp;
 }
 
-bool ReadWhole(const std::string& path, std::string* out) {
+// Reads the file, up to one byte more than the limit: more than the limit sets tooLarge.
+bool ReadWhole(const std::string& path, std::string* out, bool* tooLarge) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   out->clear();
   char buffer[8192];
-  for (;;) {
+  while (out->size() <= static_cast<size_t>(LARGEST_PROFILE)) {
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     out->append(buffer, static_cast<size_t>(n));
   }
   close(fd);
+  *tooLarge = out->size() > static_cast<size_t>(LARGEST_PROFILE);
+  if (*tooLarge) out->clear();
   return true;
 }
 
@@ -164,7 +172,9 @@ CachedFile& Load(const std::string& path) {
   if (now == file.stamp) return file;
   file.stamp = now;
   file.image.clear();
-  if (now.exists && !ReadWhole(path, &file.image)) file.image.clear();
+  file.tooLarge = now.exists && now.size > LARGEST_PROFILE;
+  if (now.exists && !file.tooLarge && !ReadWhole(path, &file.image, &file.tooLarge))
+    file.image.clear();
   return file;
 }
 
@@ -260,6 +270,7 @@ BOOL WriteString(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR val
   }
   if (!CanWrite(path)) return FALSE;
   CachedFile& file = Load(path);
+  if (file.tooLarge) return FALSE;
   std::string changed = key == nullptr     ? profile::DeleteSection(file.image, section)
                         : value == nullptr ? profile::DeleteKey(file.image, section, key)
                                            : profile::SetValue(file.image, section, key, value);

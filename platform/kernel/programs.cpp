@@ -1,8 +1,10 @@
 // The program search of WinExec and OpenFile. Windows found programs in the current
 // directory, the Windows directory and along PATH, and win.ini's [programs] section said
-// where others were. On Linux the programs the program names (Notepad and its companions)
-// are not installed under those names, so a short table names desktop programs that do
-// their job; the [programs] section can point a name at any other program.
+// where others were. Here the current directory is never searched: it is often a folder
+// just unpacked, and a program there must not run because its name is asked for. On Linux
+// the programs the program names (Notepad and its companions) are not installed under
+// those names, so a short table names desktop programs that do their job; the [programs]
+// section can point a name at any other program.
 #include "kernel/programs.h"
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -27,15 +30,17 @@ namespace {
 struct StandIn {
   const char* name;  // lower case, without ".exe"
   std::vector<const char*> programs;
+  bool comparesTwoFiles;  // every program of the list compares the two files it is given
 };
 
 // First installed wins.
 const StandIn STAND_INS[] = {
     {"notepad",
      {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad",
-      "geany", "leafpad"}},
-    {"twinlook", {"meld", "kompare", "kdiff3"}},
-    {"knobwise", {"winecfg"}},
+      "geany", "leafpad"},
+     false},
+    {"twinlook", {"meld", "kompare", "kdiff3"}, true},
+    {"knobwise", {"winecfg"}, false},
 };
 
 bool IsProgram(const std::string& path) {
@@ -73,6 +78,12 @@ std::vector<std::string> NameForms(const std::string& name) {
   return {name, name + ".exe"};
 }
 
+bool IsAbsolute(std::string_view path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
+
+// The absolute entries of PATH. An empty entry, ".", or any other relative one would name
+// the current directory or a place below it.
 std::vector<std::string> PathDirectories() {
   std::vector<std::string> dirs;
   if (const char* path = std::getenv("PATH")) {
@@ -81,7 +92,7 @@ std::vector<std::string> PathDirectories() {
     for (;;) {
       size_t colon = list.find(':', pos);
       std::string_view entry = list.substr(pos, colon - pos);
-      dirs.emplace_back(entry.empty() ? "." : entry);
+      if (IsAbsolute(entry)) dirs.emplace_back(entry);
       if (colon == std::string_view::npos) break;
       pos = colon + 1;
     }
@@ -89,11 +100,12 @@ std::vector<std::string> PathDirectories() {
   return dirs;
 }
 
-// The name where it stands: with a directory as written, else in the current directory,
-// the Windows directory, then along PATH.
+// The name where it stands: with an absolute directory as written, else in the Windows
+// directory, then along PATH. A relative directory would start from the current one.
 std::string FindAsItIs(const std::string& name1251) {
   std::vector<std::string> forms = NameForms(name1251);
   if (HasDirectory(name1251)) {
+    if (!IsAbsolute(name1251)) return {};
     for (const std::string& form : forms) {
       std::string path = ResolvePath(form);
       if (IsProgram(path)) return path;
@@ -101,8 +113,6 @@ std::string FindAsItIs(const std::string& name1251) {
     return {};
   }
   std::vector<std::string> dirs;
-  char cwd[4096];
-  dirs.push_back(getcwd(cwd, sizeof cwd) ? cwd : ".");
   dirs.push_back(WindowsDirectoryUtf8());
   for (std::string& dir : PathDirectories()) dirs.push_back(std::move(dir));
   for (const std::string& dir : dirs) {
@@ -117,8 +127,11 @@ std::string FindAsItIs(const std::string& name1251) {
 // win.ini [programs]: name=program, the key with or without ".exe". Only read.
 std::string FindInProgramsSection(const std::string& name1251) {
   for (const std::string& form : NameForms(name1251)) {
-    char value[256];
-    GetProfileString("programs", form.c_str(), "", value, sizeof value);
+    // Room for any path and one byte more: a value that fills it is longer than any path
+    // and is skipped, as cut it would name another file.
+    char value[PATH_MAX + 1];
+    int length = GetProfileString("programs", form.c_str(), "", value, sizeof value);
+    if (length >= static_cast<int>(sizeof value) - 1) continue;
     std::string target = value;
     size_t end = target.find_last_not_of(" \t");
     target.erase(end == std::string::npos ? 0 : end + 1);
@@ -133,7 +146,7 @@ std::string FindInProgramsSection(const std::string& name1251) {
   return {};
 }
 
-std::string FindStandIn(const std::string& name1251) {
+ProgramFound FindStandIn(const std::string& name1251) {
   std::string lower = Lower1251(name1251);
   if (IsProgramName(lower)) lower.resize(lower.size() - 4);
   for (const StandIn& standIn : STAND_INS) {
@@ -142,7 +155,7 @@ std::string FindStandIn(const std::string& name1251) {
     for (const char* program : standIn.programs) {
       for (const std::string& dir : dirs) {
         std::string path = (dir.back() == '/' ? dir : dir + "/") + program;
-        if (IsProgram(path)) return path;
+        if (IsProgram(path)) return {path, standIn.comparesTwoFiles};
       }
     }
   }
@@ -155,22 +168,58 @@ bool IsProgramName(const std::string& name1251) {
   return name1251.size() > 4 && Lower1251(name1251.substr(name1251.size() - 4)) == ".exe";
 }
 
-std::string FindProgram(const std::string& name1251) {
+ProgramFound FindProgramOf(const std::string& name1251) {
   if (name1251.empty()) return {};
   DirectoryListingScope listings;  // each directory is searched for several names
   std::string found = FindAsItIs(name1251);
   if (found.empty() && !HasDirectory(name1251)) found = FindInProgramsSection(name1251);
-  if (found.empty() && !HasDirectory(name1251)) found = FindStandIn(name1251);
-  return found;
+  if (found.empty() && !HasDirectory(name1251)) return FindStandIn(name1251);
+  return {found, false};
 }
 
+std::string FindProgram(const std::string& name1251) { return FindProgramOf(name1251).path; }
+
+namespace {
+
+// In a child after fork: nothing of ours (files, the display connection) goes into the new
+// program, which starts with no signal blocked. Reports a failed exec through report.
+[[noreturn]] void RunProgram(char* const* argv, int report, long maxFd) {
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+    for (int fd = 3; fd < maxFd; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGPIPE, SIG_DFL);
+  execv(argv[0], argv);
+  int error = errno;
+  (void)!write(report, &error, sizeof error);
+  _exit(127);
+}
+
+// Closes every descriptor from 3 up but keep.
+void CloseAllBut(int keep, long maxFd) {
+  bool closed = (keep <= 3 || close_range(3, static_cast<unsigned>(keep) - 1, 0) == 0) &&
+                close_range(static_cast<unsigned>(keep) + 1, ~0U, 0) == 0;
+  if (!closed) {
+    for (int fd = 3; fd < maxFd; ++fd)
+      if (fd != keep) close(fd);
+  }
+}
+
+}  // namespace
+
 // Starts the program in a grandchild so that no zombie is left behind; the grandchild
-// reports a failed exec through a pipe that a successful exec closes.
-int SpawnDetached(const std::string& program, const std::vector<std::string>& args) {
+// reports a failed exec through a pipe that a successful exec closes. A file to remove
+// afterwards is watched over by the grandchild, which then runs the program as its own
+// child, waits for it and removes the file; the watcher holds nothing of ours open and
+// outlives the end of our session, so that the file goes when the program goes.
+int SpawnDetached(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& removeAfter) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  const char* removed = removeAfter.empty() ? nullptr : removeAfter.c_str();
   long maxFd = sysconf(_SC_OPEN_MAX);
   if (maxFd < 0 || maxFd > 4096) maxFd = 4096;
 
@@ -187,17 +236,31 @@ int SpawnDetached(const std::string& program, const std::vector<std::string>& ar
     pid_t child = fork();
     if (child == 0) {
       close(report[0]);
-      // Nothing of ours (files, the display connection) goes into the new program.
-      if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
-        for (int fd = 3; fd < maxFd; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      signal(SIGPIPE, SIG_DFL);
-      execv(argv[0], argv.data());
-      int error = errno;
-      (void)!write(report[1], &error, sizeof error);
-      _exit(127);
+      if (removed == nullptr) RunProgram(argv.data(), report[1], maxFd);
+      CloseAllBut(report[1], maxFd);
+      // The watcher stays when the terminal or the session goes, and can wait for its
+      // child; the program gets the signals as they were.
+      constexpr int WATCHER_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGCHLD};
+      struct sigaction saved[4];
+      for (int i = 0; i < 4; ++i) {
+        struct sigaction changed = {};
+        changed.sa_handler = WATCHER_SIGNALS[i] == SIGCHLD ? SIG_DFL : SIG_IGN;
+        sigaction(WATCHER_SIGNALS[i], &changed, &saved[i]);
+      }
+      pid_t watched = fork();
+      if (watched == 0) {
+        for (int i = 0; i < 4; ++i) sigaction(WATCHER_SIGNALS[i], &saved[i], nullptr);
+        RunProgram(argv.data(), report[1], maxFd);
+      }
+      if (watched < 0) {
+        int error = errno;
+        (void)!write(report[1], &error, sizeof error);
+      }
+      close(report[1]);
+      while (watched > 0 && waitpid(watched, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      unlink(removed);
+      _exit(0);
     }
     if (child < 0) {
       int error = errno;

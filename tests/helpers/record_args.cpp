@@ -2,7 +2,12 @@
 // followed by a zero byte, to the file that RECORD_ARGS_TO names (through a temporary
 // name and a rename, so that a reader sees all of it or nothing). When RECORD_ARGS_TO
 // ends with '/', it is a directory and the record is named after the name this program
-// was started under, so that copies under several names can be told apart.
+// was started under, so that copies under several names can be told apart. When
+// RECORD_ARGS_HOLD names a file, the program goes on running after the record until that
+// file exists, or its directory is gone (a minute at most), as a companion program stays
+// open while it is used.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,5 +25,11 @@ int main(int argc, char** argv) {
   if (out == nullptr) return 1;
   for (int i = 1; i < argc; ++i) std::fwrite(argv[i], 1, std::string(argv[i]).size() + 1, out);
   std::fclose(out);
-  return std::rename(temp.c_str(), target.c_str()) == 0 ? 0 : 1;
+  if (std::rename(temp.c_str(), target.c_str()) != 0) return 1;
+  if (const char* hold = std::getenv("RECORD_ARGS_HOLD")) {
+    std::string holdDir = std::string(hold).substr(0, std::string(hold).rfind('/') + 1);
+    for (int i = 0; i < 6000 && access(hold, F_OK) != 0 && access(holdDir.c_str(), F_OK) == 0; ++i)
+      usleep(10000);
+  }
+  return 0;
 }

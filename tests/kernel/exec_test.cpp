@@ -86,7 +86,7 @@ TEST_F(WinExecTest, NothingAfterTheNameGivesNoArgument) {
   }
 }
 
-TEST_F(WinExecTest, SearchesLikeOpenFile) {
+TEST_F(WinExecTest, SearchesLikeOpenFileButNeverTheCurrentDirectory) {
   std::string cwdDir = dir_.path() + "/current";
   std::string pathDir = dir_.path() + "/on path";
   fs::create_directories(cwdDir);
@@ -102,8 +102,6 @@ TEST_F(WinExecTest, SearchesLikeOpenFile) {
     std::string why;
   };
   const Case cases[] = {
-      {"here.exe a", "current directory, other letter case"},
-      {"HERE b", "current directory, \".exe\" added"},
       {"knobwise.exe c", "Windows directory, \".exe\" dropped and case ignored"},
       {"twinlook.exe d", "PATH"},
   };
@@ -111,6 +109,10 @@ TEST_F(WinExecTest, SearchesLikeOpenFile) {
     EXPECT_GT(WinExec(c.line.c_str(), SW_SHOWNORMAL), 31u) << c.why;
     EXPECT_EQ(Received(), std::vector<std::string>{c.line.substr(c.line.find(' ') + 1)}) << c.why;
   }
+  // Never the current directory, under any form of the name.
+  for (const char* line : {"here.exe a", "HERE b", "Here.exe c"})
+    EXPECT_EQ(WinExec(line, SW_SHOWNORMAL), 2u) << line;
+  EXPECT_FALSE(fs::exists(record_));
 }
 
 TEST_F(WinExecTest, AMissingProgramGivesTwo) {

@@ -91,6 +91,8 @@ TEST(OpenFile, RefusesDirectoriesAndMissingFiles) {
 TEST(OpenFile, FindsABareNameInTheWindowsDirectory) {
   TempDir dir;
   dir.Write("Padscrib.exe", "");
+  // A program's name is tested for as a program: one that can run.
+  chmod((dir.path() + "/Padscrib.exe").c_str(), 0755);
   setenv("WRENFOLD_WINDIR", dir.path().c_str(), 1);
   OFSTRUCT of;
   EXPECT_NE(OpenFile("padscrib.exe", &of, OF_EXIST), HFILE_ERROR);

@@ -289,6 +289,38 @@ TEST(Profile, FirstWriteIntoTheProductDirectoryCreatesIt) {
             "[Wrenfold Options]\r\nFont=2 \r\n");
 }
 
+// A profile larger than the largest file the program opens (65,535 bytes) is neither read
+// nor written: reads give the fallback, writes fail and leave the file as it is. A sparse
+// gigabyte costs nothing to make and would cost a gigabyte of memory to read.
+TEST(Profile, FilesOverTheLimitAreNotTouched) {
+  TempDir dir;
+  const std::string head = "[s]\r\nk=v\r\n";
+  struct Case {
+    off_t size;
+    bool used;
+  };
+  const Case cases[] = {{65535, true}, {65536, false}, {off_t{1} << 30, false}};
+  for (const Case& c : cases) {
+    // Comment lines after the section: the value reads the same whatever the size.
+    std::string file = dir.Write("big" + std::to_string(c.size) + ".ini",
+                                 head + ";" + std::string(65535 - head.size() - 3, 'c') + "\r\n");
+    ASSERT_EQ(truncate(file.c_str(), c.size), 0);
+    EXPECT_EQ(Read("s", "k", file), c.used ? "v" : "-") << c.size;
+    EXPECT_EQ(GetPrivateProfileInt("s", "k", 7, file.c_str()), c.used ? 0u : 7u) << c.size;
+    EXPECT_EQ(ReadList(nullptr, file), c.used ? std::vector<std::string>{"s"}
+                                               : std::vector<std::string>{}) << c.size;
+    if (c.used) continue;
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "w", file.c_str())) << c.size;
+    Flush(file);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, c.size);
+    std::string start(head.size(), '\0');
+    std::ifstream(file, std::ios::binary).read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, head);
+  }
+}
+
 TEST(Profile, WinIniIsInTheWindowsDirectory) {
   TempDir dir;
   setenv("WRENFOLD_WINDIR", dir.path().c_str(), 1);

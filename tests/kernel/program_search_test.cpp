@@ -117,11 +117,73 @@ TEST_F(ProgramSearch, ProgramsSectionOfWinIniComesBeforeTheStandIns) {
 TEST_F(ProgramSearch, ANameFoundAsItIsWinsOverEverythingElse) {
   Install(bin_, "mousepad");
   WriteWinIni("[programs]\r\nnotepad.exe=" + Install(other_, "editor") + "\r\n");
-  std::string inCwd = Install(dir_.path() + "/cwd", "notepad");
-  EXPECT_EQ(Found("notepad.exe "), inCwd);
-  fs::remove(inCwd);
   std::string inWindows = Install(windows_, "Notepad.exe");
   EXPECT_EQ(Found("notepad.exe "), inWindows);
+  fs::remove(inWindows);
+  std::string onPath = Install(bin_, "NOTEPAD");
+  EXPECT_EQ(Found("notepad.exe "), onPath);
+}
+
+// An unpacked folder's programs are never run from it: not by name, not through an empty
+// or relative entry of PATH, not through a [programs] value relative to it. Documents there
+// are still found.
+TEST_F(ProgramSearch, NothingIsFoundInTheCurrentDirectory) {
+  std::string cwd = dir_.path() + "/cwd";
+  for (const char* name : {"PadScrib.EXE", "twinlook", "knobwise.exe", "sub/editor"}) {
+    fs::create_directories(fs::path(cwd + "/" + name).parent_path());
+    Install(cwd, name);
+  }
+  std::ofstream(cwd + "/test.ini") << "[a]\r\n";
+  WriteWinIni("[programs]\r\nnotepad.exe=sub/editor\r\nnotepad=./sub/editor\r\n");
+  for (const std::string& path : {bin_, ":" + bin_, bin_ + ":", ".:" + bin_, "sub:" + bin_}) {
+    setenv("PATH", path.c_str(), 1);
+    for (const char* name : {"padscrib.exe ", "PadScrib.EXE", "twinlook.exe", "knobwise.exe",
+                             "notepad.exe"})
+      EXPECT_EQ(Found(name), "") << name << " with PATH " << path;
+    for (const char* line : {"padscrib.exe x", "twinlook x", "editor x", "sub/editor x"})
+      EXPECT_EQ(WinExec(line, SW_SHOWNORMAL), 2u) << line << " with PATH " << path;
+  }
+  EXPECT_FALSE(fs::exists(record_));
+  EXPECT_EQ(Found("test.ini"), cwd + "/test.ini");
+}
+
+// A [programs] value is taken whole or not at all: a long one names its own program, and
+// one too long to read is skipped, never cut to the name of another program.
+TEST_F(ProgramSearch, LongProgramsValuesAreNeverCut) {
+  // A program at a path of exactly length bytes below other_, in directories of at most
+  // 200 bytes each.
+  auto installAt = [&](size_t length, char letter) {
+    std::string path = other_;
+    while (length - path.size() > 201) path += "/" + std::string(200, 'd');
+    path += "/" + std::string(length - path.size() - 1, letter);
+    fs::create_directories(fs::path(path).parent_path());
+    fs::copy_file(RECORD_ARGS_PROGRAM, path, fs::copy_options::overwrite_existing);
+    chmod(path.c_str(), 0755);
+    return path;
+  };
+  std::string cut255 = installAt(255, 'p');
+  std::string long300 = installAt(300, 'q');  // its first 255 bytes name no program
+  std::string cut4095 = installAt(4095, 'p');
+  struct Case {
+    std::string value;
+    bool starts;  // the program it names starts
+  };
+  const Case cases[] = {
+      {long300, true},
+      {cut255 + "/x", false},  // names nothing; its first 255 bytes name a program
+      {cut255 + std::string(300, 'x'), false},
+      {cut4095, true},
+      {cut4095 + "x", false},  // longer than any path; cut, it would name a program
+  };
+  for (const Case& c : cases) {
+    WriteWinIni("[programs]\r\nnotepad.exe=" + c.value + "\r\n");
+    if (c.starts) {
+      EXPECT_EQ(StartedWith("notepad.exe x"), "x") << c.value.size() << " bytes";
+    } else {
+      EXPECT_EQ(WinExec("notepad.exe x", SW_SHOWNORMAL), 2u) << c.value.size() << " bytes";
+    }
+  }
+  EXPECT_FALSE(fs::exists(record_));
 }
 
 TEST_F(ProgramSearch, WinExecNeedsARunnableProgram) {

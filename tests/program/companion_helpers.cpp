@@ -42,3 +42,16 @@ std::optional<std::vector<std::string>> CompanionTest::Started(const std::string
 bool CompanionTest::HasStarted(const std::string& name) const {
   return std::filesystem::exists(records + name);
 }
+
+void CompanionTest::HoldStarted() {
+  setenv("RECORD_ARGS_HOLD", (dir / "release").c_str(), 1);
+}
+
+void CompanionTest::ReleaseStarted() { WriteFile("release", ""); }
+
+bool CompanionTest::Disappears(const std::string& path) {
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::filesystem::exists(path) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return !std::filesystem::exists(path);
+}

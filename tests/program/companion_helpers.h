@@ -20,6 +20,11 @@ class CompanionTest : public ProgramTest {
   std::optional<std::vector<std::string>> Started(const std::string& name);
   // True when the copy called name has been started (no waiting).
   bool HasStarted(const std::string& name) const;
+  // Copies started from now on keep running after their record until ReleaseStarted.
+  void HoldStarted();
+  void ReleaseStarted();
+  // Waits for the file to disappear; false when it is still there after the wait.
+  static bool Disappears(const std::string& path);
 
   std::string records;
 };

@@ -1,6 +1,10 @@
 // Edit as text, Compare and Tuner start their companion programs on the open file: the
-// editor found at start-up (padscrib, else notepad, each as it is, through win.ini's
-// [programs] or a Linux stand-in), the comparison tool and the tuner.
+// editor found at start-up (padscrib, else notepad, each in the Windows directory or along
+// PATH, through win.ini's [programs] or a Linux stand-in), the comparison tool and the
+// tuner. Nothing is ever started from the current directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "document/document.h"
 #include "shell/shell.h"
 #include "support/gui.h"
@@ -196,17 +200,141 @@ INSTANTIATE_TEST_SUITE_P(Editors, EditorFrame,
 // after its blank when no file is open.
 TEST_F(CompanionTest, CompareStartsTheToolOnTheFile) {
   std::string path = WriteFile(FILE_NAME, LOADED);
-  Install("bin", "meld");
+  Install("windows", "twinlook.exe");
   Run({path}, [&] {
     EditDefinition("edit=me", "you");
     Command(IDM_COMPARE);
     EXPECT_EQ(Modal(), 0) << ModalMessage();
-    EXPECT_EQ(Started("meld"), std::vector<std::string>{path});
+    EXPECT_EQ(Started("twinlook.exe"), std::vector<std::string>{path});
     CurrentPath[0] = '\0';
     Command(IDM_COMPARE);
-    EXPECT_EQ(Started("meld"), std::vector<std::string>{});
+    EXPECT_EQ(Started("twinlook.exe"), std::vector<std::string>{});
   });
   EXPECT_EQ(ReadFile(path), LOADED);
+}
+
+struct CompareCase {
+  const char* name;
+  const char* directory;
+  const char* program;
+  bool throughPrograms;  // named by win.ini's [programs] as twinlook.exe
+  bool twoFiles;         // a stand-in that compares two files
+};
+
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
+
+class CompareTool : public CompanionTest, public ::testing::WithParamInterface<CompareCase> {};
+
+// A stand-in comparison tool compares the file on disk with the document as a save would
+// write it, held in a private file while the tool runs; twinlook itself, found by name or
+// through [programs], gets the path alone.
+TEST_P(CompareTool, ShowsTheUnsavedChangesWhereTheToolComparesTwoFiles) {
+  const CompareCase& c = GetParam();
+  std::string path = WriteFile(FILE_NAME, LOADED);
+  std::string tool = Install(c.directory, c.program);
+  if (!c.twoFiles) Install("bin", "meld");  // a stand-in they come before
+  if (c.throughPrograms) WriteFile("windows/win.ini", "[programs]\r\ntwinlook.exe=" + tool + "\r\n");
+  std::filesystem::create_directories(dir / "tmp");
+  setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  HoldStarted();
+  Run({path}, [&] {
+    EditDefinition("edit=me", "you");
+    Command(IDM_COMPARE);
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    std::optional<std::vector<std::string>> args = Started(c.program);
+    ASSERT_TRUE(args.has_value()) << "the tool did not start";
+    if (!c.twoFiles) {
+      EXPECT_EQ(*args, std::vector<std::string>{path});
+      ReleaseStarted();
+      return;
+    }
+    ASSERT_EQ(args->size(), 2u);
+    EXPECT_EQ((*args)[0], path);
+    const std::string& unsaved = (*args)[1];
+    struct stat st;
+    ASSERT_EQ(lstat(unsaved.c_str(), &st), 0) << unsaved;
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFile(unsaved), "[a]\r\nedit=you\r\nx=1\r\n");
+    EXPECT_EQ(std::filesystem::path(unsaved).parent_path(), dir / "tmp");
+    ReleaseStarted();
+    EXPECT_TRUE(Disappears(unsaved)) << "the file outlived the tool";
+  });
+  EXPECT_EQ(ReadFile(path), LOADED);
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+  if (!c.twoFiles) {
+    EXPECT_FALSE(HasStarted("meld"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, CompareTool,
+    ::testing::Values(CompareCase{"Meld", "bin", "meld", false, true},
+                      CompareCase{"Kompare", "bin", "kompare", false, true},
+                      CompareCase{"Kdiff3", "bin", "kdiff3", false, true},
+                      CompareCase{"TwinlookByName", "windows", "twinlook.exe", false, false},
+                      CompareCase{"TwinlookThroughPrograms", "tools", "diffuse", true, false}),
+    [](const ::testing::TestParamInfo<CompareCase>& info) { return std::string(info.param.name); });
+
+// Commands that reach the main window, to tell a grey button from one that does nothing.
+std::vector<WORD> commands;
+WindowProcPtr mainProc;
+
+LRESULT RecordCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) commands.push_back(static_cast<WORD>(wParam));
+  return CallWindowProc(mainProc, window, message, wParam, lParam);
+}
+
+void WatchCommands() {
+  mainProc = reinterpret_cast<WindowProcPtr>(
+      SetWindowLong(MainWin(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(RecordCommands)));
+  commands.clear();
+}
+
+TEST_F(CompanionTest, TunerButtonIsGreyWithoutATuner) {
+  std::string path = WriteFile("test.ini", LOADED);
+  Install("bin", "meld");
+  Run({path}, [&] {
+    WatchCommands();
+    ClickButton(TUNER_BUTTON);
+    EXPECT_TRUE(commands.empty()) << "the button sent " << commands.front();
+  });
+}
+
+// Starting the program inside an unpacked folder runs none of the folder's programs; its
+// documents still open by their bare names.
+TEST_F(CompanionTest, ProgramsInTheStartDirectoryAreNeverRun) {
+  std::string path = WriteFile("unpacked/test.ini", LOADED);
+  const char* planted[] = {"PadScrib.EXE", "notepad", "twinlook", "knobwise.exe"};
+  for (const char* name : planted) Install("unpacked", name);
+  Install("windows", "twinlook.exe");  // the one Compare may start
+  ASSERT_EQ(chdir((dir / "unpacked").c_str()), 0);
+  Run({"test.ini"}, [&] {
+    EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[a]"});
+    EXPECT_EQ(std::string(EditorCommand), "");
+    WatchCommands();
+    ClickButton(EDITOR_BUTTON);
+    ClickButton(TUNER_BUTTON);
+    EXPECT_TRUE(commands.empty()) << "Editor and Tuner have nothing to start";
+    headless::Key('X', headless::ALT_HELD);
+    headless::Key('U', headless::ALT_HELD);
+    Command(IDM_COMPARE);
+    EXPECT_EQ(Started("twinlook.exe"), std::vector<std::string>{path});
+    for (const char* name : planted) EXPECT_FALSE(HasStarted(name)) << name;
+  });
+}
+
+// A win.ini too large to open as a document is not read for its [programs] section.
+TEST_F(CompanionTest, AHugeWinIniIsNotReadForPrograms) {
+  std::string path = WriteFile("test.ini", LOADED);
+  std::string editor = Install("tools", "editor");
+  std::string winIni = WriteFile("windows/win.ini", "[programs]\r\nnotepad.exe=" + editor + "\r\n");
+  ASSERT_EQ(truncate(winIni.c_str(), off_t{1} << 30), 0);
+  Run({path}, [&] {
+    EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[a]"});
+    EXPECT_EQ(std::string(EditorCommand), "");
+  });
+  EXPECT_EQ(std::filesystem::file_size(winIni), uintmax_t{1} << 30);
 }
 
 // The tuner takes no argument, from its button and from Alt+U alike.

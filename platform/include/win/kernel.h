@@ -108,6 +108,11 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, int fallback);
 
 // ---- Processes --------------------------------------------------------------------------
 UINT WinExec(LPCSTR commandLine, UINT show);
+// Beyond Windows: WinExec for a comparison tool whose line ends in the path of a file.
+// When the program found is a desktop stand-in that compares two files, it also gets the
+// size bytes as a second file: a new file only this user can read, removed when the
+// program ends. Any other program starts as WinExec starts it.
+UINT WinExecCompare(LPCSTR commandLine, const void* bytes, DWORD size, UINT show);
 
 // ---- File services the support libraries need beyond Windows 3.1 ----------------------
 // 0 on success. Replaces an existing target atomically; the target keeps its permission
