@@ -238,7 +238,7 @@ ScrollParts PartsOf(HWND view, const ViewState& v) {
   return s;
 }
 
-// The scroll position for a thumb whose top is at y, the pointer having taken it at grab.
+// The scroll position while the pointer, at y, drags the thumb by where it took it.
 int ScrollForThumb(HWND view, const ViewState& v, int y) {
   ScrollParts s = PartsOf(view, v);
   int track = TrackLength(s);
