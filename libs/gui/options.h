@@ -35,6 +35,8 @@ struct OptionsDialogState {
   HWND pageList = 0;
   std::vector<OptionsPage> pages;
   int current = -1;
+  int listTop = 0;    // the first page the page list shows
+  int wheelRest = 0;  // the wheel turned over the page list by less than a notch
   bool ended = false;
   int result = 2;
 };
@@ -48,6 +50,8 @@ constexpr char PAGE_LIST_CLASS[] = "QVOptionsPages:3";
 void RegisterPageListClass();
 // Height of one entry of the page list in pixels.
 int PageListItemHeight(HWND list);
+// Scrolls the page list so that the entry of the page shown is in view.
+void ScrollToCurrentPage(OptionsDialogState* state);
 
 // The five words of button-bar settings that a page record points at, copied byte by byte
 // since the program keeps them in a record of its own.

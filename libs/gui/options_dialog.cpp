@@ -183,7 +183,10 @@ void ShowOptionsPage(OptionsDialogState* state, int index) {
   if (!page.caption.empty()) caption = page.caption;
   if (!page.title.empty()) caption += " - " + page.title;
   SetWindowText(state->frame, caption.c_str());
-  if (state->pageList) InvalidateRect(state->pageList, nullptr, TRUE);
+  if (state->pageList) {
+    ScrollToCurrentPage(state);
+    InvalidateRect(state->pageList, nullptr, TRUE);
+  }
 }
 
 }  // namespace gui

@@ -48,9 +48,10 @@ void Paint(HWND list) {
         SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(GetParent(list), WM_GETFONT, 0, 0)));
     int itemHeight = PageListItemHeight(list);
     bool focused = GetFocus() == list;
-    for (size_t i = 0; i < state->pages.size(); ++i) {
+    for (size_t i = static_cast<size_t>(state->listTop); i < state->pages.size(); ++i) {
       const OptionsPage& page = state->pages[i];
-      int top = BORDER + static_cast<int>(i) * itemHeight;
+      int top = BORDER + static_cast<int>(i - static_cast<size_t>(state->listTop)) * itemHeight;
+      if (top >= client.bottom) break;
       int width = client.right - 2 * BORDER;
       if (page.icon) DrawIcon(dc, BORDER + (width - ICON_SIZE) / 2, top + 6, page.icon);
       RECT text = {BORDER + 3, 0, client.right - BORDER - 3, 0};
@@ -77,6 +78,37 @@ void Paint(HWND list) {
     SelectObject(dc, oldFont);
   }
   EndPaint(list, &ps);
+}
+
+// How many entries the list shows whole, at least one.
+int EntriesShown(HWND list) {
+  RECT client;
+  GetClientRect(list, &client);
+  int shown = (client.bottom - 2 * BORDER) / PageListItemHeight(list);
+  return shown > 1 ? shown : 1;
+}
+
+void SetListTop(HWND list, OptionsDialogState* state, int top) {
+  int most = static_cast<int>(state->pages.size()) - EntriesShown(list);
+  if (top > most) top = most;
+  if (top < 0) top = 0;
+  if (top == state->listTop) return;
+  state->listTop = top;
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+// Pages that do not all fit scroll three entries a notch, or a list's height when it
+// shows fewer; the page shown stays.
+void Wheel(HWND list, int delta) {
+  OptionsDialogState* state = ActiveOptions();
+  if (!state) return;
+  if ((state->wheelRest < 0) != (delta < 0)) state->wheelRest = 0;
+  state->wheelRest += delta;
+  int notches = state->wheelRest / WHEEL_DELTA;
+  state->wheelRest -= notches * WHEEL_DELTA;
+  int shown = EntriesShown(list);
+  int step = shown < WHEEL_LINES ? shown : WHEEL_LINES;
+  SetListTop(list, state, state->listTop - notches * step);
 }
 
 void Choose(HWND list, int index) {
@@ -110,10 +142,13 @@ LRESULT PageListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       SetFocus(list);
       int y = static_cast<short>(HIWORD(lParam)) - BORDER;
       int count = state ? static_cast<int>(state->pages.size()) : 0;
-      int index = y >= 0 ? y / PageListItemHeight(list) : -1;
+      int index = y >= 0 ? (state ? state->listTop : 0) + y / PageListItemHeight(list) : -1;
       if (index >= 0 && index < count) Choose(list, index);
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      Wheel(list, static_cast<short>(wParam));
+      return 0;
     case WM_KEYDOWN:
       switch (wParam) {
         case VK_UP:
@@ -139,6 +174,14 @@ LRESULT PageListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void ScrollToCurrentPage(OptionsDialogState* state) {
+  HWND list = state->pageList;
+  if (!list || state->current < 0) return;
+  int shown = EntriesShown(list);
+  if (state->current < state->listTop) SetListTop(list, state, state->current);
+  if (state->current >= state->listTop + shown) SetListTop(list, state, state->current - shown + 1);
+}
 
 int PageListItemHeight(HWND list) { return 6 + ICON_SIZE + 3 + 2 * TextHeight(list) + 6; }
 

@@ -448,6 +448,11 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       MouseUp(hwnd, s, ctl::PointFromLParam(lParam));
       return 0;
+    case WM_MOUSEWHEEL:
+      // Over the field of a dropped list the wheel scrolls the list; a closed one has
+      // nothing to scroll.
+      if (s->dropped) return SendMessage(s->list, message, wParam, lParam);
+      return DefWindowProc(hwnd, message, wParam, lParam);
     default:
       if (message >= CB_GETEDITSEL && message <= CB_GETDROPPEDSTATE) {
         return ComboMessages(hwnd, s, message, wParam, lParam);

@@ -41,6 +41,7 @@ struct ListState {
   int requestedHeight = -1;  // the window height asked for, before trimming
   int trimmedHeight = -1;    // the height the list gave itself last
   bool sizing = false;
+  int wheelRest = 0;  // wheel turned by less than a notch
 };
 
 constexpr size_t kSpareItems = 16384;
@@ -143,13 +144,29 @@ void InvalidateScrollBar(HWND hwnd, ListState* s) {
 
 // ---- Selection and scrolling -----------------------------------------------------------
 
+// Child windows (an editor laid over an item) scroll with the items, as ScrollWindow
+// moves them.
+void MoveChildren(HWND hwnd, int dy) {
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(c, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(hwnd, &p);
+    SetWindowPos(c, 0, p.x, p.y + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 void SetTop(HWND hwnd, ListState* s, int top) {
   int maxTop = MaxTop(hwnd, s);
   if (top > maxTop) top = maxTop;
   if (top < 0) top = 0;
   if (top == s->top) return;
+  long long dy = static_cast<long long>(s->top - top) * s->itemHeight;
   s->top = top;
   InvalidateAll(hwnd, s, false);
+  if (GetWindow(hwnd, GW_CHILD)) {
+    MoveChildren(hwnd, static_cast<int>(std::clamp<long long>(dy, -30000, 30000)));
+  }
 }
 
 void EnsureVisible(HWND hwnd, ListState* s, int index) {
@@ -495,6 +512,19 @@ void ThumbDrag(HWND hwnd, ListState* s, POINT p) {
   InvalidateScrollBar(hwnd, s);
 }
 
+// Three rows a notch, or a page when fewer rows show; the selection stays where it is.
+void Wheel(HWND hwnd, ListState* s, int delta) {
+  if ((s->wheelRest < 0) != (delta < 0)) s->wheelRest = 0;  // turned back: start afresh
+  s->wheelRest += delta;
+  int notches = s->wheelRest / WHEEL_DELTA;
+  s->wheelRest -= notches * WHEEL_DELTA;
+  if (notches == 0) return;
+  int rows = FullRows(hwnd, s);
+  int step = rows < WHEEL_LINES ? rows : WHEEL_LINES;
+  long long top = s->top - static_cast<long long>(notches) * step;
+  SetTop(hwnd, s, static_cast<int>(std::clamp<long long>(top, 0, Count(s))));
+}
+
 // The pointer is above or below the list while selecting: move one item that way.
 void DragOutside(HWND hwnd, ListState* s) {
   RECT c = Client(hwnd);
@@ -815,6 +845,9 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONUP:
       EndTracking(hwnd, s);
+      return 0;
+    case WM_MOUSEWHEEL:
+      Wheel(hwnd, s, static_cast<short>(wParam));
       return 0;
     case WM_TIMER:
       if (wParam == kRepeatTimer) Timer(hwnd, s);

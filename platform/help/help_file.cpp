@@ -1,13 +1,14 @@
 // Reading the plain-text help format into topics, and finding help files on disk.
 #include "help/help_file.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "kernel/codepages.h"
 #include "kernel/paths.h"
@@ -42,9 +43,16 @@ bool ValidName(std::string_view name) {
   return true;
 }
 
+// Names are compared as lstrcmpi compares them: letters without regard to case.
+std::string Folded(std::string_view name) {
+  std::string key(name.substr(0, name.find('\0')));
+  for (char& c : key) c = static_cast<char>(AnsiUpperChar(static_cast<BYTE>(c)));
+  return key;
+}
+
 struct Reader {
   File file;
-  Topic* topic = nullptr;
+  Topic* topic = nullptr;     // the last topic of file.topics
   Paragraph* open = nullptr;  // the paragraph that following lines join
   int line = 0;
 
@@ -109,10 +117,14 @@ struct Reader {
         }
       }
       if (!ValidName(name)) Problem("a topic needs a name of letters, digits, '_', '-' or '.'");
-      if (file.ByName(name)) Problem("topic " + name + " is named twice");
-      if (context && file.ByContext(*context)) {
+      int index = static_cast<int>(file.topics.size());
+      if (!file.byName.emplace(Folded(name), index).second) {
+        Problem("topic " + name + " is named twice");
+      }
+      if (context && !file.byContext.emplace(*context, index).second) {
         Problem("context " + std::to_string(*context) + " is given twice");
       }
+      open = nullptr;
       file.topics.push_back({});
       topic = &file.topics.back();
       topic->name = name;
@@ -184,17 +196,13 @@ struct Reader {
 }  // namespace
 
 const Topic* File::ByName(std::string_view name) const {
-  for (const Topic& t : topics) {
-    if (lstrcmpi(t.name.c_str(), std::string(name).c_str()) == 0) return &t;
-  }
-  return nullptr;
+  auto it = byName.find(Folded(name));
+  return it == byName.end() ? nullptr : &topics[static_cast<size_t>(it->second)];
 }
 
 const Topic* File::ByContext(DWORD context) const {
-  for (const Topic& t : topics) {
-    if (t.context && *t.context == context) return &t;
-  }
-  return nullptr;
+  auto it = byContext.find(context);
+  return it == byContext.end() ? nullptr : &topics[static_cast<size_t>(it->second)];
 }
 
 const Topic* File::Contents() const {
@@ -217,7 +225,6 @@ File Parse(std::string_view source) {
     text = std::string(source);
   }
   Reader r;
-  r.file.topics.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::string_view rest(text);
   // Lines are compared with the source to report characters that 1251 cannot show.
   std::string_view original(source);
@@ -279,10 +286,11 @@ std::vector<std::string> SearchDirectories() {
 
 std::string Locate(std::string_view name1251) {
   if (name1251.empty()) return "";
+  // Only looked at, never opened: opening a FIFO would wait for a writer.
   auto exists = [](const std::string& path1251) {
     std::string resolved = ResolvePath(path1251);
-    std::ifstream in(resolved, std::ios::binary);
-    return in.good() ? resolved : std::string();
+    struct stat st;
+    return stat(resolved.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? resolved : std::string();
   };
   if (HasDirectory(name1251)) return exists(std::string(name1251));
   for (const std::string& dir : SearchDirectories()) {
@@ -293,12 +301,30 @@ std::string Locate(std::string_view name1251) {
 }
 
 std::shared_ptr<const File> Load(const std::string& pathUtf8) {
-  std::ifstream in(pathUtf8, std::ios::binary);
-  if (!in) return nullptr;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return nullptr;
-  return std::make_shared<const File>(Parse(bytes.str()));
+  // Without blocking: a FIFO put in the help file's place must not hold the program.
+  int fd = open(pathUtf8.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
+    close(fd);
+    return nullptr;
+  }
+  // Read up to one byte past the limit: a file that grows meanwhile is refused as well.
+  std::string bytes;
+  char buffer[65536];
+  bool ok = true;
+  while (ok) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > kMaxFileSize) ok = false;
+  }
+  close(fd);
+  if (!ok) return nullptr;
+  return std::make_shared<const File>(Parse(bytes));
 }
 
 std::vector<IndexEntry> BuildIndex(const File& file) {
@@ -310,8 +336,9 @@ std::vector<IndexEntry> BuildIndex(const File& file) {
       AnsiLower(folded.data());
       auto [it, added] = byFolded.emplace(folded, index.size());
       if (added) index.push_back({k, {}});
+      // Topics come in order, so a topic that has the keyword twice is the last one.
       std::vector<int>& topics = index[it->second].topics;
-      if (std::find(topics.begin(), topics.end(), static_cast<int>(t)) == topics.end()) {
+      if (topics.empty() || topics.back() != static_cast<int>(t)) {
         topics.push_back(static_cast<int>(t));
       }
     }

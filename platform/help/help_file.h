@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "win/types.h"
@@ -38,6 +39,9 @@ struct File {
   std::string helpOnHelp;  // name of the topic on using help; the viewer's own when empty
   std::vector<Topic> topics;
   std::vector<std::string> problems;  // "line N: ..." for anything the reader had to skip
+  // Filled by Parse: topic names folded to capitals, and contexts, to their first topic.
+  std::unordered_map<std::string, int> byName;
+  std::unordered_map<DWORD, int> byContext;
 
   const Topic* ByName(std::string_view name) const;
   const Topic* ByContext(DWORD context) const;
@@ -58,7 +62,11 @@ std::vector<std::string> CheckReferences(const File& file);
 std::string Locate(std::string_view name1251);
 std::vector<std::string> SearchDirectories();  // UTF-8
 
-// Loads and parses a file found by Locate; null when it cannot be read.
+// The largest help file read; a larger one is not read at all.
+constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
+
+// Loads and parses a file found by Locate; null when it cannot be read: not a regular
+// file (a FIFO, a device), larger than kMaxFileSize, or a read error.
 std::shared_ptr<const File> Load(const std::string& pathUtf8);
 
 // One entry of the keyword index: the keyword as first written, and the topics that have it.

@@ -37,6 +37,9 @@ struct ViewState {
   int laidOutWidth = -1;
   int scroll = 0;
   int focusedJump = -1;
+  bool draggingThumb = false;
+  int thumbGrab = 0;  // where in the thumb the pointer took it
+  int wheelRest = 0;  // wheel turned by less than a notch
 };
 
 std::map<HWND, ViewState> Views;
@@ -127,7 +130,9 @@ void Layout(HWND view, ViewState& v, int width) {
         piece.width = TextWidth(dc, piece.text);
         std::string ink = piece.text;
         while (!ink.empty() && ink.back() == ' ') ink.pop_back();
-        piece.inkWidth = ink.empty() ? 0 : TextWidth(dc, ink);
+        piece.inkWidth = ink.size() == piece.text.size() ? piece.width
+                         : ink.empty()                   ? 0
+                                                         : TextWidth(dc, ink);
         if (x + piece.inkWidth > right && x > left) {
           if (v.pieces.size() > lineStart) v.pieces.back().underlineFull = false;
           x = left;
@@ -213,6 +218,11 @@ struct ScrollParts {
   RECT bar, up, down, thumb;
 };
 
+// How far the thumb travels: from below the up arrow to above the down arrow.
+int TrackLength(const ScrollParts& s) {
+  return std::max(0, static_cast<int>(s.down.top - s.up.bottom - (s.bar.right - s.bar.left)));
+}
+
 ScrollParts PartsOf(HWND view, const ViewState& v) {
   ScrollParts s{};
   RECT b = BodyRect(view);
@@ -221,11 +231,21 @@ ScrollParts PartsOf(HWND view, const ViewState& v) {
   SetRect(&s.up, s.bar.left, s.bar.top, s.bar.right, s.bar.top + w);
   SetRect(&s.down, s.bar.left, s.bar.bottom - w, s.bar.right, s.bar.bottom);
   // The Windows 3.1 thumb: a square box that travels between the arrows.
-  int track = std::max(0, s.down.top - s.up.bottom - w);
-  int range = std::max(1, MaxScroll(view, v));
-  int thumbTop = s.up.bottom + track * v.scroll / range;
+  int track = TrackLength(s);
+  long long range = std::max(1, MaxScroll(view, v));
+  int thumbTop = s.up.bottom + static_cast<int>(static_cast<long long>(track) * v.scroll / range);
   SetRect(&s.thumb, s.bar.left, thumbTop, s.bar.right, thumbTop + w);
   return s;
+}
+
+// The scroll position while the pointer, at y, drags the thumb by where it took it.
+int ScrollForThumb(HWND view, const ViewState& v, int y) {
+  ScrollParts s = PartsOf(view, v);
+  int track = TrackLength(s);
+  if (track <= 0) return v.scroll;
+  long long offset = std::clamp(y - v.thumbGrab - static_cast<int>(s.up.bottom), 0, track);
+  long long max = MaxScroll(view, v);
+  return static_cast<int>((offset * max + track / 2) / track);
 }
 
 void PaintScrollBar(HWND view, HDC dc, const ViewState& v) {
@@ -304,6 +324,11 @@ void Follow(HWND view, ViewState& v, int jump) {
   SendMessage(GetParent(view), kFollowJump, 0, reinterpret_cast<LPARAM>(target.c_str()));
 }
 
+void EndThumbDrag(HWND view, ViewState& v) {
+  v.draggingThumb = false;
+  if (GetCapture() == view) ReleaseCapture();
+}
+
 void Click(HWND view, int x, int y) {
   ViewState& v = Ensure(view);
   POINT pt{x, y};
@@ -315,6 +340,11 @@ void Click(HWND view, int x, int y) {
       else if (PtInRect(&s.down, pt)) ScrollTo(view, v, v.scroll + StepHeight(view));
       else if (y < s.thumb.top) ScrollTo(view, v, v.scroll - page);
       else if (y >= s.thumb.bottom) ScrollTo(view, v, v.scroll + page);
+      else {
+        v.draggingThumb = true;
+        v.thumbGrab = y - s.thumb.top;
+        SetCapture(view);
+      }
       return;
     }
   }
@@ -330,6 +360,31 @@ void Click(HWND view, int x, int y) {
       return;
     }
   }
+}
+
+void ThumbMoved(HWND view, int y, WPARAM keys) {
+  ViewState& v = Ensure(view);
+  if (!v.draggingThumb) return;
+  if (!(keys & MK_LBUTTON)) {
+    EndThumbDrag(view, v);
+    return;
+  }
+  ScrollTo(view, v, ScrollForThumb(view, v, y));
+}
+
+// Three lines a notch, or a page when the text area is lower than that.
+void Wheel(HWND view, int delta) {
+  ViewState& v = Ensure(view);
+  if ((v.wheelRest < 0) != (delta < 0)) v.wheelRest = 0;  // turned back: start afresh
+  v.wheelRest += delta;
+  int notches = v.wheelRest / WHEEL_DELTA;
+  v.wheelRest -= notches * WHEEL_DELTA;
+  if (notches == 0) return;
+  int line = StepHeight(view);
+  int height = BodyHeight(view);
+  int step = height < WHEEL_LINES * line ? std::max(line, height - line) : WHEEL_LINES * line;
+  long long target = v.scroll - static_cast<long long>(notches) * step;
+  ScrollTo(view, v, static_cast<int>(std::clamp<long long>(target, 0, MaxScroll(view, v))));
 }
 
 void Key(HWND view, WPARAM key) {
@@ -366,6 +421,7 @@ LRESULT TopicViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kShowTopic: {
       ViewState& v = Views[view];
+      if (GetCapture() == view) ReleaseCapture();
       v = ViewState{};
       v.topic = reinterpret_cast<const Topic*>(lParam);
       SetWindowText(view, v.topic ? v.topic->title.c_str() : "");
@@ -383,13 +439,18 @@ LRESULT TopicViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(view, nullptr, TRUE);
       return 0;
     }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: InvalidateRect(view, nullptr, FALSE); return 0;
+    case WM_KILLFOCUS: EndThumbDrag(view, Ensure(view)); [[fallthrough]];
+    case WM_SETFOCUS: InvalidateRect(view, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB;
     case WM_LBUTTONDOWN:
       SetFocus(view);
       Click(view, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
+    case WM_MOUSEMOVE:
+      ThumbMoved(view, static_cast<short>(HIWORD(lParam)), wParam);
+      return 0;
+    case WM_LBUTTONUP: EndThumbDrag(view, Ensure(view)); return 0;
+    case WM_MOUSEWHEEL: Wheel(view, static_cast<short>(wParam)); return 0;
     case WM_KEYDOWN: Key(view, wParam); return 0;
     case WM_SYSCHAR:
     case WM_CHAR:

@@ -137,6 +137,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEACTIVATE:
       return 1;
+    case WM_MOUSEWHEEL:
+      // A window with nothing to scroll leaves the wheel to the one around it.
+      if (!wm::IsTopLevel(*w) && w->parent) return SendMessage(w->parent, message, wParam, lParam);
+      return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;

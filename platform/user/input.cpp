@@ -2,6 +2,7 @@
 // the input arrives; frame actions (size, move, activation) run in queue order.
 #include "user/input.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "backend/backend.h"
@@ -174,6 +175,24 @@ void MouseMove(HWND top, int x, int y) {
   }
   wm::PostInput(MSG{target, WM_MOUSEMOVE, MouseKeys(), PointParam(client), wm::MessageTime(),
                     ScreenPoint(top, x, y)});
+}
+
+// The wheel scrolls what lies under the pointer, whoever holds the capture or the focus,
+// as Linux desktops do.
+void MouseWheel(HWND top, int x, int y, int delta) {
+  POINT screen = ScreenPoint(top, x, y);
+  wm::SetCursorPosition(screen);
+  wm::Window* w = wm::Find(top);
+  if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) return;
+  if (x < 0 || y < 0 || x >= w->rect.right - w->rect.left || y >= w->rect.bottom - w->rect.top ||
+      y < w->client.top)
+    return;
+  HWND target = wm::DeepestChildAt(top, POINT{x - w->client.left, y - w->client.top}, true);
+  if (delta == 0) return;
+  constexpr int kMost = 32767 / WHEEL_DELTA * WHEEL_DELTA;  // what a 16-bit wParam holds
+  delta = std::clamp(delta, -kMost, kMost);
+  wm::PostInput(MSG{target, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<WORD>(delta)),
+                    PointParam(screen), wm::MessageTime(), screen});
 }
 
 void CloseRequested(HWND top) {

@@ -13,6 +13,8 @@ void Text(HWND top, const std::string& utf8);  // becomes WM_CHAR in 1251
 enum class Button { Left, Right };
 void MouseButton(HWND top, int x, int y, Button button, bool down);
 void MouseMove(HWND top, int x, int y);
+// The wheel turned by delta (WHEEL_DELTA a notch, positive away from the user).
+void MouseWheel(HWND top, int x, int y, int delta);
 
 // The desktop's frame.
 void CloseRequested(HWND top);

@@ -379,6 +379,8 @@ bool Filter(Tracker& t, MSG& m) {
       t.altAlone = false;
       Mnemonic(t, static_cast<BYTE>(m.wParam));
       return true;
+    case WM_MOUSEWHEEL:  // scrolls nothing behind an open menu
+      return true;
     default:
       break;
   }

@@ -73,6 +73,13 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONDOWN:
       Note("click %d %d", static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
+    case WM_MOUSEWHEEL: {  // here also from the edit field, which leaves it to its parent
+      POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ScreenToClient(hwnd, &p);
+      Note("wheel %d %d %d", static_cast<short>(wParam), static_cast<int>(p.x),
+           static_cast<int>(p.y));
+      return 0;
+    }
     case WM_RBUTTONDOWN:
       Note("rclick %d %d", static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;

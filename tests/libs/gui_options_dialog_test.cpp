@@ -161,4 +161,66 @@ TEST(GuiOptionsDialog, ValuesWithoutAButtonAreKept) {
   EXPECT_EQ((std::vector<WORD>(first, first + 5)), (std::vector<WORD>{5, 2, 9, 0, 1}));
 }
 
+// More pages than the page list shows: the wheel scrolls the list and leaves the page shown,
+// a click then chooses from the entries in view, and a page chosen by the keyboard is
+// scrolled into view.
+TEST(GuiOptionsDialog, TheWheelScrollsALongPageList) {
+  static WORD words[8][5];
+  static OptionsPageRecord many[8];
+  constexpr int kPages = 8;
+  RunOptions([](HWND main) {
+    record = {};
+    record.owner = main;
+    record.instance = 1;
+    record.pageCount = kPages;
+    record.pages = many;
+    for (int i = 0; i < kPages; ++i) {
+      many[i] = {};
+      many[i].builtInPage = GUI_PAGE_BUTTONBAR;
+      many[i].data = words[i];
+      words[i][0] = 1;
+      words[i][1] = 1;
+      words[i][2] = 1;
+    }
+    GuiOptionsDialog(&record, 0, 0);
+  }, [] {
+    HWND frame = Frame();
+    ASSERT_NE(frame, 0);
+    HWND list = GetDlgItem(frame, 100);
+    ASSERT_NE(list, 0);
+    std::vector<HWND> pageWindows;  // in the order of the records
+    for (HWND c = GetWindow(frame, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      if (headless::FindChildByText(c, "Показывать панель кнопок")) pageWindows.push_back(c);
+    }
+    ASSERT_EQ(pageWindows.size(), static_cast<size_t>(kPages));
+    auto shown = [&] {
+      for (int i = 0; i < kPages; ++i) {
+        if (IsWindowVisible(pageWindows[i])) return i;
+      }
+      return -1;
+    };
+    auto clickTopEntry = [&] { headless::Click(list, 20, 12); };
+    ASSERT_EQ(shown(), 0);
+    headless::Wheel(list, 20, 12, -WHEEL_DELTA);
+    EXPECT_EQ(shown(), 0) << "the wheel chooses nothing";
+    clickTopEntry();
+    int step = shown();
+    // The list shows fewer than three entries, so a notch turns its height.
+    ASSERT_GT(step, 0);
+    ASSERT_LT(step, 3);
+    headless::Wheel(list, 20, 12, -10 * WHEEL_DELTA);
+    clickTopEntry();
+    EXPECT_EQ(shown(), kPages - step) << "not beyond the last entries";
+    headless::Wheel(list, 20, 12, 10 * WHEEL_DELTA);
+    clickTopEntry();
+    EXPECT_EQ(shown(), 0) << "not above the first";
+    headless::Key(VK_END);
+    EXPECT_EQ(shown(), kPages - 1);
+    clickTopEntry();
+    EXPECT_EQ(shown(), kPages - step) << "the last page was scrolled into view";
+    headless::Key(VK_ESCAPE);
+    EXPECT_EQ(Frame(), 0);
+  });
+}
+
 }  // namespace

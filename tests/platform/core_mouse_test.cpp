@@ -106,3 +106,58 @@ TEST(CoreMouse, DisabledChildLeavesTheClickToItsParentAndCaptureTakesAll) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<HWND, UINT>> Wheels() { return coretest::Only({WM_MOUSEWHEEL}); }
+
+// The wheel goes to the window under the pointer, whoever has the focus or the capture, and
+// climbs to the parents through DefWindowProc until a window takes it.
+TEST(CoreMouse, TheWheelGoesUnderThePointerAndClimbsToTheParents) {
+  HWND top = 0, outer = 0, inner = 0, other = 0;
+  coretest::RunProgram(
+      [&] {
+        top = coretest::TopLevel("T");
+        outer = coretest::ChildOf(top, 1, 20, 20, 120, 120);
+        inner = coretest::ChildOf(outer, 2, 10, 10, 50, 50);
+        other = coretest::ChildOf(top, 3, 160, 20, 50, 50);
+      },
+      [&] {
+        SetFocus(other);
+        SetCapture(other);
+        coretest::ClearLog();
+        headless::Wheel(inner, 5, 6, -WHEEL_DELTA);
+        using P = std::pair<HWND, UINT>;
+        EXPECT_EQ(Wheels(), (std::vector<P>{{inner, WM_MOUSEWHEEL}, {outer, WM_MOUSEWHEEL},
+                                            {top, WM_MOUSEWHEEL}}));
+        POINT screen{5, 6};
+        ClientToScreen(inner, &screen);
+        for (const coretest::Seen& s : coretest::OfMessage(WM_MOUSEWHEEL)) {
+          EXPECT_EQ(static_cast<short>(s.wParam), -WHEEL_DELTA);
+          EXPECT_EQ(s.lParam, MAKELPARAM(screen.x, screen.y)) << "the pointer, on the screen";
+        }
+        ReleaseCapture();
+
+        // A window that takes the wheel keeps it from its parents.
+        coretest::SetHandler([&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
+          if (hwnd != outer || message != WM_MOUSEWHEEL) return false;
+          *result = 0;
+          return true;
+        });
+        coretest::ClearLog();
+        headless::Wheel(inner, 5, 6, 2 * WHEEL_DELTA);
+        EXPECT_EQ(Wheels(), (std::vector<P>{{inner, WM_MOUSEWHEEL}, {outer, WM_MOUSEWHEEL}}));
+        EXPECT_EQ(static_cast<short>(coretest::OfMessage(WM_MOUSEWHEEL)[0].wParam),
+                  2 * WHEEL_DELTA);
+        coretest::SetHandler(nullptr);
+
+        // A disabled window (the owner of a modal one) takes no wheel.
+        EnableWindow(top, FALSE);
+        coretest::ClearLog();
+        headless::Wheel(inner, 5, 6, -WHEEL_DELTA);
+        EXPECT_TRUE(Wheels().empty());
+        EnableWindow(top, TRUE);
+      });
+}
+
+}  // namespace

@@ -146,6 +146,100 @@ TEST(ControlsListBox, ScrollBarArrowsPagesAndThumb) {
       });
 }
 
+// The wheel scrolls the list under the pointer, focused or not, three rows a notch or a
+// page when fewer rows show; it selects nothing and notifies nothing.
+TEST(ControlsListBox, TheWheelScrollsTheListUnderThePointer) {
+  HWND other = 0, small = 0;
+  RunProgram(
+      [&](HWND main) {
+        FillThousand(main, false);
+        other = Child("LISTBOX", "", kListStyle, 300, 10, 200, 100, main, 109);
+        Send(LB_SETCURSEL, 5);
+        small = Child("LISTBOX", "", kListStyle, 300, 200, 200, 2 * ItemHeight() + 2, main, 110);
+        for (int i = 0; i < 20; ++i) {
+          std::string text = "row " + std::to_string(i);
+          SendMessage(small, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+      },
+      [&] {
+        headless::ClickCentre(other);
+        ASSERT_EQ(GetFocus(), other);
+        ClearNotes();
+        struct Turn {
+          int delta;
+          int top;
+        };
+        const Turn turns[] = {
+            {-WHEEL_DELTA, 3},       {-WHEEL_DELTA, 6},  {WHEEL_DELTA, 3},
+            {-3 * WHEEL_DELTA, 12},  // three notches at once
+            {-WHEEL_DELTA / 2, 12},  {-WHEEL_DELTA / 2, 15},  // halves add up to a notch
+            {WHEEL_DELTA * 10, 0},   {WHEEL_DELTA, 0},  // stops at the top
+        };
+        int x = ClientSize(g_list).cx / 3, y = ClientSize(g_list).cy / 2;
+        for (const Turn& t : turns) {
+          headless::Wheel(g_list, x, y, t.delta);
+          EXPECT_EQ(Top(), t.top) << t.delta;
+        }
+        for (int i = 0; i < 2; ++i) headless::Wheel(g_list, x, y, -200 * WHEEL_DELTA);
+        EXPECT_EQ(Top(), 1000 - Rows()) << "stops at the bottom";
+        EXPECT_EQ(Sel(), 5);
+        EXPECT_EQ(GetFocus(), other);
+        EXPECT_EQ(CountNotes(g_list, LBN_SELCHANGE), 0);
+        EXPECT_EQ(CountNotes(g_list, LBN_SETFOCUS), 0);
+        // After the wheel, a click selects the row under the pointer.
+        for (int i = 0; i < 2; ++i) headless::Wheel(g_list, x, y, 200 * WHEEL_DELTA);
+        headless::Wheel(g_list, x, y, -2 * WHEEL_DELTA);
+        ClickRow(1);
+        EXPECT_EQ(Sel(), 7);
+
+        // Two rows shown: a notch turns a page.
+        ASSERT_EQ(ClientSize(small).cy / ItemHeight(), 2);
+        headless::Wheel(small, 10, 5, -WHEEL_DELTA);
+        EXPECT_EQ(SendMessage(small, LB_GETTOPINDEX, 0, 0), 2);
+        headless::Wheel(small, 10, 5, -2 * WHEEL_DELTA);
+        EXPECT_EQ(SendMessage(small, LB_GETTOPINDEX, 0, 0), 6);
+        EXPECT_EQ(SendMessage(small, LB_GETCURSEL, 0, 0), LB_ERR);
+      });
+}
+
+// A child laid over an item (the panel's in-place editor) scrolls with it.
+TEST(ControlsListBox, ChildrenScrollWithTheItems) {
+  HWND editor = 0;
+  RunProgram(
+      [&](HWND main) {
+        FillThousand(main, false);
+        SetWindowLong(g_list, GWL_STYLE, GetWindowLong(g_list, GWL_STYLE) | WS_CLIPCHILDREN);
+        RECT r{};
+        Send(LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r));
+        editor = Child("EDIT", "item 4", WS_BORDER, r.left, r.top, r.right - r.left,
+                       r.bottom - r.top, g_list, 104);
+      },
+      [&] {
+        auto editorTop = [&] {
+          RECT r;
+          GetWindowRect(editor, &r);
+          POINT p{r.left, r.top};
+          ScreenToClient(g_list, &p);
+          return p.y;
+        };
+        auto itemTop = [] {
+          RECT r{};
+          Send(LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r));
+          return static_cast<int>(r.top);
+        };
+        int x = 20, y = ClientSize(g_list).cy - 5;
+        headless::Wheel(g_list, x, y, -WHEEL_DELTA);
+        ASSERT_EQ(Top(), 3);
+        EXPECT_EQ(editorTop(), itemTop());
+        headless::Click(g_list, ClientSize(g_list).cx - ScrollBarWidth() / 2, 3);  // up arrow
+        ASSERT_EQ(Top(), 2);
+        EXPECT_EQ(editorTop(), itemTop());
+        headless::Wheel(editor, 5, 5, WHEEL_DELTA);  // the editor leaves it to the list
+        ASSERT_EQ(Top(), 0);
+        EXPECT_EQ(editorTop(), itemTop());
+      });
+}
+
 TEST(ControlsListBox, DragSelectsAndScrollsPastTheEdge) {
   RunProgram([](HWND main) { FillThousand(main, false); },
       [] {

@@ -2,12 +2,16 @@
 // dialog, jumps, Back and History, messages for a missing file or topic, HELP_QUIT.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../kernel/temp_dir.h"
 #include "commdlg_fixture.h"
+#include "help/help_file.h"
 #include "test_window.h"
 
 namespace {
@@ -52,14 +56,45 @@ std::string LongFile() {
   return text;
 }
 
+// A topic of count one-line paragraphs, the first with a jump: far taller than 2^31 pixels
+// divided by the length of the scroll bar's track.
+std::string HugeFile(int count) {
+  std::string text = ".topic huge 60\n.title Огромный раздел\nНачало и {переход|huge}.\n\n";
+  text.reserve(text.size() + 3 * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) text += "a\n\n";
+  return text;
+}
+
 // The y of the first green (jump) pixel in the view, or -1.
 int FirstJumpRow(HWND view) {
   RECT r;
   GetClientRect(view, &r);
-  for (int y = 0; y < r.bottom; ++y) {
+  HDC dc = GetDC(view);  // one for the whole scan
+  int found = -1;
+  for (int y = 0; y < r.bottom && found < 0; ++y) {
     for (int x = 0; x < r.right; ++x) {
-      if (testwin::PixelAt(view, x, y) == RGB(0, 128, 0)) return y;
+      if (GetPixel(dc, x, y) == RGB(0, 128, 0)) {
+        found = y;
+        break;
+      }
     }
+  }
+  ReleaseDC(view, dc);
+  return found;
+}
+
+int BarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
+int BarX(HWND view) {
+  RECT r;
+  GetClientRect(view, &r);
+  return r.right - BarWidth() / 2;
+}
+// The top of the text area: just below the black line under the title.
+int BodyTop(HWND view) {
+  RECT r;
+  GetClientRect(view, &r);
+  for (int y = 0; y < r.bottom; ++y) {
+    if (testwin::PixelAt(view, BarX(view), y) == RGB(0, 0, 0)) return y + 1;
   }
   return -1;
 }
@@ -372,6 +407,148 @@ TEST_F(HelpViewer, LongTopicsScrollAndTheScreenshotsAreWritten) {
     ASSERT_NE(search, Viewer());
     EXPECT_TRUE(headless::SavePng(search, shots + "/help_search.png"));
     headless::Key(VK_ESCAPE);
+    EXPECT_EQ(ShownTitle(), "Длинный раздел");
+  });
+}
+
+// Help files are read only when they are regular files of a bounded size; anything else is
+// said in the viewer and the program goes on. A FIFO is never opened for waiting: the alarm
+// ends a test that would hang there.
+TEST_F(HelpViewer, OnlyRegularFilesOfBoundedSizeAreRead) {
+  ASSERT_EQ(mkfifo((dir.path() + "/fifo.hlp").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir.path() + "/zero.hlp").c_str()), 0);
+  dir.MakeDirectory("folder.hlp");
+  const std::string head = ".topic limit 7\n.title На пределе\nТекст.\n";
+  std::string full = head + "//" + std::string(help::kMaxFileSize - head.size() - 3, 'x') + "\n";
+  ASSERT_EQ(full.size(), help::kMaxFileSize);
+  dir.Write("limit.hlp", full);
+  dir.Write("over.hlp", full + "\n");
+  alarm(120);
+  cdtest::Run([] {
+    struct Case {
+      const char* file;
+      std::string said;
+    };
+    const Case refused[] = {
+        {"fifo.hlp", "Не удается прочитать файл справки «fifo.hlp»:"},
+        {"zero.hlp", "Не удается прочитать файл справки «zero.hlp»:"},
+        {"over.hlp", "Не удается прочитать файл справки «over.hlp»:"},
+        {"folder.hlp", "Не удается найти файл справки «folder.hlp»"},
+    };
+    for (const Case& c : refused) {
+      Ask(HELP_CONTEXT, 7, "", c.file);
+      EXPECT_EQ(ShownTitle(), "Файл справки не найден") << c.file;
+      headless::Key('C', MK_CONTROL);
+      EXPECT_NE(headless::DesktopClipboard().find(c.said), std::string::npos)
+          << headless::DesktopClipboard();
+    }
+    Ask(HELP_CONTEXT, 7, "", "limit.hlp");
+    EXPECT_EQ(ShownTitle(), "На пределе");
+    Ask(HELP_CONTEXT, 20);
+    EXPECT_EQ(ShownTitle(), "Первый раздел");
+    EXPECT_TRUE(IsWindow(cdtest::Main()));
+  });
+  alarm(0);
+}
+
+// The thumb of a topic hundreds of thousands of paragraphs long sits where the text is:
+// at the end of its track after Ctrl+End, and dragged back to the top it shows the start.
+TEST_F(HelpViewer, TheThumbOfAVeryLongTopicFollowsTheText) {
+  dir.Write("huge.hlp", HugeFile(250000));
+  cdtest::Run([] {
+    // As tall as the screen: a long track, so that fewer paragraphs overflow 32 bits.
+    Ask(HELP_CONTEXT, 10);
+    headless::ResizeFromDesktop(Viewer(), 620, GetSystemMetrics(SM_CYSCREEN) - 8);
+    Ask(HELP_CONTEXT, 60, "", "huge.hlp");
+    ASSERT_EQ(ShownTitle(), "Огромный раздел");
+    HWND view = headless::FindChildById(Viewer(), kTopicView);
+    RECT r;
+    GetClientRect(view, &r);
+    const int x = BarX(view), w = BarWidth();
+    const int aboveDownArrow = r.bottom - w - 1;
+    int start = FirstJumpRow(view);
+    ASSERT_GT(start, 0);
+    EXPECT_NE(testwin::PixelAt(view, x, aboveDownArrow), RGB(0, 0, 0)) << "the track, empty";
+    headless::Key(VK_END, MK_CONTROL);
+    EXPECT_EQ(FirstJumpRow(view), -1);
+    EXPECT_EQ(testwin::PixelAt(view, x, aboveDownArrow), RGB(0, 0, 0))
+        << "the thumb's lower edge meets the down arrow";
+    EXPECT_TRUE(headless::SavePng(Viewer(), testwin::ScreenshotDir() + "/help_huge_end.png"));
+    headless::MouseDown(view, x, r.bottom - w - w / 2);
+    headless::MouseMove(view, x, 0);
+    headless::MouseUp(view, x, 0);
+    EXPECT_EQ(FirstJumpRow(view), start);
+  });
+}
+
+// The thumb drags the text: to the end past the bottom, back to the start at its place, and
+// in between to the middle; letting go ends the drag.
+TEST_F(HelpViewer, TheThumbDragsTheText) {
+  dir.Write("long.hlp", LongFile());
+  cdtest::Run([] {
+    Ask(HELP_CONTEXT, 50, "", "long.hlp");
+    HWND view = headless::FindChildById(Viewer(), kTopicView);
+    RECT r;
+    GetClientRect(view, &r);
+    const int x = BarX(view), w = BarWidth();
+    int start = FirstJumpRow(view);
+    headless::Key(VK_END, MK_CONTROL);
+    int end = FirstJumpRow(view);
+    headless::Key(VK_HOME, MK_CONTROL);
+    ASSERT_EQ(FirstJumpRow(view), start);
+    ASSERT_NE(end, start);
+    int grab = BodyTop(view) + w + w / 2;  // the thumb, at the top of its track
+    ASSERT_GT(grab, w);
+    headless::MouseDown(view, x, grab);
+    EXPECT_EQ(GetCapture(), view);
+    headless::MouseMove(view, x, r.bottom + 40);
+    EXPECT_EQ(FirstJumpRow(view), end);
+    headless::MouseMove(view, x, grab);
+    EXPECT_EQ(FirstJumpRow(view), start);
+    headless::MouseMove(view, x, (grab + r.bottom - w) / 2);
+    int middle = FirstJumpRow(view);
+    EXPECT_NE(middle, start);
+    EXPECT_NE(middle, end);
+    headless::MouseUp(view, x, (grab + r.bottom - w) / 2);
+    EXPECT_EQ(GetCapture(), 0);
+    headless::MouseMove(view, x, grab);
+    EXPECT_EQ(FirstJumpRow(view), middle) << "no drag without the button";
+  });
+}
+
+// The wheel scrolls the text three lines a notch wherever the pointer is over the topic,
+// and not beyond either end; the topic shown and the focused jump stay.
+TEST_F(HelpViewer, TheWheelScrollsTheText) {
+  dir.Write("long.hlp", LongFile());
+  cdtest::Run([] {
+    Ask(HELP_CONTEXT, 50, "", "long.hlp");
+    HWND view = headless::FindChildById(Viewer(), kTopicView);
+    RECT r;
+    GetClientRect(view, &r);
+    int start = FirstJumpRow(view);
+    // Where 3 and 6 presses of the down arrow (a line each) bring the text.
+    int after[7] = {start};
+    for (int i = 1; i <= 6; ++i) {
+      headless::Key(VK_DOWN);
+      after[i] = FirstJumpRow(view);
+    }
+    headless::Key(VK_HOME, MK_CONTROL);
+    ASSERT_EQ(FirstJumpRow(view), start);
+    ASSERT_NE(after[3], start);
+    ASSERT_NE(after[6], after[3]);
+    headless::Wheel(view, r.right / 2, r.bottom / 2, -WHEEL_DELTA);
+    EXPECT_EQ(FirstJumpRow(view), after[3]);
+    headless::Wheel(view, 5, 5, -WHEEL_DELTA / 2);  // over the title; half a notch waits
+    EXPECT_EQ(FirstJumpRow(view), after[3]);
+    headless::Wheel(view, 5, 5, -WHEEL_DELTA / 2);
+    EXPECT_EQ(FirstJumpRow(view), after[6]);
+    headless::Wheel(view, r.right / 2, r.bottom / 2, 5 * WHEEL_DELTA);
+    EXPECT_EQ(FirstJumpRow(view), start) << "not above the start";
+    headless::Key(VK_END, MK_CONTROL);
+    int end = FirstJumpRow(view);
+    headless::Key(VK_HOME, MK_CONTROL);
+    headless::Wheel(view, r.right / 2, r.bottom / 2, -200 * WHEEL_DELTA);
+    EXPECT_EQ(FirstJumpRow(view), end) << "not below the end";
     EXPECT_EQ(ShownTitle(), "Длинный раздел");
   });
 }

@@ -110,6 +110,8 @@ TEST_F(DesktopTest, WindowGetsKeysAndClicksAndClosesWithAltF4) {
   Xdotool("type --delay 250 ' Привет'");
   Xdotool("mousemove --window " + window + " 200 150 click 1");
   Xdotool("mousemove --window " + window + " 250 170 click 3");
+  Xdotool("mousemove --window " + window + " 200 150 click 5");  // the wheel toward the user
+  Xdotool("mousemove --window " + window + " 20 20 click 4");    // away, over the edit field
   Xdotool("windowsize " + window + " 500 300");
   Xdotool("key alt+F4");
 
@@ -133,6 +135,8 @@ TEST_F(DesktopTest, WindowGetsKeysAndClicksAndClosesWithAltF4) {
     EXPECT_TRUE(Contains(lines, key)) << key;
   EXPECT_TRUE(Contains(lines, "click 200 150"));
   EXPECT_TRUE(Contains(lines, "rclick 250 170"));
+  EXPECT_TRUE(Contains(lines, "wheel -120 200 150"));
+  EXPECT_TRUE(Contains(lines, "wheel 120 20 20"));
   EXPECT_TRUE(Contains(lines, "size 500 300"));
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "close");

@@ -231,6 +231,16 @@ void MouseMove(HWND hwnd, int x, int y) {
   HandOver();
 }
 
+void Wheel(HWND hwnd, int x, int y, int delta) {
+  if (!ProgramRunning()) return;
+  int tx, ty;
+  HWND top = TopPoint(hwnd, x, y, &tx, &ty);
+  if (!top) return;
+  input::MouseMove(top, tx, ty);
+  input::MouseWheel(top, tx, ty, delta);
+  HandOver();
+}
+
 void ClickCentre(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);

@@ -421,6 +421,30 @@ class SdlBackend final : public Backend {
     }
   }
 
+  // Notches (fractions of one from fine-grained wheels and touchpads) become WHEEL_DELTA
+  // units; what is left below one unit waits for the next turn. A flipped ("natural")
+  // direction is the user's choice and stays as the desktop reports it.
+  void Wheel(HWND top, const SDL_MouseWheelEvent& w) {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    double turned = w.preciseY;
+#else
+    double turned = w.y;
+#endif
+    wheelRest_ += turned * WHEEL_DELTA;
+    int delta = static_cast<int>(wheelRest_);
+    wheelRest_ -= delta;
+    if (delta == 0) return;
+    int x = 0, y = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    x = w.mouseX;
+    y = w.mouseY;
+#else
+    SDL_GetMouseState(&x, &y);
+#endif
+    ToLayer(top, x, y);
+    input::MouseWheel(top, x, y, delta);
+  }
+
   void Handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_KEYDOWN:
@@ -459,6 +483,12 @@ class SdlBackend final : public Backend {
         int x = e.motion.x, y = e.motion.y;
         ToLayer(top, x, y);
         input::MouseMove(top, x, y);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        const HWND top = FromId(e.wheel.windowID);
+        if (!top) break;
+        Wheel(top, e.wheel);
         break;
       }
       case SDL_WINDOWEVENT:
@@ -537,7 +567,8 @@ class SdlBackend final : public Backend {
   std::unordered_map<Uint32, HWND> byId_;
   HWND focused_ = 0;   // the framed window that last had the keyboard
   HWND reported_ = 0;  // the window the layer was last told has the focus
-  SDL_Scancode pressedAgain_ = SDL_SCANCODE_UNKNOWN;  // a press of a hand-over, to drop
+  SDL_Scancode pressedAgain_ = SDL_SCANCODE_UNKNOWN;
+  double wheelRest_ = 0;  // WHEEL_DELTA units turned and not yet sent  // a press of a hand-over, to drop
 };
 
 }  // namespace

@@ -44,6 +44,9 @@ void DoubleClick(HWND hwnd, int x, int y);
 void MouseDown(HWND hwnd, int x, int y);
 void MouseUp(HWND hwnd, int x, int y);
 void MouseMove(HWND hwnd, int x, int y);
+// The pointer moves there and the wheel turns by delta: WHEEL_DELTA a notch, positive
+// away from the user (scrolling up), negative toward the user (down).
+void Wheel(HWND hwnd, int x, int y, int delta);
 // Clicks the centre of a window (a button, say).
 void ClickCentre(HWND hwnd);
 

@@ -68,6 +68,13 @@ constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+// The mouse wheel turned, sent to the window under the pointer; DefWindowProc hands it on
+// to the parent. wParam: the distance turned as a signed 16-bit value, WHEEL_DELTA a
+// notch, positive away from the user (toward the top of a text); lParam: MAKELONG(x, y)
+// of the pointer in screen coordinates. The keys held are GetKeyState's.
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr int WHEEL_DELTA = 120;
+constexpr int WHEEL_LINES = 3;  // lines scrolled a notch
 constexpr UINT WM_CUT = 0x0300;
 constexpr UINT WM_COPY = 0x0301;
 constexpr UINT WM_PASTE = 0x0302;
