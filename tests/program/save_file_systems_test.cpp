@@ -40,8 +40,9 @@ bool SetImmutable(const fs::path& dir, bool on) {
 
 using SaveFileSystem = ProgramTest;
 
-// The temporary file cannot be made: message 207, and nothing on disk changes.
-TEST_F(SaveFileSystem, ReadOnlyDirectoryChangesNothing) {
+// No temporary file can be made beside a file in a directory that may not be written: the
+// file is rewritten in place, and the directory gains nothing.
+TEST_F(SaveFileSystem, FileInADirectoryThatMayNotBeWrittenIsRewrittenInPlace) {
   fs::path locked = dir / "locked";
   std::string path = WriteFile("locked/test.ini", LOADED);
   ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
@@ -54,20 +55,17 @@ TEST_F(SaveFileSystem, ReadOnlyDirectoryChangesNothing) {
   Run({path}, [&] {
     EditDefinition("edit=me", "you");
     headless::Key('S', MK_CONTROL);
-    ASSERT_NE(Modal(), 0);
-    EXPECT_EQ(ModalMessage(), "Невозможно открыть файл.");
-    headless::Key(VK_RETURN);
-    EXPECT_EQ(Modal(), 0);
-    EXPECT_TRUE(GreyItems(FILE_MENU_KEY, {IDM_SAVE}).empty()) << "still modified";
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(GreyItems(FILE_MENU_KEY, {IDM_SAVE}), std::vector<int>{IDM_SAVE}) << "saved";
   });
   if (geteuid() == 0) SetImmutable(locked, false);
   chmod(locked.c_str(), 0755);
   struct stat after {};
   stat(path.c_str(), &after);
-  EXPECT_EQ(ReadFile(path), LOADED);
+  EXPECT_EQ(ReadFile(path), EDITED);
   EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(Names(locked), std::vector<std::string>{"test.ini"});
+  EXPECT_TRUE(fs::is_empty(dir / "state" / "wrenfold")) << "the pending copy is gone";
 }
 
 // A directory now stands at the path: it is no file to save over, so the save is refused and

@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(AtTheName, SaveTemporary, ::testing::ValuesIn(TEMPORARY
 
 using SaveGuard = ProgramTest;
 
-// Refused as Windows refuses a read-only file: nothing changes, and the changes stay.
+// Refused as Windows refuses a read-only file, saying so: nothing changes, and the changes
+// stay.
 TEST_F(SaveGuard, ReadOnlyFileIsRefused) {
   std::string path = WriteFile("test.ini", LOADED);
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
@@ -150,8 +151,9 @@ TEST_F(SaveGuard, ReadOnlyFileIsRefused) {
     EditDefinition("edit=me", "you");
     headless::Key('S', MK_CONTROL);
     ASSERT_NE(Modal(), 0);
-    EXPECT_EQ(ModalMessage(), "Невозможно переименовать временный файл в оригинальный.");
+    EXPECT_EQ(ModalMessage(), "Файл " + path + " доступен только для чтения.");
     headless::Key(VK_RETURN);
+    EXPECT_EQ(Modal(), 0) << "nothing more: " << ModalMessage();
     EXPECT_FALSE(fs::exists(dir / "~wrenfld.tmp"));
     EXPECT_TRUE(GreyItems(FILE_MENU_KEY, {IDM_SAVE}).empty()) << "still modified";
   });
@@ -263,7 +265,7 @@ TEST_P(SaveSize, AsksBeforeAFileTooLargeToOpen) {
     }
     ASSERT_NE(Modal(), 0);
     EXPECT_EQ(ModalMessage(),
-              "Файл будет больше, чем программа может открыть. Сохранить все-равно?");
+              "Файл будет больше, чем программа может открыть. Сохранить всё равно?");
     headless::SavePng(Modal(),
                       std::string(WRENFOLD_BINARY_DIR) + "/screenshots/too_large_to_open.png");
     headless::Key(VK_RETURN);  // No is the default
@@ -293,7 +295,7 @@ TEST_F(SaveGuard, NoToTheSizeQuestionStopsTheClose) {
     Answer("Да");
     ASSERT_NE(Modal(), 0);
     EXPECT_EQ(ModalMessage(),
-              "Файл будет больше, чем программа может открыть. Сохранить все-равно?");
+              "Файл будет больше, чем программа может открыть. Сохранить всё равно?");
     Answer("Нет");
     EXPECT_EQ(Modal(), 0) << ModalMessage();
     EXPECT_TRUE(headless::ProgramRunning()) << "the close must not go on";
