@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "kernel/descriptors.h"
+#include "kernel/fault.h"
 #include "kernel/paths.h"
 #include "kernel/rewrite.h"
 #include "win/kernel.h"
@@ -135,6 +136,7 @@ HFILE LockFileAt(LPCSTR path) {
 ReplaceResult ReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR target, HFILE locked,
                           const void* bytes, DWORD size) {
   if (target == nullptr || !FileWritable(target)) return REPLACE_REFUSED;
+  StopIfArmed(TEST_STOP_BEFORE_REPLACE);
   bool haveTemporary = temporary != nullptr && *temporary != '\0';
   std::string source = haveTemporary ? ResolvePath(temporary) : std::string();
   std::string named = ResolvePath(target);

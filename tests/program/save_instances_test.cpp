@@ -93,6 +93,7 @@ std::vector<std::string> Leftovers(const fs::path& dir) {
 struct InstancesCase {
   const char* name;
   bool hardLinked;       // the file has a second link and is rewritten in place
+  TestStopPoint stop;    // where the first save is stopped
   const char* answer;    // the second instance's answer to message 309
   std::string expected;  // the file afterwards
 };
@@ -148,16 +149,14 @@ class SaveInstances : public ProgramTest, public ::testing::WithParamInterface<I
   }
 };
 
-// The first instance is stopped in its save after its check, while it replaces the file; the
-// second saves meanwhile.
+// The first instance is stopped in its save after its check, before or while it replaces the
+// file; the second saves meanwhile.
 TEST_P(SaveInstances, TheSecondSaveSeesTheFirstAndAsks) {
   const InstancesCase& c = GetParam();
   std::string path = WriteFile("test.ini", LOADED);
   fs::path other = dir / "other.ini";
   if (c.hardLinked) fs::create_hard_link(path, other);
-  const TestStopPoint stop = c.hardLinked ? TEST_STOP_REWRITING : TEST_STOP_BEFORE_RENAME;
-
-  Instance first = Start(path, "a=1", "A", stop, "Да");
+  Instance first = Start(path, "a=1", "A", c.stop, "Да");
   Instance second = Start(path, "b=1", "B", TEST_STOP_NONE, c.answer);
   ASSERT_GT(first.pid, 0);
   ASSERT_GT(second.pid, 0);
@@ -193,10 +192,17 @@ TEST_P(SaveInstances, TheSecondSaveSeesTheFirstAndAsks) {
 
 INSTANTIATE_TEST_SUITE_P(
     OneFile, SaveInstances,
-    ::testing::Values(InstancesCase{"NoKeepsTheFirstSave", false, "Нет", FIRST},
-                      InstancesCase{"YesSavesTheSecond", false, "Да", SECOND},
-                      InstancesCase{"HardLinkedNoKeepsTheFirstSave", true, "Нет", FIRST},
-                      InstancesCase{"HardLinkedYesSavesTheSecond", true, "Да", SECOND}),
+    ::testing::Values(
+        InstancesCase{"NoKeepsTheFirstSave", false, TEST_STOP_BEFORE_REPLACE, "Нет", FIRST},
+        InstancesCase{"YesSavesTheSecond", false, TEST_STOP_BEFORE_REPLACE, "Да", SECOND},
+        InstancesCase{"BeforeTheRenameYesSavesTheSecond", false, TEST_STOP_BEFORE_RENAME, "Да",
+                      SECOND},
+        InstancesCase{"HardLinkedNoKeepsTheFirstSave", true, TEST_STOP_BEFORE_REPLACE, "Нет",
+                      FIRST},
+        InstancesCase{"HardLinkedYesSavesTheSecond", true, TEST_STOP_BEFORE_REPLACE, "Да",
+                      SECOND},
+        InstancesCase{"HardLinkedHalfWayYesSavesTheSecond", true, TEST_STOP_REWRITING, "Да",
+                      SECOND}),
     [](const ::testing::TestParamInfo<InstancesCase>& info) {
       return std::string(info.param.name);
     });

@@ -189,5 +189,6 @@ enum TestStopPoint {
   TEST_STOP_BEFORE_FLUSH,   // the next FlushFile, before the data is sent to the disk
   TEST_STOP_BEFORE_RENAME,  // the next RenameFile, before the rename itself
   TEST_STOP_REWRITING,      // the next rewrite in place, after half of the new bytes
+  TEST_STOP_BEFORE_REPLACE,  // the next ReplaceFile, after the save's check, before anything
 };
 void TestFaultStopAt(TestStopPoint point);
