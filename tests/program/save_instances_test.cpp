@@ -1,6 +1,7 @@
 // Two instances of the program save one file at once: the second always sees the first one's
 // save and asks about it (message 309), whatever it answers nobody's save is lost unasked,
-// and no file of either is left behind.
+// and no file of either is left behind. A change made while the question waits is asked
+// about too.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -206,5 +207,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InstancesCase>& info) {
       return std::string(info.param.name);
     });
+
+using SaveQuestion = ProgramTest;
+
+// While message 309 waits, nothing is locked, and another save may come first: a Yes looks at
+// the file again, and a change since the question is asked about anew.
+TEST_F(SaveQuestion, AChangeWhileTheQuestionWaitsIsAskedAbout) {
+  std::string path = WriteFile("test.ini", LOADED);
+  Run({path}, [&] {
+    EditDefinition("b=1", "B");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << FIRST;
+    headless::Key('S', MK_CONTROL);
+    ASSERT_EQ(ModalMessage(), ChangedOnDiskText(path));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "[s]\r\na=again\r\n";
+    Answer("Да");
+    ASSERT_EQ(ModalMessage(), ChangedOnDiskText(path)) << "the second change went unasked";
+    Answer("Нет");
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(ReadFile(path), "[s]\r\na=again\r\n");
+    headless::Key('S', MK_CONTROL);
+    ASSERT_EQ(ModalMessage(), ChangedOnDiskText(path));
+    Answer("Да");
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+  });
+  EXPECT_EQ(ReadFile(path), SECOND);
+}
 
 }  // namespace
