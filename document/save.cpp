@@ -68,8 +68,8 @@ bool ReadStampOf(HFILE file, FileStampRecord* stamp, const FileStampRecord& expe
   KrnlFileDateTime(file, &stamp->date, &stamp->time);
   stamp->size = KrnlFileSize(file);
   stamp->hash = 0;
-  bool sameStamp = stamp->date == expected.date && stamp->time == expected.time &&
-                   stamp->size == expected.size;
+  bool sameStamp =
+      stamp->date == expected.date && stamp->time == expected.time && stamp->size == expected.size;
   if (!(alwaysHash || sameStamp)) return true;
   return _llseek(file, 0, 0) == 0 && KrnlFileHash(file, &stamp->hash);
 }

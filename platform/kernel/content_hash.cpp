@@ -63,8 +63,8 @@ class ContentHashState {
   }
 
   uint64_t Finish() const {
-    uint64_t h = total_ >= STRIPE ? Rotl(lanes_[0], 1) + Rotl(lanes_[1], 7) +
-                                        Rotl(lanes_[2], 12) + Rotl(lanes_[3], 18)
+    uint64_t h = total_ >= STRIPE ? Rotl(lanes_[0], 1) + Rotl(lanes_[1], 7) + Rotl(lanes_[2], 12) +
+                                        Rotl(lanes_[3], 18)
                                   : P5;
     if (total_ >= STRIPE)
       for (uint64_t lane : lanes_) h = Merge(h, lane);

@@ -238,12 +238,14 @@ bool CompleteFrom(const std::string& path, int locked) {
                  static_cast<uint64_t>(target.st_size) <= LARGEST_WRITTEN_FILE;
   std::vector<char> held;
   current = current && ReadWhole(locked, static_cast<size_t>(target.st_size), &held);
-  bool complete = current && held.size() == size && std::memcmp(held.data(), bytes.data(), size) == 0;
+  bool complete =
+      current && held.size() == size && std::memcmp(held.data(), bytes.data(), size) == 0;
   // As it was before the rewrite began, or emptied and holding the first part of the bytes.
   bool before = current && t.beforeHashed && held.size() == t.beforeSize &&
                 Modified(target) == t.beforeModified &&
                 ContentHash(held.data(), held.size()) == t.beforeHash;
-  bool part = current && held.size() < size && std::memcmp(held.data(), bytes.data(), held.size()) == 0;
+  bool part =
+      current && held.size() < size && std::memcmp(held.data(), bytes.data(), held.size()) == 0;
   bool done = complete || ((before || part) && Rewrite(locked, bytes.data(), size));
   if (done) RemovePending(fd, path);
   close(fd);
@@ -255,8 +257,8 @@ bool CompleteFrom(const std::string& path, int locked) {
 bool StillNamed(int fd, const std::string& path) {
   struct stat held;
   struct stat named;
-  return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
 }
 
 void SyncDirectory(const std::string& path) {
@@ -336,8 +338,8 @@ BOOL FinishInterruptedRewrite(LPCSTR target) {
   std::string beside = PendingBeside(resolved);
   struct stat st;
   bool pendingBeside = lstat(beside.c_str(), &st) == 0;
-  bool pendingInState =
-      stat(file.c_str(), &st) == 0 && lstat(PendingInStateDirectory(st.st_dev, st.st_ino).c_str(), &st) == 0;
+  bool pendingInState = stat(file.c_str(), &st) == 0 &&
+                        lstat(PendingInStateDirectory(st.st_dev, st.st_ino).c_str(), &st) == 0;
   if (!pendingBeside && !pendingInState) return TRUE;
 
   int locked = LockAt(file);

@@ -15,8 +15,7 @@ int LockAt(const std::string& path);
 // that holds them, becomes that copy beside target when it may; otherwise a copy is made in
 // the state directory. temporary is "" and temporaryFd -1 when there is none.
 ReplaceResult RewriteInPlace(const std::string& temporary, int temporaryFd,
-                             const std::string& target, int locked, const char* bytes,
-                             size_t size);
+                             const std::string& target, int locked, const char* bytes, size_t size);
 
 // True when the file open as fd is still the one path names (no link followed).
 bool StillNamed(int fd, const std::string& path);

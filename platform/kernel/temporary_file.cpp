@@ -142,23 +142,22 @@ ReplaceResult ReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR target, 
   std::string named = ResolvePath(target);
   std::string destination = FollowLinks(named);
   struct stat old;
-  bool exists = locked != HFILE_ERROR ? fstat(locked, &old) == 0
-                                      : stat(destination.c_str(), &old) == 0;
+  bool exists =
+      locked != HFILE_ERROR ? fstat(locked, &old) == 0 : stat(destination.c_str(), &old) == 0;
   // A file whose owner, group or other links must stay is rewritten in place, and so is one
   // beside which no temporary file could be made.
   struct stat fresh;
-  bool inPlace = exists && (!haveTemporary || lstat(source.c_str(), &fresh) != 0 ||
-                            old.st_uid != fresh.st_uid || old.st_gid != fresh.st_gid ||
-                            old.st_nlink > 1);
+  bool inPlace =
+      exists && (!haveTemporary || lstat(source.c_str(), &fresh) != 0 ||
+                 old.st_uid != fresh.st_uid || old.st_gid != fresh.st_gid || old.st_nlink > 1);
   if (!inPlace) {
     if (!haveTemporary) return REPLACE_RENAME_FAILED;
     return RenameFile(temporary, target) == 0 ? REPLACE_DONE : REPLACE_RENAME_FAILED;
   }
   int fd = locked != HFILE_ERROR ? locked : LockAt(destination);
   if (fd < 0) return REPLACE_WRITE_FAILED;
-  ReplaceResult result =
-      RewriteInPlace(source, haveTemporary ? temporaryFile : -1, named, fd,
-                     static_cast<const char*>(bytes), size);
+  ReplaceResult result = RewriteInPlace(source, haveTemporary ? temporaryFile : -1, named, fd,
+                                        static_cast<const char*>(bytes), size);
   if (fd != locked) close(fd);
   return result;
 }

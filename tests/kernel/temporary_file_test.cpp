@@ -332,8 +332,8 @@ const PendingCase PENDING_CASES[] = {
        fs::create_symlink("victim.txt", PendingPath(d));
      },
      FALSE, OLD, true},
-    {"ADirectoryIsLeftAlone", false, [](const TempDir& d, const struct stat&) { d.MakeDirectory(PENDING); },
-     FALSE, OLD, true},
+    {"ADirectoryIsLeftAlone", false,
+     [](const TempDir& d, const struct stat&) { d.MakeDirectory(PENDING); }, FALSE, OLD, true},
 };
 
 class FinishRewrite : public ::testing::TestWithParam<PendingCase> {};
@@ -353,10 +353,10 @@ TEST_P(FinishRewrite, CompletesOnlyARewriteOfOursThatIsStillCurrent) {
   }
   c.prepare(dir, before);
   std::string expected = c.file.empty() ? dir.Read("test.ini") : c.file;
-  std::string pendingBytes = fs::is_regular_file(PendingPath(dir)) &&
-                                     fs::file_size(PendingPath(dir)) < 4096
-                                 ? dir.Read(PENDING)
-                                 : "";
+  std::string pendingBytes =
+      fs::is_regular_file(PendingPath(dir)) && fs::file_size(PendingPath(dir)) < 4096
+          ? dir.Read(PENDING)
+          : "";
   EXPECT_EQ(FinishInterruptedRewrite(target.c_str()), c.result);
   EXPECT_EQ(dir.Read("test.ini"), expected);
   EXPECT_EQ(dir.Read("other.ini"), expected);
@@ -426,11 +426,10 @@ TEST(FinishRewrite, ACopyInTheStateDirectoryIsCompleted) {
     EXPECT_EQ(entry.status().permissions(), fs::perms(0600));
   }
   EXPECT_EQ(kept, std::vector<std::string>{"rewrite-" + [&] {
-                    char dev[32];
-                    std::snprintf(dev, sizeof dev, "%llx",
-                                  static_cast<unsigned long long>(st.st_dev));
-                    return std::string(dev);
-                  }() + "-" + std::to_string(st.st_ino)});
+              char dev[32];
+              std::snprintf(dev, sizeof dev, "%llx", static_cast<unsigned long long>(st.st_dev));
+              return std::string(dev);
+            }() + "-" + std::to_string(st.st_ino)});
   EXPECT_EQ(fs::status(dir.path() + "/state/wrenfold").permissions(), fs::perms(0700));
   FinishInterruptedRewrite(target.c_str());
   EXPECT_EQ(dir.Read("test.ini"), NEW);
@@ -490,8 +489,7 @@ TEST(KrnlHash, IsXxh64AndCoversEveryByte) {
                {"abc", 0x44bc2cf5ad770999ULL},
                {"Nobody inspects the spammish repetition", 0xfbcea83c8a378bf1ULL}};
   for (const auto& k : known) {
-    EXPECT_EQ(KrnlHashBytes(k.bytes.data(), static_cast<DWORD>(k.bytes.size())), k.hash)
-        << k.bytes;
+    EXPECT_EQ(KrnlHashBytes(k.bytes.data(), static_cast<DWORD>(k.bytes.size())), k.hash) << k.bytes;
   }
 
   TempDir dir;

@@ -123,7 +123,7 @@ std::string SaveOutcome() {
     return message;
   }
   return GreyItems(FILE_MENU_KEY, {IDM_SAVE}) == std::vector<int>{IDM_SAVE} ? "saved"
-                                                                             : "still modified";
+                                                                            : "still modified";
 }
 
 // A user who may write the file but not its directory (as root, who writes every directory,

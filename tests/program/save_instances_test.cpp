@@ -191,22 +191,22 @@ TEST_P(SaveInstances, TheSecondSaveSeesTheFirstAndAsks) {
   EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OneFile, SaveInstances,
-    ::testing::Values(
-        InstancesCase{"NoKeepsTheFirstSave", false, TEST_STOP_BEFORE_REPLACE, "Нет", FIRST},
-        InstancesCase{"YesSavesTheSecond", false, TEST_STOP_BEFORE_REPLACE, "Да", SECOND},
-        InstancesCase{"BeforeTheRenameYesSavesTheSecond", false, TEST_STOP_BEFORE_RENAME, "Да",
-                      SECOND},
-        InstancesCase{"HardLinkedNoKeepsTheFirstSave", true, TEST_STOP_BEFORE_REPLACE, "Нет",
-                      FIRST},
-        InstancesCase{"HardLinkedYesSavesTheSecond", true, TEST_STOP_BEFORE_REPLACE, "Да",
-                      SECOND},
-        InstancesCase{"HardLinkedHalfWayYesSavesTheSecond", true, TEST_STOP_REWRITING, "Да",
-                      SECOND}),
-    [](const ::testing::TestParamInfo<InstancesCase>& info) {
-      return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(OneFile, SaveInstances,
+                         ::testing::Values(InstancesCase{"NoKeepsTheFirstSave", false,
+                                                         TEST_STOP_BEFORE_REPLACE, "Нет", FIRST},
+                                           InstancesCase{"YesSavesTheSecond", false,
+                                                         TEST_STOP_BEFORE_REPLACE, "Да", SECOND},
+                                           InstancesCase{"BeforeTheRenameYesSavesTheSecond", false,
+                                                         TEST_STOP_BEFORE_RENAME, "Да", SECOND},
+                                           InstancesCase{"HardLinkedNoKeepsTheFirstSave", true,
+                                                         TEST_STOP_BEFORE_REPLACE, "Нет", FIRST},
+                                           InstancesCase{"HardLinkedYesSavesTheSecond", true,
+                                                         TEST_STOP_BEFORE_REPLACE, "Да", SECOND},
+                                           InstancesCase{"HardLinkedHalfWayYesSavesTheSecond", true,
+                                                         TEST_STOP_REWRITING, "Да", SECOND}),
+                         [](const ::testing::TestParamInfo<InstancesCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 using SaveQuestion = ProgramTest;
 

@@ -48,15 +48,16 @@ TEST_P(SaveRewriteBeside, WhatNoRewriteLeftIsLeftAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pending, SaveRewriteBeside,
-    ::testing::Values(
-        BesideCase{"AnEmptyFile", [](const std::string& p) { std::ofstream{p}; }},
-        BesideCase{"AHugeFile",
-                   [](const std::string& p) {
-                     std::ofstream{p};
-                     truncate(p.c_str(), off_t{300} << 20);
-                   }},
-        BesideCase{"AnotherIniFile",
-                   [](const std::string& p) { std::ofstream(p, std::ios::binary) << OTHERS; }}),
+    ::testing::Values(BesideCase{"AnEmptyFile", [](const std::string& p) { std::ofstream{p}; }},
+                      BesideCase{"AHugeFile",
+                                 [](const std::string& p) {
+                                   std::ofstream{p};
+                                   truncate(p.c_str(), off_t{300} << 20);
+                                 }},
+                      BesideCase{"AnotherIniFile",
+                                 [](const std::string& p) {
+                                   std::ofstream(p, std::ios::binary) << OTHERS;
+                                 }}),
     [](const ::testing::TestParamInfo<BesideCase>& info) { return std::string(info.param.name); });
 
 // A save of the file, which has a second link, is killed half way through its rewrite in

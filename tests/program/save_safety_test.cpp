@@ -175,7 +175,6 @@ TEST_F(SaveGuard, AllNumberedTemporaryNamesTaken) {
   EXPECT_EQ(others, taken.size());
 }
 
-
 // Refused as Windows refuses a read-only file, saying so: nothing changes, and the changes
 // stay.
 TEST_F(SaveGuard, ReadOnlyFileIsRefused) {

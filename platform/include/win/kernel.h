@@ -138,18 +138,18 @@ HFILE LockFileAt(LPCSTR path);
 constexpr DWORD LARGEST_WRITTEN_FILE = GLOBAL_BLOCK_RESERVE + 0xFFFF * 4 + 3;
 enum ReplaceResult {
   REPLACE_DONE,
-  REPLACE_REFUSED,         // target may not be written (FileWriteRefusal)
-  REPLACE_RENAME_FAILED,   // the temporary file could not be given target's name
-  REPLACE_WRITE_FAILED,    // writing target in place failed; it may hold part of the bytes
-  REPLACE_NO_SAFE_COPY,    // no pending copy of the bytes could be made for a rewrite in place
+  REPLACE_REFUSED,        // target may not be written (FileWriteRefusal)
+  REPLACE_RENAME_FAILED,  // the temporary file could not be given target's name
+  REPLACE_WRITE_FAILED,   // writing target in place failed; it may hold part of the bytes
+  REPLACE_NO_SAFE_COPY,   // no pending copy of the bytes could be made for a rewrite in place
 };
 // Puts bytes (size of them, the content of the complete, flushed temporary file at temporary,
 // open as temporaryFile) in place of target. locked is target held by LockFileAt, or
-// HFILE_ERROR when it does not exist or is to be locked here. A target of another owner or group, or with other hard links, or one beside
-// which no temporary file could be made (temporary null), is rewritten in place through its
-// locked descriptor, keeping owner, group and links; otherwise the temporary file is renamed
-// over it. REPLACE_DONE when target holds the bytes and the temporary file is gone; on
-// failure the temporary file stays.
+// HFILE_ERROR when it does not exist or is to be locked here. A target of another owner or group,
+// or with other hard links, or one beside which no temporary file could be made (temporary null),
+// is rewritten in place through its locked descriptor, keeping owner, group and links; otherwise
+// the temporary file is renamed over it. REPLACE_DONE when target holds the bytes and the temporary
+// file is gone; on failure the temporary file stays.
 //
 // A rewrite in place is no single step. Before it begins, the bytes are written and flushed
 // to a pending rewrite of our own: target's name with ".wrenfold-rewrite" added, or, when
@@ -185,10 +185,10 @@ void TestFaultRewriteStops(long bytesWritten);
 // test can end it at that moment (TEST_STOP_NONE: no stop).
 enum TestStopPoint {
   TEST_STOP_NONE,
-  TEST_STOP_WRITING,        // the next _lwrite, after half of its bytes are written
-  TEST_STOP_BEFORE_FLUSH,   // the next FlushFile, before the data is sent to the disk
-  TEST_STOP_BEFORE_RENAME,  // the next RenameFile, before the rename itself
-  TEST_STOP_REWRITING,      // the next rewrite in place, after half of the new bytes
+  TEST_STOP_WRITING,         // the next _lwrite, after half of its bytes are written
+  TEST_STOP_BEFORE_FLUSH,    // the next FlushFile, before the data is sent to the disk
+  TEST_STOP_BEFORE_RENAME,   // the next RenameFile, before the rename itself
+  TEST_STOP_REWRITING,       // the next rewrite in place, after half of the new bytes
   TEST_STOP_BEFORE_REPLACE,  // the next ReplaceFile, after the save's check, before anything
 };
 void TestFaultStopAt(TestStopPoint point);
