@@ -208,11 +208,11 @@ INSTANTIATE_TEST_SUITE_P(OneFile, SaveInstances,
                            return std::string(info.param.name);
                          });
 
-using SaveQuestion = ProgramTest;
+using SaveAskedAgain = ProgramTest;
 
 // While message 309 waits, nothing is locked, and another save may come first: a Yes looks at
 // the file again, and a change since the question is asked about anew.
-TEST_F(SaveQuestion, AChangeWhileTheQuestionWaitsIsAskedAbout) {
+TEST_F(SaveAskedAgain, AChangeWhileTheQuestionWaitsIsAskedAbout) {
   std::string path = WriteFile("test.ini", LOADED);
   Run({path}, [&] {
     EditDefinition("b=1", "B");
