@@ -61,28 +61,79 @@ void FlushProfileCache() {
   }
 }
 
-// Reads the stamp of the file at CurrentPath, and the hash of its bytes unless the stamp
-// alone already differs from the one of the document; false when the file cannot be
-// opened or read.
-bool ReadStamp(FileStampRecord* stamp, bool alwaysHash) {
-  OFSTRUCT of = {};
-  HFILE file = KrnlOpenFile(CurrentPath, &of, OF_READ | OF_SHARE_DENY_WRITE);
-  if (file == HFILE_ERROR) return false;
+// Reads the stamp of the open file, and the hash of its bytes unless the stamp alone already
+// differs from expected (or always, when asked); false when the file cannot be read.
+bool ReadStampOf(HFILE file, FileStampRecord* stamp, const FileStampRecord& expected,
+                 bool alwaysHash) {
   KrnlFileDateTime(file, &stamp->date, &stamp->time);
   stamp->size = KrnlFileSize(file);
   stamp->hash = 0;
-  bool sameStamp = stamp->date == FileStamp.date && stamp->time == FileStamp.time &&
-                   stamp->size == FileStamp.size;
-  bool read = !(alwaysHash || sameStamp) || KrnlFileHash(file, &stamp->hash);
+  bool sameStamp =
+      stamp->date == expected.date && stamp->time == expected.time && stamp->size == expected.size;
+  if (!(alwaysHash || sameStamp)) return true;
+  return _llseek(file, 0, 0) == 0 && KrnlFileHash(file, &stamp->hash);
+}
+
+// The stamp of the file at CurrentPath; false when it cannot be opened or read.
+bool ReadStamp(FileStampRecord* stamp) {
+  OFSTRUCT of = {};
+  HFILE file = KrnlOpenFile(CurrentPath, &of, OF_READ | OF_SHARE_DENY_WRITE);
+  if (file == HFILE_ERROR) return false;
+  bool read = ReadStampOf(file, stamp, FileStamp, false);
   _lclose(file);
   return read;
 }
 
 // The file on disk is not the one loaded or last saved: its stamp differs, or its bytes do
 // (a size and time put back, a file renamed over it).
-bool ChangedOnDisk(const FileStampRecord& onDisk) {
-  return onDisk.date != FileStamp.date || onDisk.time != FileStamp.time ||
-         onDisk.size != FileStamp.size || onDisk.hash != FileStamp.hash;
+bool ChangedOnDisk(const FileStampRecord& onDisk, const FileStampRecord& expected) {
+  return onDisk.date != expected.date || onDisk.time != expected.time ||
+         onDisk.size != expected.size || onDisk.hash != expected.hash;
+}
+
+// Why the file may not be written, said with its name; 0 when it may.
+UINT RefusalMessage(WriteRefusal refusal) {
+  switch (refusal) {
+    case WRITE_ALLOWED:
+      return 0;
+    case WRITE_READ_ONLY_FILE:
+      return 311;
+    case WRITE_NO_PERMISSION:
+      return 312;
+    case WRITE_READ_ONLY_VOLUME:
+      return 313;
+    case WRITE_NOT_A_FILE:
+      break;
+  }
+  return 219;
+}
+
+// Takes the file's lock and checks it against the stamp of the document, asking message 309
+// when another program or instance changed it. The lock is not held while the question waits:
+// after Yes the file is locked and looked at again, and a change meanwhile is asked about
+// anew. HFILE_ERROR with *go true when there is no file to lock (nothing to check); *go false
+// when the answer was No.
+HFILE LockUnchanged(bool* go) {
+  *go = true;
+  FileStampRecord expected = FileStamp;
+  for (;;) {
+    HFILE lock = KrnlLockFile(CurrentPath);
+    if (lock == HFILE_ERROR) return lock;
+    FileStampRecord onDisk;
+    if (!ReadStampOf(lock, &onDisk, expected, false) || !ChangedOnDisk(onDisk, expected)) {
+      return lock;
+    }
+    // What the user is asked about is what a Yes lets the save replace.
+    bool hashed = ReadStampOf(lock, &onDisk, expected, true);
+    _lclose(lock);
+    if (UtilMessageBox(AppInstance, MainWindow, 309, APP_CAPTION, MB_YESNO | MB_ICONHAND, 0,
+                       nullptr, CurrentPath) == IDNO) {
+      *go = false;
+      return HFILE_ERROR;
+    }
+    if (!hashed) return KrnlLockFile(CurrentPath);
+    expected = onDisk;
+  }
 }
 
 // Writes the whole document to the open temporary file and flushes it to the disk; on
@@ -117,42 +168,72 @@ UINT SaveDocument() {
                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0, nullptr) != IDYES) {
     return SAVE_DECLINED;
   }
-  // A read-only file, or one this user may not write, is refused before anything is written.
-  if (!KrnlFileWritable(CurrentPath)) return 219;
+  // A read-only file, or one this user may not write, is refused before anything is written,
+  // with its cause.
+  if (UINT refused = RefusalMessage(KrnlWriteRefusal(CurrentPath))) {
+    if (refused == 219) return refused;
+    UtilMessageBox(AppInstance, MainWindow, refused, APP_CAPTION, MB_ICONHAND, 0, nullptr,
+                   CurrentPath);
+    return SAVE_DECLINED;
+  }
 
   // Room for any directory the program accepted and the longest temporary name.
-  char temporary[sizeof CurrentPath + sizeof TEMPORARY_NAME + 8];
+  char temporary[sizeof CurrentPath + sizeof TEMPORARY_NAME + 16];
   HFILE file = KrnlCreateTemporary(CurrentPath, TEMPORARY_NAME, temporary, sizeof temporary);
-  if (file == HFILE_ERROR) return 207;
-  UINT result = WriteTemporary(file, temporary, bytes);
-  if (result) return result;
+  if (file == HFILE_ERROR) {
+    // Without a temporary file beside it (a directory this user may not write), an existing
+    // file is rewritten in place.
+    temporary[0] = '\0';
+    OFSTRUCT of = {};
+    if (KrnlOpenFile(CurrentPath, &of, OF_EXIST) == HFILE_ERROR) return 207;
+  } else if (UINT result = WriteTemporary(file, temporary, bytes)) {
+    return result;
+  }
   FlushProfileCache();
 
-  // The temporary file stays open, and so held against other instances, until it has
-  // replaced the file.
-  FileStampRecord onDisk;
-  if (ReadStamp(&onDisk, false) && ChangedOnDisk(onDisk)) {
-    if (UtilMessageBox(AppInstance, MainWindow, 309, APP_CAPTION, MB_YESNO | MB_ICONHAND, 0,
-                       nullptr, CurrentPath) == IDNO) {
-      // Nothing is saved: the program still holds the changes, and no file of ours is left
-      // beside the other program's.
+  // The check and the replacement are one step for every other instance: both happen under
+  // the file's lock, so that a second save of the file sees the first and asks.
+  bool go;
+  HFILE lock = LockUnchanged(&go);
+  if (!go) {
+    // Nothing is saved: the program still holds the changes, and no file of ours is left
+    // beside the other program's.
+    if (file != HFILE_ERROR) {
       _lclose(file);
       KrnlDeleteFile(temporary);
-      return SAVE_DECLINED;
     }
+    return SAVE_DECLINED;
   }
   // A rename replaces the file in one step, so the path never lacks a file; a file whose
-  // owner, group or other links must stay is rewritten in place from the complete
-  // temporary file, which a crash meanwhile leaves behind.
-  int replaced = KrnlReplaceFile(temporary, CurrentPath);
-  _lclose(file);
-  if (replaced != 0) return 219;
-  // The file now holds exactly bytes: their hash is the file's, without reading it back.
-  FileStampRecord saved;
-  if (ReadStamp(&saved, false)) {
-    saved.hash = KrnlHashBytes(bytes.data(), static_cast<DWORD>(bytes.size()));
-    FileStamp = saved;
+  // owner, group or other links must stay is rewritten in place, after its new bytes are safe
+  // in a pending copy that a crash meanwhile leaves behind.
+  ReplaceResult replaced = KrnlReplaceFile(temporary[0] ? temporary : nullptr, file, CurrentPath,
+                                           lock, bytes.data(), static_cast<DWORD>(bytes.size()));
+  if (file != HFILE_ERROR) _lclose(file);
+  UINT result = 0;
+  switch (replaced) {
+    case REPLACE_DONE:
+      break;
+    case REPLACE_WRITE_FAILED:
+      result = 218;
+      break;
+    case REPLACE_NO_SAFE_COPY:
+      result = 207;
+      break;
+    default:
+      result = 219;
+      break;
   }
+  if (result == 0) {
+    // The file now holds exactly bytes: their hash is the file's, without reading it back.
+    FileStampRecord saved;
+    if (ReadStamp(&saved)) {
+      saved.hash = KrnlHashBytes(bytes.data(), static_cast<DWORD>(bytes.size()));
+      FileStamp = saved;
+    }
+  }
+  if (lock != HFILE_ERROR) _lclose(lock);
+  if (result) return result;
   ClearDocumentModified();
   return 0;
 }

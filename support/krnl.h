@@ -108,15 +108,22 @@ void KrnlDeleteFile(LPCSTR path);
 int KrnlRenameFile(LPCSTR oldPath, LPCSTR newPath);
 // The temporary file of a save of path, made beside it: exclusively, never through a link,
 // with path's permission bits, and held against other instances until closed. Its name is
-// name, or name with a number when something else stands there; chosen (size bytes)
-// receives its path. HFILE_ERROR when none could be made.
+// name, or name with a number when something else stands there, or past those a name nobody
+// can foresee; chosen (size bytes) receives its path. HFILE_ERROR when none could be made.
 HFILE KrnlCreateTemporary(LPCSTR path, LPCSTR name, LPSTR chosen, UINT size);
-// False when the file may not be written (read-only, not ours to write, no regular file);
-// true when it may, or does not exist yet.
+// Why the file may not be written (read-only, not ours to write, on a read-only file system,
+// no regular file); WRITE_ALLOWED when it may, or does not exist yet.
+WriteRefusal KrnlWriteRefusal(LPCSTR path);
 BOOL KrnlFileWritable(LPCSTR path);
-// 0: path holds the bytes of the complete temporary file, which is gone. Owner, group and
-// hard links of path are kept. Other values: failure; the temporary file stays.
-int KrnlReplaceFile(LPCSTR temporary, LPCSTR path);
+// The file at path, locked against every other instance that saves it (see LockFileAt);
+// waits while another holds it. _lclose unlocks it. HFILE_ERROR when there is none.
+HFILE KrnlLockFile(LPCSTR path);
+// REPLACE_DONE: path holds the size bytes of the complete temporary file (open as
+// temporaryFile), which is gone. Owner, group and hard links of path are kept; without a
+// temporary file (temporary null) path is rewritten in place. locked: path held by
+// KrnlLockFile, or HFILE_ERROR. Other values: failure; the temporary file stays.
+ReplaceResult KrnlReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR path, HFILE locked,
+                              const void* bytes, DWORD size);
 // Completes a rewrite of path in place that a crash cut short (see FinishInterruptedRewrite);
 // FALSE when one is pending and could not be completed.
 BOOL KrnlFinishRewrite(LPCSTR path);

@@ -27,12 +27,21 @@ HFILE KrnlCreateTemporary(LPCSTR path, LPCSTR name, LPSTR chosen, UINT size) {
   return CreateTemporaryFile(path, name, chosen, size);
 }
 
+WriteRefusal KrnlWriteRefusal(LPCSTR path) {
+  return FileWriteRefusal(path);
+}
+
 BOOL KrnlFileWritable(LPCSTR path) {
   return FileWritable(path);
 }
 
-int KrnlReplaceFile(LPCSTR temporary, LPCSTR path) {
-  return ReplaceFile(temporary, path);
+HFILE KrnlLockFile(LPCSTR path) {
+  return LockFileAt(path);
+}
+
+ReplaceResult KrnlReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR path, HFILE locked,
+                              const void* bytes, DWORD size) {
+  return ReplaceFile(temporary, temporaryFile, path, locked, bytes, size);
 }
 
 BOOL KrnlFinishRewrite(LPCSTR path) {

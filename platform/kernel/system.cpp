@@ -3,7 +3,9 @@
 // The Windows directory is WRENFOLD_WINDIR when set; otherwise the Windows directory of the
 // Wine prefix ($WINEPREFIX, default ~/.wine) when it exists; otherwise the home directory.
 // The product directory is $XDG_CONFIG_HOME/wrenfold (default ~/.config/wrenfold); the
-// kernel creates it when a file is first created in it.
+// kernel creates it when a file is first created in it. The state directory, where a rewrite
+// in place keeps its pending copy when it cannot keep it beside the file, is
+// $XDG_STATE_HOME/wrenfold (default ~/.local/state/wrenfold).
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +63,12 @@ std::string ProductDirectoryUtf8() {
   // Relative settings are to be ignored, as the base-directory rules say.
   if (config.empty() || config[0] != '/') config = Home() + "/.config";
   return WithoutTrailingSlash(config) + "/wrenfold";
+}
+
+std::string StateDirectoryUtf8() {
+  std::string state = Setting("XDG_STATE_HOME");
+  if (state.empty() || state[0] != '/') state = Home() + "/.local/state";
+  return WithoutTrailingSlash(state) + "/wrenfold";
 }
 
 DWORD GetVersion() {

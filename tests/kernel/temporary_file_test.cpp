@@ -2,13 +2,20 @@
 // read-only and special files, the in-place rewrite and its fault; content hashes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "support/krnl.h"
 #include "temp_dir.h"
@@ -27,6 +34,16 @@ Created Create(const std::string& target) {
   char chosen[300];
   HFILE file = CreateTemporaryFile(target.c_str(), "~wrenfld.tmp", chosen, sizeof chosen);
   return {file, file == HFILE_ERROR ? "" : chosen};
+}
+
+// Puts the temporary file's bytes in place of target, as a save does.
+ReplaceResult Replace(const std::string& temporary, const std::string& target) {
+  std::string bytes = ReadFile(temporary);
+  int fd = open(temporary.c_str(), O_WRONLY);
+  ReplaceResult result = ReplaceFile(temporary.c_str(), fd, target.c_str(), HFILE_ERROR,
+                                     bytes.data(), static_cast<DWORD>(bytes.size()));
+  if (fd >= 0) close(fd);
+  return result;
 }
 
 bool Locked(const std::string& path) {
@@ -74,12 +91,55 @@ TEST(TemporaryFile, ALeftoverIsReplacedByANewFile) {
   close(keep);
 }
 
-TEST(TemporaryFile, NoNameLeftFails) {
+// Anyone who may write the directory can take all numbered names: past them comes a name
+// nobody can foresee, made as exclusively, and nothing that stood at the others is touched.
+TEST(TemporaryFile, AllNumberedNamesTakenGiveAnUnforeseeableName) {
   TempDir dir;
   std::string target = dir.Write("test.ini");
-  dir.MakeDirectory("~wrenfld.tmp");
-  for (int i = 1; i < 100; ++i) dir.MakeDirectory("~wrenfld" + std::to_string(i) + ".tmp");
-  EXPECT_EQ(Create(target).file, HFILE_ERROR);
+  std::string victim = dir.Write("victim.txt", "not ours");
+  for (int i = 0; i < 100; ++i) {
+    std::string name = i == 0 ? "~wrenfld.tmp" : "~wrenfld" + std::to_string(i) + ".tmp";
+    std::string path = dir.path() + "/" + name;
+    switch (i % 4) {
+      case 0:
+        dir.MakeDirectory(name);
+        break;
+      case 1:
+        fs::create_symlink("victim.txt", path);
+        break;
+      case 2:
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        break;
+      default:
+        dir.Write(name, "another user's");
+        // Another user's file, as root can make one; for anyone else a file held by another
+        // instance stands for it.
+        if (geteuid() == 0) {
+          ASSERT_EQ(chown(path.c_str(), 4321, 4321), 0);
+        } else {
+          int held = open(path.c_str(), O_RDONLY);
+          flock(held, LOCK_EX);
+        }
+    }
+  }
+  Created first = Create(target);
+  ASSERT_NE(first.file, HFILE_ERROR);
+  Created second = Create(target);
+  ASSERT_NE(second.file, HFILE_ERROR);
+  const std::regex unforeseeable(R"(~wrenfld[A-Za-z0-9]{6}\.tmp)");
+  for (const Created* c : {&first, &second}) {
+    EXPECT_EQ(fs::path(c->path).parent_path(), fs::path(dir.path()));
+    EXPECT_TRUE(std::regex_match(fs::path(c->path).filename().string(), unforeseeable)) << c->path;
+  }
+  EXPECT_NE(first.path, second.path);
+  EXPECT_TRUE(Locked(first.path));
+  EXPECT_FALSE(fs::is_symlink(first.path));
+  _lclose(first.file);
+  _lclose(second.file);
+  EXPECT_EQ(dir.Read("victim.txt"), "not ours");
+  EXPECT_EQ(dir.Read("~wrenfld3.tmp"), "another user's");
+  EXPECT_TRUE(fs::is_directory(dir.path() + "/~wrenfld.tmp"));
+  EXPECT_TRUE(fs::is_fifo(dir.path() + "/~wrenfld2.tmp"));
 }
 
 TEST(FileWritable, RefusesReadOnlyAndSpecialFiles) {
@@ -104,7 +164,7 @@ TEST(ReplaceFile, AHardLinkedTargetIsRewrittenInPlace) {
   struct stat before {};
   stat(target.c_str(), &before);
   std::string temporary = dir.Write("~wrenfld.tmp", "new");
-  ASSERT_EQ(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  ASSERT_EQ(Replace(temporary, target), REPLACE_DONE);
   struct stat after {};
   stat(target.c_str(), &after);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -118,20 +178,62 @@ TEST(ReplaceFile, AStoppedRewriteKeepsTheTemporaryFile) {
   fs::create_hard_link(target, dir.path() + "/other.ini");
   std::string temporary = dir.Write("~wrenfld.tmp", "NEW BYTES");
   TestFaultRewriteStops(3);
-  EXPECT_NE(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  EXPECT_EQ(Replace(temporary, target), REPLACE_WRITE_FAILED);
   EXPECT_EQ(dir.Read("~wrenfld.tmp"), "NEW BYTES");
-  EXPECT_EQ(dir.Read("test.ini"), "NEW bytes");  // where the rewrite stopped
-  ASSERT_EQ(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  EXPECT_EQ(dir.Read("test.ini"), "NEW");  // emptied, and written up to where it stopped
+  ASSERT_EQ(Replace(temporary, target), REPLACE_DONE);
   EXPECT_EQ(dir.Read("other.ini"), "NEW BYTES");
 }
 
-// What a crash in the middle of a rewrite in place leaves beside the file, and what the next
-// load does with it.
+const std::string OLD = "old bytes of the file";
+const std::string NEW = "[a]\r\nthe new bytes of the save, longer than the old ones\r\n";
+
+// A rewrite in place of target cut short half way, as a crash leaves it: a child process
+// saves NEW over target and is killed in the middle of the rewrite.
+void CrashHalfWayThroughRewrite(const std::string& target, const std::string& bytes = NEW) {
+  pid_t child = fork();
+  if (child == 0) {
+    char chosen[300];
+    HFILE temporary = CreateTemporaryFile(target.c_str(), "~wrenfld.tmp", chosen, sizeof chosen);
+    if (_lwrite(temporary, bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size() ||
+        !FlushFile(temporary)) {
+      _exit(2);
+    }
+    TestFaultStopAt(TEST_STOP_REWRITING);
+    ReplaceFile(chosen, temporary, target.c_str(), HFILE_ERROR, bytes.data(),
+                static_cast<DWORD>(bytes.size()));
+    _exit(3);  // the rewrite did not stop
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the rewrite did not stop half way";
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+}
+
+void SetModified(const std::string& path, const struct timespec& time) {
+  struct timespec times[2] = {{0, UTIME_OMIT}, time};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+void Flip(const std::string& path, off_t at) {
+  int fd = open(path.c_str(), O_RDWR);
+  char c = 0;
+  pread(fd, &c, 1, at);
+  c = static_cast<char>(c ^ 0x20);
+  pwrite(fd, &c, 1, at);
+  close(fd);
+}
+
+// What stands beside test.ini (which has a second link, other.ini) before it is opened again,
+// and what the next start does with it.
 struct PendingCase {
   const char* name;
-  void (*prepare)(const TempDir& dir);  // beside test.ini, which holds "torn"
+  bool crash;  // a rewrite of OLD to NEW was cut short half way first
+  // What else happened; before is test.ini as it was before the rewrite.
+  void (*prepare)(const TempDir& dir, const struct stat& before);
   BOOL result;
-  const char* file;  // test.ini afterwards
+  std::string file;  // test.ini afterwards ("" for the torn state the crash left)
   bool pendingStays;
 };
 
@@ -141,47 +243,201 @@ void PrintTo(const PendingCase& c, std::ostream* os) {
 
 int otherInstance = -1;  // an instance that is rewriting the file right now
 
+const char PENDING[] = "test.ini.wrenfold-rewrite";
+
+std::string PendingPath(const TempDir& d) {
+  return d.path() + "/" + PENDING;
+}
+
+void NoMore(const TempDir&, const struct stat&) {}
+
 const PendingCase PENDING_CASES[] = {
-    {"Nothing", [](const TempDir&) {}, TRUE, "torn", false},
-    {"OursIsCompleted", [](const TempDir& d) { d.Write("test.ini.wrenfold-rewrite", "whole"); },
-     TRUE, "whole", false},
-    {"HeldByAnInstanceSavingNow",
-     [](const TempDir& d) {
-       std::string pending = d.Write("test.ini.wrenfold-rewrite", "whole");
-       otherInstance = open(pending.c_str(), O_RDONLY);
+    {"Nothing", false, NoMore, TRUE, OLD, false},
+    {"HalfWayIsCompleted", true, NoMore, TRUE, NEW, false},
+    // Killed after the copy was made and before the file was touched.
+    {"NotYetBegunIsCompleted", true,
+     [](const TempDir& d, const struct stat& before) {
+       std::ofstream(d.path() + "/test.ini", std::ios::binary | std::ios::trunc) << OLD;
+       SetModified(d.path() + "/test.ini", before.st_mtim);
+     },
+     TRUE, NEW, false},
+    {"RewrittenCompletelyIsOnlyRemoved", true,
+     [](const TempDir& d, const struct stat&) {
+       std::ofstream(d.path() + "/test.ini", std::ios::binary | std::ios::trunc) << NEW;
+     },
+     TRUE, NEW, false},
+    // Another program wrote the file after the crash: its bytes win.
+    {"ChangedByAnotherProgramIsLeftAlone", true,
+     [](const TempDir& d, const struct stat&) {
+       std::ofstream(d.path() + "/test.ini", std::ios::binary | std::ios::trunc) << "other's";
+     },
+     FALSE, "other's", true},
+    // The bytes of before, but written again since: no state the rewrite leaves.
+    {"OldBytesWithAnotherTimeAreLeftAlone", true,
+     [](const TempDir& d, const struct stat& before) {
+       std::ofstream(d.path() + "/test.ini", std::ios::binary | std::ios::trunc) << OLD;
+       struct timespec later = before.st_mtim;
+       later.tv_sec += 5;
+       SetModified(d.path() + "/test.ini", later);
+     },
+     FALSE, OLD, true},
+    {"AnotherFileAtThePathIsLeftAlone", true,
+     [](const TempDir& d, const struct stat&) {
+       std::string torn = d.Read("test.ini");
+       fs::remove(d.path() + "/test.ini");
+       d.Write("test.ini", torn);
+       fs::remove(d.path() + "/other.ini");
+       fs::create_hard_link(d.path() + "/test.ini", d.path() + "/other.ini");
+     },
+     FALSE, "", true},
+    {"AChangedByteOfTheCopyIsLeftAlone", true,
+     [](const TempDir& d, const struct stat&) { Flip(PendingPath(d), 30); }, FALSE, "", true},
+    {"AChangedTrailerIsLeftAlone", true,
+     [](const TempDir& d, const struct stat&) {
+       Flip(PendingPath(d), static_cast<off_t>(NEW.size()) + 16);  // the size before
+     },
+     FALSE, "", true},
+    {"TheCopyOfAnotherFileIsLeftAlone", true,
+     [](const TempDir& d, const struct stat&) {
+       std::string b = d.Write("b.ini", OLD);
+       fs::create_hard_link(b, d.path() + "/b2.ini");
+       fs::remove(PendingPath(d));
+       CrashHalfWayThroughRewrite(b);
+       fs::rename(d.path() + "/b.ini.wrenfold-rewrite", PendingPath(d));
+       d.Write("test.ini", d.Read("b.ini"));  // even with the same torn bytes
+     },
+     FALSE, "", true},
+    {"AnEmptyFileIsLeftAlone", false,
+     [](const TempDir& d, const struct stat&) { d.Write(PENDING, ""); }, FALSE, OLD, true},
+    {"AHugeFileIsLeftAlone", false,
+     [](const TempDir& d, const struct stat&) {
+       std::string pending = d.Write(PENDING, NEW);
+       truncate(pending.c_str(), off_t{300} << 20);
+     },
+     FALSE, OLD, true},
+    {"HeldByAnInstanceSavingNow", true,
+     [](const TempDir& d, const struct stat&) {
+       otherInstance = open(PendingPath(d).c_str(), O_RDONLY);
        flock(otherInstance, LOCK_EX);
      },
-     FALSE, "torn", true},
-    {"ALinkIsLeftAlone",
-     [](const TempDir& d) {
-       d.Write("victim.txt", "not ours");
-       fs::create_symlink("victim.txt", d.path() + "/test.ini.wrenfold-rewrite");
+     FALSE, "", true},
+    {"ACopyWithASecondLinkIsLeftAlone", true,
+     [](const TempDir& d, const struct stat&) {
+       fs::create_hard_link(PendingPath(d), d.path() + "/elsewhere");
      },
-     FALSE, "torn", true},
-    {"ADirectoryIsLeftAlone",
-     [](const TempDir& d) { d.MakeDirectory("test.ini.wrenfold-rewrite"); }, FALSE, "torn", true},
+     FALSE, "", true},
+    {"ALinkIsLeftAlone", false,
+     [](const TempDir& d, const struct stat&) {
+       d.Write("victim.txt", NEW);
+       fs::create_symlink("victim.txt", PendingPath(d));
+     },
+     FALSE, OLD, true},
+    {"ADirectoryIsLeftAlone", false,
+     [](const TempDir& d, const struct stat&) { d.MakeDirectory(PENDING); }, FALSE, OLD, true},
 };
 
 class FinishRewrite : public ::testing::TestWithParam<PendingCase> {};
 
-TEST_P(FinishRewrite, CompletesOnlyARewriteOfOurs) {
+TEST_P(FinishRewrite, CompletesOnlyARewriteOfOursThatIsStillCurrent) {
   const PendingCase& c = GetParam();
   TempDir dir;
-  std::string target = dir.Write("test.ini", "torn");
+  setenv("XDG_STATE_HOME", (dir.path() + "/state").c_str(), 1);
+  std::string target = dir.Write("test.ini", OLD);
   fs::create_hard_link(target, dir.path() + "/other.ini");
-  c.prepare(dir);
+  struct stat before {};
+  stat(target.c_str(), &before);
+  if (c.crash) {
+    CrashHalfWayThroughRewrite(target);
+    ASSERT_TRUE(fs::exists(PendingPath(dir)));
+    ASSERT_EQ(dir.Read("test.ini"), NEW.substr(0, NEW.size() / 2));
+  }
+  c.prepare(dir, before);
+  std::string expected = c.file.empty() ? dir.Read("test.ini") : c.file;
+  std::string pendingBytes =
+      fs::is_regular_file(PendingPath(dir)) && fs::file_size(PendingPath(dir)) < 4096
+          ? dir.Read(PENDING)
+          : "";
   EXPECT_EQ(FinishInterruptedRewrite(target.c_str()), c.result);
-  EXPECT_EQ(dir.Read("test.ini"), c.file);
-  EXPECT_EQ(dir.Read("other.ini"), c.file);
-  EXPECT_EQ(fs::exists(fs::symlink_status(dir.path() + "/test.ini.wrenfold-rewrite")),
-            c.pendingStays);
+  EXPECT_EQ(dir.Read("test.ini"), expected);
+  EXPECT_EQ(dir.Read("other.ini"), expected);
+  EXPECT_EQ(fs::exists(fs::symlink_status(PendingPath(dir))), c.pendingStays);
+  if (c.pendingStays && !pendingBytes.empty()) {
+    EXPECT_EQ(dir.Read(PENDING), pendingBytes);
+  }
   if (otherInstance >= 0) close(otherInstance);
+  EXPECT_EQ(fs::file_size(target), expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Beside, FinishRewrite, ::testing::ValuesIn(PENDING_CASES),
                          [](const ::testing::TestParamInfo<PendingCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The copy is read through the one descriptor opened without following a link: a link to
+// another file swapped in at its name, again and again while the copy is looked at, is never
+// followed, and the other file never reaches the target.
+TEST(FinishRewrite, ALinkSwappedInIsNeverFollowed) {
+  TempDir dir;
+  setenv("XDG_STATE_HOME", (dir.path() + "/state").c_str(), 1);
+  std::string target = dir.Write("test.ini", OLD);
+  fs::create_hard_link(target, dir.path() + "/other.ini");
+  CrashHalfWayThroughRewrite(target);
+  const std::string copy = dir.Read(PENDING);
+  const std::string torn = dir.Read("test.ini");
+  const std::string victim = NEW.substr(0, NEW.size() / 2) + "and the victim's own bytes";
+  dir.Write("victim.txt", victim);
+  const std::string pending = PendingPath(dir);
+  const std::string decoy = dir.path() + "/decoy";
+  for (int round = 0; round < 100; ++round) {
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << torn;
+    fs::remove(pending);
+    dir.Write(PENDING, copy);
+    fs::remove(decoy);
+    fs::create_symlink("victim.txt", decoy);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+      while (!stop) renameat2(AT_FDCWD, pending.c_str(), AT_FDCWD, decoy.c_str(), RENAME_EXCHANGE);
+    });
+    FinishInterruptedRewrite(target.c_str());
+    stop = true;
+    swapper.join();
+    std::string now = dir.Read("test.ini");
+    ASSERT_TRUE(now == NEW || now == torn) << "round " << round << ": " << now;
+    ASSERT_EQ(dir.Read("victim.txt"), victim);
+  }
+}
+
+// Without room for the copy beside the file, it is kept in the state directory, and the next
+// start completes the rewrite from there.
+TEST(FinishRewrite, ACopyInTheStateDirectoryIsCompleted) {
+  TempDir dir;
+  setenv("XDG_STATE_HOME", (dir.path() + "/state").c_str(), 1);
+  std::string target = dir.Write("test.ini", OLD);
+  fs::create_hard_link(target, dir.path() + "/other.ini");
+  dir.Write("victim.txt", "not ours");
+  fs::create_symlink("victim.txt", PendingPath(dir));
+  struct stat st {};
+  stat(target.c_str(), &st);
+  CrashHalfWayThroughRewrite(target);
+  ASSERT_EQ(dir.Read("test.ini"), NEW.substr(0, NEW.size() / 2));
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(dir.path() + "/state/wrenfold")) {
+    kept.push_back(entry.path().filename().string());
+    EXPECT_EQ(entry.status().permissions(), fs::perms(0600));
+  }
+  EXPECT_EQ(kept, std::vector<std::string>{"rewrite-" + [&] {
+              char dev[32];
+              std::snprintf(dev, sizeof dev, "%llx", static_cast<unsigned long long>(st.st_dev));
+              return std::string(dev);
+            }() + "-" + std::to_string(st.st_ino)});
+  EXPECT_EQ(fs::status(dir.path() + "/state/wrenfold").permissions(), fs::perms(0700));
+  FinishInterruptedRewrite(target.c_str());
+  EXPECT_EQ(dir.Read("test.ini"), NEW);
+  EXPECT_EQ(dir.Read("other.ini"), NEW);
+  EXPECT_TRUE(fs::is_empty(dir.path() + "/state/wrenfold"));
+  EXPECT_EQ(dir.Read("victim.txt"), "not ours");
+  EXPECT_TRUE(fs::is_symlink(PendingPath(dir)));
+}
 
 // A rewrite that fails gives the new bytes back to the temporary name: nothing waits to be
 // completed behind the program's back.
@@ -191,9 +447,10 @@ TEST(ReplaceFile, AFailedRewriteLeavesNothingPending) {
   fs::create_hard_link(target, dir.path() + "/other.ini");
   std::string temporary = dir.Write("~wrenfld.tmp", "NEW BYTES");
   TestFaultRewriteStops(3);
-  EXPECT_NE(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  EXPECT_EQ(Replace(temporary, target), REPLACE_WRITE_FAILED);
   EXPECT_FALSE(fs::exists(dir.path() + "/test.ini.wrenfold-rewrite"));
-  ASSERT_EQ(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  EXPECT_EQ(dir.Read("~wrenfld.tmp"), "NEW BYTES");
+  ASSERT_EQ(Replace(temporary, target), REPLACE_DONE);
   EXPECT_FALSE(fs::exists(dir.path() + "/test.ini.wrenfold-rewrite"));
   EXPECT_FALSE(fs::exists(temporary));
 }
@@ -202,12 +459,12 @@ TEST(ReplaceFile, ARenameReplacesAPlainTargetAndRefusesAReadOnlyOne) {
   TempDir dir;
   std::string target = dir.Write("test.ini", "old");
   std::string temporary = dir.Write("~wrenfld.tmp", "new");
-  ASSERT_EQ(ReplaceFile(temporary.c_str(), target.c_str()), 0);
+  ASSERT_EQ(Replace(temporary, target), REPLACE_DONE);
   EXPECT_EQ(dir.Read("test.ini"), "new");
   std::string readOnly = dir.Write("ro.ini", "kept");
   chmod(readOnly.c_str(), 0444);
   temporary = dir.Write("~wrenfld.tmp", "new");
-  EXPECT_NE(ReplaceFile(temporary.c_str(), readOnly.c_str()), 0);
+  EXPECT_EQ(Replace(temporary, readOnly), REPLACE_REFUSED);
   EXPECT_EQ(dir.Read("ro.ini"), "kept");
   EXPECT_TRUE(fs::exists(temporary));
 }
@@ -232,8 +489,7 @@ TEST(KrnlHash, IsXxh64AndCoversEveryByte) {
                {"abc", 0x44bc2cf5ad770999ULL},
                {"Nobody inspects the spammish repetition", 0xfbcea83c8a378bf1ULL}};
   for (const auto& k : known) {
-    EXPECT_EQ(KrnlHashBytes(k.bytes.data(), static_cast<DWORD>(k.bytes.size())), k.hash)
-        << k.bytes;
+    EXPECT_EQ(KrnlHashBytes(k.bytes.data(), static_cast<DWORD>(k.bytes.size())), k.hash) << k.bytes;
   }
 
   TempDir dir;

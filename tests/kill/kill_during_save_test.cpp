@@ -1,7 +1,8 @@
 // The program is killed while it saves, again and again: at random moments and at each point
 // where a save can be stopped. After every kill the file holds the complete bytes of the last
 // save or of the one under way -- or, when the kill cut a rewrite in place short, those new
-// bytes wait complete beside it and the next start completes the rewrite --, the next start
+// bytes wait complete beside it, with the record of the file they are for, and the next start
+// completes the rewrite --, the next start
 // opens it, and the next save leaves no temporary file behind. WRENFOLD_KILLS sets the number of
 // kills (30 by default) and WRENFOLD_KILL_SEED the seed of the random moments.
 #include <gtest/gtest.h>
@@ -169,6 +170,7 @@ TEST(KillDuringSave, FileIsAlwaysWholeAndOpensAgain) {
   fs::create_directories(dir / "linked");
   setenv("WRENFOLD_WINDIR", (dir / "windows").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
   setenv("WRENFOLD_BACKEND", "headless", 1);
   const fs::path plain = dir / "plain" / "test.ini";
   const fs::path linked = dir / "linked" / "test.ini";
@@ -206,8 +208,12 @@ TEST(KillDuringSave, FileIsAlwaysWholeAndOpensAgain) {
     Outcome& outcome = outcomes[&round];
     long held;
     if (fs::exists(pending)) {
-      // The rewrite in place was cut short: its new bytes wait whole for the next start.
-      ASSERT_TRUE(Bytes(pending) == CounterFile(last + 1)) << "the waiting bytes are not whole";
+      // The rewrite in place was cut short: its new bytes wait whole for the next start, in
+      // front of the record that lets it complete them.
+      const std::string waiting = Bytes(pending);
+      const std::string whole = CounterFile(last + 1);
+      ASSERT_TRUE(waiting.size() > whole.size() && waiting.compare(0, whole.size(), whole) == 0)
+          << "the waiting bytes are not whole";
       held = last + 1;
       ++outcome.completedAtStart;
     } else {

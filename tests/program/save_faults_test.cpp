@@ -14,13 +14,6 @@ const std::string EDITED = "[a]\r\nedit=you\r\nx=1\r\n";
 
 enum class Left { NotLookedAt, Nothing, TheDocument };
 
-// Every name a temporary file may take: ~wrenfld.tmp, then ~wrenfld1.tmp to ~wrenfld99.tmp.
-std::vector<fs::path> TemporaryNames(const fs::path& dir) {
-  std::vector<fs::path> names{dir / "~wrenfld.tmp"};
-  for (int i = 1; i < 100; ++i) names.push_back(dir / ("~wrenfld" + std::to_string(i) + ".tmp"));
-  return names;
-}
-
 struct FaultCase {
   const char* name;
   std::function<void(const fs::path& dir)> arm;
@@ -70,29 +63,19 @@ void Nothing(const fs::path&) {}
 INSTANTIATE_TEST_SUITE_P(
     Faults, SaveFault,
     ::testing::Values(
-        // Even root cannot create a file where a directory stands: every name is taken.
-        FaultCase{"TemporaryCannotBeCreated",
-                  [](const fs::path& d) {
-                    for (const fs::path& name : TemporaryNames(d)) fs::create_directory(name);
-                  },
-                  [](const fs::path& d) {
-                    for (const fs::path& name : TemporaryNames(d)) fs::remove(name);
-                  },
-                  "Невозможно открыть файл.", Left::NotLookedAt},
         // A full disk: the partial temporary file is removed.
         FaultCase{"ShortWrite", [](const fs::path&) { TestFaultShortWrite(7); }, Nothing,
                   "Ошибка записи файла. Диск полон?", Left::Nothing},
         FaultCase{"RenameFails", [](const fs::path&) { TestFaultRenameFails(true); }, Nothing,
                   "Невозможно переименовать временный файл в оригинальный.", Left::TheDocument},
-        // A file with another hard link is rewritten in place; the rewrite ends before its
-        // first byte, as a crash there would: the new bytes wait in the temporary file.
+        // A file with another hard link is rewritten in place; the rewrite fails before its
+        // first byte, as a full disk makes it: the new bytes wait in the temporary file.
         FaultCase{"InPlaceRewriteStops",
                   [](const fs::path& d) {
                     fs::create_hard_link(d / "test.ini", d / "other.ini");
                     TestFaultRewriteStops(0);
                   },
-                  Nothing, "Невозможно переименовать временный файл в оригинальный.",
-                  Left::TheDocument}),
+                  Nothing, "Ошибка записи файла. Диск полон?", Left::TheDocument}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,11 +3,16 @@
 // file on another file system than the link that names it.
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "shell/shell.h"
 #include "tests/program/shell_helpers.h"
@@ -40,8 +45,9 @@ bool SetImmutable(const fs::path& dir, bool on) {
 
 using SaveFileSystem = ProgramTest;
 
-// The temporary file cannot be made: message 207, and nothing on disk changes.
-TEST_F(SaveFileSystem, ReadOnlyDirectoryChangesNothing) {
+// No temporary file can be made beside a file in a directory that may not be written: the
+// file is rewritten in place, and the directory gains nothing.
+TEST_F(SaveFileSystem, FileInADirectoryThatMayNotBeWrittenIsRewrittenInPlace) {
   fs::path locked = dir / "locked";
   std::string path = WriteFile("locked/test.ini", LOADED);
   ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
@@ -54,20 +60,179 @@ TEST_F(SaveFileSystem, ReadOnlyDirectoryChangesNothing) {
   Run({path}, [&] {
     EditDefinition("edit=me", "you");
     headless::Key('S', MK_CONTROL);
-    ASSERT_NE(Modal(), 0);
-    EXPECT_EQ(ModalMessage(), "Невозможно открыть файл.");
-    headless::Key(VK_RETURN);
-    EXPECT_EQ(Modal(), 0);
-    EXPECT_TRUE(GreyItems(FILE_MENU_KEY, {IDM_SAVE}).empty()) << "still modified";
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(GreyItems(FILE_MENU_KEY, {IDM_SAVE}), std::vector<int>{IDM_SAVE}) << "saved";
   });
   if (geteuid() == 0) SetImmutable(locked, false);
   chmod(locked.c_str(), 0755);
   struct stat after {};
   stat(path.c_str(), &after);
-  EXPECT_EQ(ReadFile(path), LOADED);
+  EXPECT_EQ(ReadFile(path), EDITED);
   EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(Names(locked), std::vector<std::string>{"test.ini"});
+  EXPECT_TRUE(fs::is_empty(dir / "state" / "wrenfold")) << "the pending copy is gone";
+}
+
+// A run of the program in a child process, which first makes itself ready (a user of its own,
+// a mount of its own) and reports what the script saw through a pipe.
+struct Child {
+  pid_t pid = -1;
+  int reports = -1;
+};
+
+Child StartChild(const std::function<bool()>& ready, const std::function<std::string()>& script) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  Child child;
+  child.pid = fork();
+  if (child.pid == 0) {
+    close(fds[0]);
+    std::string report = ready() ? script() : "not ready";
+    if (write(fds[1], report.data(), report.size()) < 0) _exit(4);
+    _exit(0);
+  }
+  close(fds[1]);
+  child.reports = fds[0];
+  return child;
+}
+
+// Waits for the child's end; what it reported.
+std::string Finish(Child& child) {
+  std::string report;
+  char buffer[1024];
+  for (ssize_t n; (n = read(child.reports, buffer, sizeof buffer)) > 0;) {
+    report.append(buffer, static_cast<size_t>(n));
+  }
+  close(child.reports);
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  return report;
+}
+
+constexpr uid_t NOBODY = 65534;
+
+bool BecomeNobody() {
+  return setgid(NOBODY) == 0 && setuid(NOBODY) == 0;
+}
+
+// What the box on top says, or "saved" when none is up and the document is clean.
+std::string SaveOutcome() {
+  if (Modal() != 0) {
+    std::string message = ModalMessage();
+    headless::Key(VK_RETURN);
+    return message;
+  }
+  return GreyItems(FILE_MENU_KEY, {IDM_SAVE}) == std::vector<int>{IDM_SAVE} ? "saved"
+                                                                            : "still modified";
+}
+
+// A user who may write the file but not its directory (as root, who writes every directory,
+// cannot be): the save rewrites the file in place, its new bytes first kept in a private copy
+// in the state directory; killed half way, the next start completes it from there. A file
+// the user may not write is refused, saying so.
+TEST_F(SaveFileSystem, UserWhoMayNotWriteTheDirectory) {
+  if (geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
+  fs::path locked = dir / "locked";
+  std::string path = WriteFile("locked/test.ini", LOADED);
+  std::string theirs = WriteFile("locked/theirs.ini", LOADED);
+  ASSERT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  for (const char* own : {"state", "config", "home"}) {
+    fs::create_directories(dir / own);
+    ASSERT_EQ(chown((dir / own).c_str(), NOBODY, NOBODY), 0);
+  }
+  setenv("HOME", (dir / "home").c_str(), 1);
+  const fs::path state = dir / "state" / "wrenfold";
+
+  Child crashed = StartChild(BecomeNobody, [&] {
+    Run({path}, [&] {
+      EditDefinition("edit=me", "you");
+      TestFaultStopAt(TEST_STOP_REWRITING);
+      headless::Key('S', MK_CONTROL);
+    });
+    return std::string("the save did not stop");
+  });
+  int status = 0;
+  ASSERT_EQ(waitpid(crashed.pid, &status, WUNTRACED), crashed.pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the save did not stop half way";
+  std::vector<std::string> copies;
+  for (const auto& entry : fs::directory_iterator(state)) {
+    copies.push_back(entry.path().filename().string());
+    struct stat st {};
+    lstat(entry.path().c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, NOBODY);
+  }
+  EXPECT_EQ(copies.size(), 1u);
+  kill(crashed.pid, SIGKILL);
+  Finish(crashed);
+  ASSERT_NE(ReadFile(path), LOADED);
+
+  Child next = StartChild(BecomeNobody, [&] {
+    std::string outcome;
+    Run({path}, [&] {
+      if (Modal() != 0) {
+        outcome = "a box at the start: " + ModalMessage();
+        return;
+      }
+      outcome = Items(DefinitionsList()).front() + "; ";
+      EditDefinition("edit=you", "again");
+      headless::Key('S', MK_CONTROL);
+      outcome += SaveOutcome();
+    });
+    return outcome;
+  });
+  EXPECT_EQ(Finish(next), "edit=you; saved");
+  EXPECT_EQ(ReadFile(path), "[a]\r\nedit=again\r\nx=1\r\n");
+  EXPECT_TRUE(fs::is_empty(state));
+  EXPECT_EQ(Names(locked), (std::vector<std::string>{"test.ini", "theirs.ini"}));
+
+  Child refused = StartChild(BecomeNobody, [&] {
+    std::string outcome;
+    Run({theirs}, [&] {
+      EditDefinition("edit=me", "you");
+      headless::Key('S', MK_CONTROL);
+      outcome = SaveOutcome();
+    });
+    return outcome;
+  });
+  EXPECT_EQ(Finish(refused), "Нет прав на запись в файл " + theirs + ".");
+  EXPECT_EQ(ReadFile(theirs), LOADED);
+}
+
+// A file on a file system mounted read-only is refused, saying so; nothing is written.
+TEST_F(SaveFileSystem, FileOnAReadOnlyMountIsRefusedSayingSo) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  fs::path mounted = dir / "mounted";
+  fs::create_directories(mounted);
+  std::string path = (mounted / "test.ini").string();
+  // The mount is the child's own, and ends with it.
+  Child child = StartChild(
+      [&] {
+        bool ok = unshare(CLONE_NEWNS) == 0;
+        ok = ok && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        ok = ok && mount("wrenfold", mounted.c_str(), "tmpfs", 0, nullptr) == 0;
+        ok = ok && static_cast<bool>(std::ofstream(path, std::ios::binary) << LOADED);
+        ok = ok && mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        return ok;
+      },
+      [&] {
+        std::string outcome;
+        Run({path}, [&] {
+          EditDefinition("edit=me", "you");
+          headless::Key('S', MK_CONTROL);
+          outcome = SaveOutcome();
+          outcome += " | " + ReadFile(path);
+          for (const auto& entry : fs::directory_iterator(mounted)) {
+            outcome += " " + entry.path().filename().string();
+          }
+        });
+        return outcome;
+      });
+  std::string outcome = Finish(child);
+  if (outcome == "not ready") GTEST_SKIP() << "no mount of our own here";
+  EXPECT_EQ(outcome, "Файл " + path + " находится на диске, доступном только для чтения. | " +
+                         LOADED + " test.ini");
 }
 
 // A directory now stands at the path: it is no file to save over, so the save is refused and

@@ -140,7 +140,43 @@ INSTANTIATE_TEST_SUITE_P(AtTheName, SaveTemporary, ::testing::ValuesIn(TEMPORARY
 
 using SaveGuard = ProgramTest;
 
-// Refused as Windows refuses a read-only file: nothing changes, and the changes stay.
+// Anyone who may write the directory can take every numbered temporary name: the save still
+// goes through, by a name nobody could foresee, and what stood at those names stays.
+TEST_F(SaveGuard, AllNumberedTemporaryNamesTaken) {
+  std::string path = WriteFile("test.ini", LOADED);
+  std::ofstream(dir / "victim.txt") << VICTIM;
+  std::vector<std::string> taken;
+  for (int i = 0; i < 100; ++i) {
+    taken.push_back(i == 0 ? "~wrenfld.tmp" : "~wrenfld" + std::to_string(i) + ".tmp");
+    fs::path name = dir / taken.back();
+    if (i % 3 == 0) {
+      fs::create_directory(name);
+    } else if (i % 3 == 1) {
+      fs::create_symlink("victim.txt", name);
+    } else {
+      ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
+    }
+  }
+  Run({path}, [&] {
+    EditDefinition("edit=me", "you");
+    headless::Key('S', MK_CONTROL);
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+  });
+  EXPECT_EQ(ReadFile(path), EDITED);
+  EXPECT_EQ(Bytes(dir / "victim.txt"), VICTIM);
+  size_t others = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("~wrenfld", 0) == 0) {
+      ++others;
+      EXPECT_NE(std::find(taken.begin(), taken.end(), name), taken.end()) << name << " was left";
+    }
+  }
+  EXPECT_EQ(others, taken.size());
+}
+
+// Refused as Windows refuses a read-only file, saying so: nothing changes, and the changes
+// stay.
 TEST_F(SaveGuard, ReadOnlyFileIsRefused) {
   std::string path = WriteFile("test.ini", LOADED);
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
@@ -150,8 +186,9 @@ TEST_F(SaveGuard, ReadOnlyFileIsRefused) {
     EditDefinition("edit=me", "you");
     headless::Key('S', MK_CONTROL);
     ASSERT_NE(Modal(), 0);
-    EXPECT_EQ(ModalMessage(), "Невозможно переименовать временный файл в оригинальный.");
+    EXPECT_EQ(ModalMessage(), "Файл " + path + " доступен только для чтения.");
     headless::Key(VK_RETURN);
+    EXPECT_EQ(Modal(), 0) << "nothing more: " << ModalMessage();
     EXPECT_FALSE(fs::exists(dir / "~wrenfld.tmp"));
     EXPECT_TRUE(GreyItems(FILE_MENU_KEY, {IDM_SAVE}).empty()) << "still modified";
   });
@@ -263,7 +300,7 @@ TEST_P(SaveSize, AsksBeforeAFileTooLargeToOpen) {
     }
     ASSERT_NE(Modal(), 0);
     EXPECT_EQ(ModalMessage(),
-              "Файл будет больше, чем программа может открыть. Сохранить все-равно?");
+              "Файл будет больше, чем программа может открыть. Сохранить всё равно?");
     headless::SavePng(Modal(),
                       std::string(WRENFOLD_BINARY_DIR) + "/screenshots/too_large_to_open.png");
     headless::Key(VK_RETURN);  // No is the default
@@ -293,7 +330,7 @@ TEST_F(SaveGuard, NoToTheSizeQuestionStopsTheClose) {
     Answer("Да");
     ASSERT_NE(Modal(), 0);
     EXPECT_EQ(ModalMessage(),
-              "Файл будет больше, чем программа может открыть. Сохранить все-равно?");
+              "Файл будет больше, чем программа может открыть. Сохранить всё равно?");
     Answer("Нет");
     EXPECT_EQ(Modal(), 0) << ModalMessage();
     EXPECT_TRUE(headless::ProgramRunning()) << "the close must not go on";

@@ -126,21 +126,64 @@ int64_t FileModifiedNanoseconds(HFILE file);  // full resolution; 0 when unknown
 // through a link, with target's permission bits when it exists, and locked against other
 // instances while it is open. It is named name, or, when a link, a directory, another
 // user's or another instance's file stands there, name with a number from 1 to 99 before
-// its extension. The 1251 path goes to chosen (size bytes). HFILE_ERROR when none is free.
+// its extension, and when all of those are taken, name with a part nobody can foresee
+// before its extension. The 1251 path goes to chosen (size bytes). HFILE_ERROR when none
+// could be made (the directory may not be written, say).
 HFILE CreateTemporaryFile(LPCSTR target, LPCSTR name, LPSTR chosen, UINT size);
-// False for a file that may not be written: read-only (no write bit, for every user, as on
-// Windows), not writable by this user, or no regular file. True when it does not exist.
-BOOL FileWritable(LPCSTR path);
-// 0 when target holds the bytes of the complete, flushed temporary file and the temporary
-// file is gone. A target that is not writable is refused. A target of another owner or
-// group, or with other hard links, is rewritten in place, keeping them; otherwise the
-// temporary file is renamed over it. On failure the temporary file stays.
-int ReplaceFile(LPCSTR temporary, LPCSTR target);
-// An in-place rewrite is no single step: while it runs, the complete new bytes wait beside
-// target under its name with ".wrenfold-rewrite" added. A rewrite that a crash cut short is
-// completed from them; call before reading target. FALSE when one is pending and could not
-// be completed (left as it is); TRUE otherwise.
+// Why a file may not be written; WRITE_ALLOWED when it may, or does not exist yet.
+enum WriteRefusal {
+  WRITE_ALLOWED,
+  WRITE_READ_ONLY_FILE,    // no write bit for anyone: read-only for every user, as on Windows
+  WRITE_NO_PERMISSION,     // this user may not write it
+  WRITE_READ_ONLY_VOLUME,  // it lies on a file system mounted read-only
+  WRITE_NOT_A_FILE,        // a directory, a device, a FIFO
+};
+WriteRefusal FileWriteRefusal(LPCSTR path);
+BOOL FileWritable(LPCSTR path);  // FileWriteRefusal(path) == WRITE_ALLOWED
+// The file at path (symbolic links followed), open for reading and writing and exclusively
+// locked (flock) against every instance that saves it or completes a rewrite of it: it waits
+// while another holds it. Once it holds the lock the path still names that file, or the file
+// now named is locked instead. Unlocked by _lclose. HFILE_ERROR when no regular file that may
+// be opened so stands there (errno ENOENT when nothing does).
+HFILE LockFileAt(LPCSTR path);
+// The most bytes the program ever writes into a file, and so the most a pending rewrite
+// is read for: the text of a document cannot grow past one block's reservation, and each of
+// its at most 65,535 lines adds a line end and an empty line before it.
+constexpr DWORD LARGEST_WRITTEN_FILE = GLOBAL_BLOCK_RESERVE + 0xFFFF * 4 + 3;
+enum ReplaceResult {
+  REPLACE_DONE,
+  REPLACE_REFUSED,        // target may not be written (FileWriteRefusal)
+  REPLACE_RENAME_FAILED,  // the temporary file could not be given target's name
+  REPLACE_WRITE_FAILED,   // writing target in place failed; it may hold part of the bytes
+  REPLACE_NO_SAFE_COPY,   // no pending copy of the bytes could be made for a rewrite in place
+};
+// Puts bytes (size of them, the content of the complete, flushed temporary file at temporary,
+// open as temporaryFile) in place of target. locked is target held by LockFileAt, or
+// HFILE_ERROR when it does not exist or is to be locked here. A target of another owner or group,
+// or with other hard links, or one beside which no temporary file could be made (temporary null),
+// is rewritten in place through its locked descriptor, keeping owner, group and links; otherwise
+// the temporary file is renamed over it. REPLACE_DONE when target holds the bytes and the temporary
+// file is gone; on failure the temporary file stays.
+//
+// A rewrite in place is no single step. Before it begins, the bytes are written and flushed
+// to a pending rewrite of our own: target's name with ".wrenfold-rewrite" added, or, when
+// that cannot be made beside it, a file in the program's state directory
+// ($XDG_STATE_HOME/wrenfold, mode 0600) named by target's device and inode. Its header records
+// target's device, inode, size, time and content hash from before the rewrite and a check of
+// itself and of the bytes. Once target holds them all, it is removed.
+ReplaceResult ReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR target, HFILE locked,
+                          const void* bytes, DWORD size);
+// Completes a rewrite in place that a crash cut short; call before reading target. It goes
+// on only under target's lock, with a pending rewrite that is provably ours (a regular file of
+// this user with one link, its header and bytes intact, no larger than the largest file
+// written) and still current (target is the same file, and holds what it held before the
+// rewrite or part of the new bytes, as the rewrite leaves it). FALSE when one is pending and
+// was left as it is, with target; TRUE otherwise.
 BOOL FinishInterruptedRewrite(LPCSTR target);
+// A 64-bit hash of bytes (XXH64, seed 0).
+uint64_t ContentHash(const void* bytes, size_t size);
+// The hash of the bytes from the file's position to its end; FALSE when they cannot be read.
+BOOL FileContentHash(HFILE file, uint64_t* hash);
 
 // ---- Fault injection, used only by tests --------------------------------------------
 // The next _lwrite writes only this many bytes (negative: no fault).
@@ -149,16 +192,17 @@ void TestFaultShortWrite(int bytesWritten);
 void TestFaultRenameFails(bool fail);
 // The next GlobalAlloc, or GlobalReAlloc that grows a block, fails.
 void TestFaultAllocFails(bool fail);
-// The next in-place rewrite of ReplaceFile stops after this many bytes and fails, as if the
-// program had ended there (negative: no fault).
+// The next rewrite in place fails once this many of the new bytes are written (0: before it
+// touches the file), as a full disk would make it (negative: no fault).
 void TestFaultRewriteStops(long bytesWritten);
 // The next save that reaches this point stops the whole process there (SIGSTOP), so that a
 // test can end it at that moment (TEST_STOP_NONE: no stop).
 enum TestStopPoint {
   TEST_STOP_NONE,
-  TEST_STOP_WRITING,        // the next _lwrite, after half of its bytes are written
-  TEST_STOP_BEFORE_FLUSH,   // the next FlushFile, before the data is sent to the disk
-  TEST_STOP_BEFORE_RENAME,  // the next RenameFile, before the rename itself
-  TEST_STOP_REWRITING,      // the next in-place rewrite of ReplaceFile, after half the file
+  TEST_STOP_WRITING,         // the next _lwrite, after half of its bytes are written
+  TEST_STOP_BEFORE_FLUSH,    // the next FlushFile, before the data is sent to the disk
+  TEST_STOP_BEFORE_RENAME,   // the next RenameFile, before the rename itself
+  TEST_STOP_REWRITING,       // the next rewrite in place, after half of the new bytes
+  TEST_STOP_BEFORE_REPLACE,  // the next ReplaceFile, after the save's check, before anything
 };
 void TestFaultStopAt(TestStopPoint point);
