@@ -13,6 +13,7 @@ FileStampRecord FileStamp;
 WORD DocumentModified;
 bool DocumentLoaded;
 bool DocumentHasBom;
+LineEnd DocumentLineEnd;
 
 namespace {
 
