@@ -23,6 +23,13 @@ extern bool DocumentLoaded;
 // The file began with a UTF-8 byte-order mark: it is not part of the first line, and a save
 // writes it back in front.
 extern bool DocumentHasBom;
+// The line ends the file was found with, which a save writes again: CR LF when the file has
+// any (and when it has no line end at all), else LF when it has any, else CR.
+using LineEnd = BYTE;
+constexpr LineEnd LINE_END_CRLF = 0;
+constexpr LineEnd LINE_END_LF = 1;
+constexpr LineEnd LINE_END_CR = 2;
+extern LineEnd DocumentLineEnd;
 
 // SaveDocument's result when the user declined to overwrite a file changed on disk: not a
 // completed save, and nothing more to report.

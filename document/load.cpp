@@ -47,22 +47,37 @@ UINT ReadImage(HFILE file) {
   return 0;
 }
 
-// Cuts the image of size bytes as a splitter on LF does: runs of LF give no lines.
+// The line ends of the text from p to end: a file with any CR LF is a Windows file, read as
+// Windows read it; one with LF but no CR LF keeps LF, one with neither LF nor CR LF keeps CR.
+LineEnd FindLineEnd(const char* p, const char* end) {
+  size_t size = static_cast<size_t>(end - p);
+  if (memmem(p, size, "\r\n", 2) != nullptr) return LINE_END_CRLF;
+  if (std::memchr(p, '\n', size) != nullptr) return LINE_END_LF;
+  if (std::memchr(p, '\r', size) != nullptr) return LINE_END_CR;
+  return LINE_END_CRLF;
+}
+
+// Cuts the image of size bytes into lines. In a CR LF file, as a splitter on LF does: runs
+// of LF give no lines, and one CR before an LF belongs to the line end. Otherwise every LF,
+// or every CR, ends one line, so that a run of them gives empty lines.
 UINT SplitIntoLines(HWND sections, DWORD size) {
   char* p = static_cast<char*>(GlobalLock(Document.arena));
   char* end = p + size;
   if (DocumentHasBom) p += sizeof UTF8_BOM - 1;
+  DocumentLineEnd = FindLineEnd(p, end);
+  const bool crlf = DocumentLineEnd == LINE_END_CRLF;
+  const char delimiter = DocumentLineEnd == LINE_END_CR ? '\r' : '\n';
   WORD index = 0;
   while (p < end) {
-    if (*p == '\n') {
+    if (crlf && *p == '\n') {
       ++p;
       continue;
     }
     char* line = p;
-    char* newline = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    char* newline = static_cast<char*>(std::memchr(p, delimiter, static_cast<size_t>(end - p)));
     p = newline ? newline : end;
     *p = '\0';
-    char* lineEnd = p[-1] == '\r' ? p - 1 : p;
+    char* lineEnd = crlf && p[-1] == '\r' ? p - 1 : p;
     *lineEnd = '\0';
 
     if (ClassifyLayout(line) & LINE_SECTION) {
@@ -85,6 +100,7 @@ UINT LoadDocument(HWND panel) {
   LineListInit(&Document);
   DocumentLoaded = false;
   DocumentHasBom = false;
+  DocumentLineEnd = LINE_END_CRLF;
   ClearDocumentModified();
 
   // A save that ended while it rewrote the file in place left its new bytes beside it.
@@ -130,7 +146,10 @@ UINT LoadDocument(HWND panel) {
     LineListInit(&Document);
     EmptyLists(panel);
   }
-  if (result != 0) DocumentHasBom = false;
+  if (result != 0) {
+    DocumentHasBom = false;
+    DocumentLineEnd = LINE_END_CRLF;
+  }
   _lclose(file);
   // The buttons follow the new selection and its line, as after any change of them.
   UpdatePanelButtons(panel);

@@ -15,6 +15,7 @@ FileStampRecord FileStamp;
 WORD DocumentModified;
 bool DocumentLoaded;
 bool DocumentHasBom;
+LineEnd DocumentLineEnd;
 
 namespace {
 

@@ -19,10 +19,21 @@ constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 constexpr size_t LARGEST_FILE = 0xFFFF;
 constexpr UINT MSG_TOO_LARGE_TO_OPEN = 310;
 
-// The file as written: CR LF after every line, and an empty line before every header that
-// neither starts the file nor follows a blank line. Written into a buffer made large enough
-// beforehand, so that each line costs a length and one copy.
+// The file as written: the document's line end after every line (CR LF, as Windows wrote
+// it, unless the file was found with LF or CR alone), and an empty line before every header
+// that neither starts the file nor follows a blank line. Written into a buffer made large
+// enough beforehand, so that each line costs a length and one copy.
 std::string FormatDocument() {
+  LineEnd form = DocumentLineEnd;
+  // A line ending in CR (the last line of an LF file can) would meet its LF as CR LF, and
+  // the file would read back as a Windows file, without its empty lines: CR LF keeps all.
+  for (LineNode* node = Document.head; form == LINE_END_LF && node; node = node->next) {
+    size_t length = std::strlen(node->text);
+    if (length > 0 && node->text[length - 1] == '\r') form = LINE_END_CRLF;
+  }
+  // The line end's first byte, and its second one (LF of CR LF) or none.
+  const char endFirst = form == LINE_END_LF ? '\n' : '\r';
+  const char endSecond = form == LINE_END_CRLF ? '\n' : '\0';
   std::string out(static_cast<size_t>(FileStamp.size) + Document.count * 4 + 8, '\0');
   size_t used = 0;
   if (DocumentHasBom) {
@@ -37,14 +48,14 @@ std::string FormatDocument() {
     if (out.size() - used < length + 4) out.resize(std::max(out.size() * 2, used + length + 4));
     char* at = out.data() + used;
     if ((kind & LINE_SECTION) && !previousBlank) {
-      *at++ = '\r';
-      *at++ = '\n';
+      *at++ = endFirst;
+      if (endSecond) *at++ = endSecond;
     }
     previousBlank = (kind & LINE_BLANK) != 0;
     std::memcpy(at, node->text, length);
     at += length;
-    *at++ = '\r';
-    *at++ = '\n';
+    *at++ = endFirst;
+    if (endSecond) *at++ = endSecond;
     used = static_cast<size_t>(at - out.data());
   }
   out.resize(used);

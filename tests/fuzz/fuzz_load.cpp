@@ -1,6 +1,8 @@
 // A file image through the real loading path (the panel's open command): the line list
 // holds the file's lines, the sections list exactly its headers, the definitions list the
-// lines of the first section, every item with its line's index.
+// lines of the first section, every item with its line's index. Then through the save
+// command: the file holds exactly those lines with the line ends they were found with, and
+// loads again as the same lines (with the empty lines a save puts before headers).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,6 +15,7 @@
 #include "tests/fuzz/fuzz_program.h"
 #include "tests/support/list_box.h"
 #include "tests/support/loaded_lines.h"
+#include "tests/support/saved_bytes.h"
 #include "win/headless.h"
 
 namespace {
@@ -25,7 +28,14 @@ std::vector<std::string> DocumentTexts() {
   return texts;
 }
 
-void CheckLoaded(const std::string& image) {
+std::string LineEndOfDocument() {
+  if (DocumentLineEnd == LINE_END_LF) return "\n";
+  if (DocumentLineEnd == LINE_END_CR) return "\r";
+  return "\r\n";
+}
+
+// Returns whether the image loaded.
+bool CheckLoaded(const std::string& image) {
   HWND sections = GetDlgItem(PanelWindow, IDC_SECTIONS);
   HWND definitions = GetDlgItem(PanelWindow, IDC_DEFS);
   bool refused = image.size() > 65535 || std::memchr(image.data(), '\0', image.size()) != nullptr;
@@ -36,12 +46,14 @@ void CheckLoaded(const std::string& image) {
     fuzz::DismissBoxes();
     FUZZ_CHECK(testsupport::ListBoxTexts(sections).empty() && testsupport::ListBoxTexts(definitions).empty(),
                "no items stay after a refused file");
-    return;
+    return false;
   }
   FUZZ_CHECK(!fuzz::BoxShown(), "a file without a zero byte loads");
   FUZZ_CHECK(DocumentLoaded, "the document is loaded");
   FUZZ_CHECK(DocumentHasBom == (image.rfind("\xEF\xBB\xBF", 0) == 0),
              "a byte-order mark is noted exactly when the file starts with one");
+  FUZZ_CHECK(LineEndOfDocument() == testsupport::LineEndAsLoaded(image),
+             "the line ends are those found in the file");
   std::vector<std::string> lines = testsupport::SplitAsLoaded(image);
   FUZZ_CHECK(DocumentTexts() == lines, "the line list holds the file's lines");
 
@@ -69,6 +81,29 @@ void CheckLoaded(const std::string& image) {
   }
   FUZZ_CHECK(testsupport::ListBoxTexts(definitions) == body, "the definitions list holds the section");
   FUZZ_CHECK(testsupport::ListBoxData(definitions) == bodyLines, "each definition has its line index");
+  return true;
+}
+
+// The loaded image saved and loaded again.
+void CheckSavedAndReloaded(const std::string& image) {
+  std::vector<std::string> lines = testsupport::SplitAsLoaded(image);
+  std::string expected = testsupport::SavedBytes(lines, testsupport::LineEndAsLoaded(image),
+                                                 DocumentHasBom);
+  PostMessage(MainWindow, WM_COMMAND, IDM_SAVE, 0);
+  headless::Idle();
+  if (expected.size() > 65535) {
+    // The program asks before it writes a file it could not open again.
+    FUZZ_CHECK(fuzz::BoxShown(), "a save too large to open again is asked about");
+    fuzz::DismissBoxes();
+    return;
+  }
+  FUZZ_CHECK(!fuzz::BoxShown(), "the save asks nothing");
+  FUZZ_CHECK(fuzz::ReadBytes(FilePath()) == expected, "the save writes the lines exactly");
+  PostMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
+  headless::Idle();
+  FUZZ_CHECK(!fuzz::BoxShown() && DocumentLoaded, "the saved file loads");
+  FUZZ_CHECK(DocumentTexts() == testsupport::LaidOut(lines),
+             "the saved file loads as the same lines, with the empty lines the save adds");
 }
 
 }  // namespace
@@ -80,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteBytes(FilePath(), image);
     PostMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
     headless::Idle();
-    CheckLoaded(image);
+    if (CheckLoaded(image)) CheckSavedAndReloaded(image);
   });
   return 0;
 }

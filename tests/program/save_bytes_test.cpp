@@ -1,5 +1,6 @@
-// The bytes a save writes: CR LF after every line, an empty line before a header unless it
-// starts the file or follows a blank line, everything else exactly as loaded.
+// The bytes a save writes: the file's line end after every line (CR LF; LF or CR alone in a
+// file that has no CR LF), an empty line before a header unless it starts the file or
+// follows a blank line, everything else exactly as loaded.
 #include "shell/shell.h"
 #include "tests/program/shell_helpers.h"
 
@@ -17,9 +18,13 @@ void PrintTo(const BytesCase& c, std::ostream* os) {
 
 class SaveBytes : public ProgramTest, public ::testing::WithParamInterface<BytesCase> {};
 
+// The saved file, opened again and saved after another edit, keeps its form: only the
+// edited line changes.
 TEST_P(SaveBytes, WritesTheDocumentExactly) {
   const BytesCase& c = GetParam();
   std::string path = WriteFile("test.ini", c.loaded);
+  std::string resaved = c.saved;
+  resaved.replace(resaved.find("edit=you"), 8, "edit=again");
   Run({path}, [&] {
     EditDefinition("edit=me", "you");
     headless::Key('S', MK_CONTROL);
@@ -27,6 +32,15 @@ TEST_P(SaveBytes, WritesTheDocumentExactly) {
     EXPECT_EQ(Visible(ReadFile(path)), Visible(c.saved));
     // Saved: Save is grey again, and closing asks nothing.
     EXPECT_EQ(GreyItems(FILE_MENU_KEY, {IDM_SAVE}), std::vector<int>{IDM_SAVE});
+
+    headless::Key('O', MK_CONTROL);
+    ASSERT_NE(Modal(), 0);
+    ChooseFile("test.ini");
+    ASSERT_EQ(Modal(), 0) << ModalMessage();
+    EditDefinition("edit=you", "again");
+    headless::Key('S', MK_CONTROL);
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(Visible(ReadFile(path)), Visible(resaved));
     headless::CloseWindowFromDesktop(MainWin());
     EXPECT_FALSE(headless::ProgramRunning());
   });
@@ -43,8 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "[a]\r\nedit=you\r\n\r\n[b]\r\n;\r\n[c]\r\n  \r\n[d]\r\n; note\r\n\r\n[e]\r\n"},
         BytesCase{"CommentedHeader", "[a]\r\nedit=me\r\n;[old]\r\nx=1\r\n",
                   "[a]\r\nedit=you\r\n\r\n;[old]\r\nx=1\r\n"},
-        BytesCase{"LinefeedsOnly", "[a]\nedit=me\n\n\n[b]\nx=1",
-                  "[a]\r\nedit=you\r\n\r\n[b]\r\nx=1\r\n"},
+        // LF alone: empty lines stay (one at the start too), lone CRs stay in their lines.
+        BytesCase{"LinefeedsOnly", "\n[a]\nedit=me\n\n\n[b]\n[c]\nx=\r1\n\xC8\xEC\xFF=\xE2",
+                  "\n[a]\nedit=you\n\n\n[b]\n\n[c]\nx=\r1\n\xC8\xEC\xFF=\xE2\n"},
+        BytesCase{"CarriageReturnsOnly", "[a]\redit=me\r\r\r[b]\r[c]\rx=1",
+                  "[a]\redit=you\r\r\r[b]\r\r[c]\rx=1\r"},
+        // Any CR LF makes a Windows file: LF alone ends a line, runs of it give no lines.
+        BytesCase{"CarriageReturnLinefeedAndLinefeeds", "[a]\nedit=me\n\n\n[b]\r\nx=1\n\r\n",
+                  "[a]\r\nedit=you\r\n\r\n[b]\r\nx=1\r\n\r\n"},
+        // An LF file whose last line ends in CR: with LF that CR would become a CR LF.
+        BytesCase{"LinefeedsAndACarriageReturnAtTheEnd", "[a]\nedit=me\n\nx=1\r",
+                  "[a]\r\nedit=you\r\n\r\nx=1\r\r\n"},
         BytesCase{"LinesBeforeTheFirstHeader", "; top\r\nv=1\r\n[a]\r\nedit=me\r\n",
                   "; top\r\nv=1\r\n\r\n[a]\r\nedit=you\r\n"},
         BytesCase{"EmptyLineAtTheStart", "\r\n[a]\r\nedit=me\r\n", "\r\n[a]\r\nedit=you\r\n"},

@@ -255,9 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"HardLink", static_cast<uid_t>(-1), static_cast<gid_t>(-1), true}),
     [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
-// An LF file of lines that the save grows by one CR each.
-std::string LfFile(size_t size) {
-  std::string bytes = "[s]\n";
+// A Windows file (its first line ends in CR LF) whose other lines end in LF alone: the save
+// grows each of them by one CR.
+std::string GrowingFile(size_t size) {
+  std::string bytes = "[s]\r\n";
   int n = 0;
   while (bytes.size() + 16 <= size) {
     char line[32];
@@ -270,7 +271,7 @@ std::string LfFile(size_t size) {
 
 struct SizeCase {
   const char* name;
-  size_t loaded;  // bytes of the LF file
+  size_t loaded;  // bytes of the file
   bool asks;
 };
 
@@ -283,11 +284,12 @@ class SaveSize : public ProgramTest, public ::testing::WithParamInterface<SizeCa
 // The definition k00000 is disabled (one byte more), then saved.
 TEST_P(SaveSize, AsksBeforeAFileTooLargeToOpen) {
   const SizeCase& c = GetParam();
-  std::string bytes = LfFile(c.loaded);
+  std::string bytes = GrowingFile(c.loaded);
   ASSERT_EQ(bytes.size(), c.loaded);
   std::string path = WriteFile("big.ini", bytes);
-  size_t lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-  size_t saved = c.loaded + lines + 1;
+  size_t linefeeds = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  // A CR for every LF but the first, and the ';'.
+  size_t saved = c.loaded + linefeeds - 1 + 1;
   Run({path}, [&] {
     ASSERT_EQ(Modal(), 0) << ModalMessage();
     headless::Key(VK_TAB);
@@ -318,7 +320,7 @@ TEST_P(SaveSize, AsksBeforeAFileTooLargeToOpen) {
 
 // Closing asks to save; No to the size question is no save, and the close does not go on.
 TEST_F(SaveGuard, NoToTheSizeQuestionStopsTheClose) {
-  std::string bytes = LfFile(65535);
+  std::string bytes = GrowingFile(65535);
   std::string path = WriteFile("big.ini", bytes);
   Run({path}, [&] {
     headless::Key(VK_TAB);
@@ -341,7 +343,7 @@ TEST_F(SaveGuard, NoToTheSizeQuestionStopsTheClose) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SaveSize,
                          ::testing::Values(SizeCase{"StaysBelowTheLimit", 61000, false},
-                                           SizeCase{"LfFileOf65535", 65535, true}),
+                                           SizeCase{"GrowingFileOf65535", 65535, true}),
                          [](const ::testing::TestParamInfo<SizeCase>& info) {
                            return std::string(info.param.name);
                          });

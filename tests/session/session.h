@@ -43,9 +43,10 @@ struct SessionFault : std::runtime_error {
 std::string RandomDocument(Session& s);
 std::string RandomEditText(Session& s, bool sectionsList);
 
-// The document's lines (1251) and the bytes a save writes for them.
+// The document's lines (1251) and the bytes a save writes for them, for a document loaded
+// with that line end.
 std::vector<std::string> DocumentTexts();
-std::string Formatted(const std::vector<std::string>& lines);
+std::string Formatted(const std::vector<std::string>& lines, const std::string& lineEnd);
 
 // Checks after every action; each throws SessionFault.
 void CheckInvariants(Session& s);

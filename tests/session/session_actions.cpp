@@ -21,10 +21,11 @@ std::string CurrentName() {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Before any input that may save: what the save must write.
+// Before any input that may save: what the save must write. The document was loaded from
+// the file, or saved over it since, so the file holds the line ends it was loaded with.
 void ExpectSave(Session& s) {
   s.pendingSaveFile = CurrentName();
-  s.pendingSaveBytes = Formatted(DocumentTexts());
+  s.pendingSaveBytes = Formatted(DocumentTexts(), testsupport::LineEndAsLoaded(s.onDisk[CurrentName()]));
 }
 
 // An item of the list that is in view (or the first), clicked or double-clicked.

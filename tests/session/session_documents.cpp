@@ -1,8 +1,9 @@
-// Random documents and texts: every kind of line, both line ends, Cyrillic, odd cases.
+// Random documents and texts: every kind of line, every form of line end, Cyrillic, odd cases.
 #include "tests/session/session.h"
 
 #include "document/document.h"
 #include "document/line_kind.h"
+#include "tests/support/saved_bytes.h"
 #include "win/platform.h"
 
 namespace {
@@ -18,12 +19,14 @@ const std::vector<std::string> kLines = {
 
 std::string RandomDocument(Session& s) {
   int count = s.Pick(25);
-  std::string eol = s.Chance(80) ? "\r\n" : "\n";
+  // Mostly Windows files; then LF files, CR files, and CR LF files with some lines on LF.
+  int form = s.Pick(20);
+  std::string eol = form < 13 ? "\r\n" : form < 17 ? "\n" : form < 19 ? "\r" : "";
   std::string text;
   for (int i = 0; i < count; ++i) {
     bool header = s.Chance(i == 0 ? 50 : 20);
     text += AnsiFromUtf8(header ? s.OneOf(kHeaders) : s.OneOf(kLines));
-    if (i + 1 < count || s.Chance(70)) text += eol;
+    if (i + 1 < count || s.Chance(70)) text += eol.empty() ? (s.Chance(50) ? "\r\n" : "\n") : eol;
   }
   return text;
 }
@@ -43,16 +46,6 @@ std::vector<std::string> DocumentTexts() {
   return lines;
 }
 
-// CR LF after every line, and an empty line before every header that neither starts the
-// file nor follows a blank line.
-std::string Formatted(const std::vector<std::string>& lines) {
-  std::string out;
-  bool previousBlank = true;
-  for (const std::string& line : lines) {
-    LineKind kind = ClassifyLine(line.c_str());
-    if ((kind & LINE_SECTION) && !previousBlank) out += "\r\n";
-    previousBlank = (kind & LINE_BLANK) != 0;
-    out += line + "\r\n";
-  }
-  return out;
+std::string Formatted(const std::vector<std::string>& lines, const std::string& lineEnd) {
+  return testsupport::SavedBytes(lines, lineEnd);
 }

@@ -1,0 +1,41 @@
+// The bytes a save writes for a document's lines, worked out apart from the program's
+// writer: the oracle of the save checks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "document/line_kind.h"
+
+namespace testsupport {
+
+// The lines as a save lays them out: an empty line goes before every header that neither
+// starts the file nor follows a blank line; nothing else is added or dropped.
+inline std::vector<std::string> LaidOut(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  bool previousBlank = true;
+  for (const std::string& line : lines) {
+    LineKind kind = ClassifyLine(line.c_str());
+    if ((kind & LINE_SECTION) && !previousBlank) out.push_back("");
+    previousBlank = (kind & LINE_BLANK) != 0;
+    out.push_back(line);
+  }
+  return out;
+}
+
+// The laid-out lines, each with lineEnd, the one the file was loaded with (LineEndAsLoaded).
+// A line that ends in CR would meet an LF after it as CR LF, and the file would read back as
+// a Windows file: with such a line, an LF document is written with CR LF.
+inline std::string SavedBytes(const std::vector<std::string>& lines, std::string lineEnd,
+                              bool bom = false) {
+  if (lineEnd == "\n") {
+    for (const std::string& line : lines) {
+      if (!line.empty() && line.back() == '\r') lineEnd = "\r\n";
+    }
+  }
+  std::string out = bom ? "\xEF\xBB\xBF" : "";
+  for (const std::string& line : LaidOut(lines)) out += line + lineEnd;
+  return out;
+}
+
+}  // namespace testsupport
