@@ -2,6 +2,8 @@
 // framebuffer through the window surface (no GPU needed, so it runs under Xvfb too).
 #include <SDL.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +55,24 @@ bool ExitAfterFirstPaintWanted() {
   return v && std::string_view(v) == "1";
 }
 
+// WRENFOLD_CLOSE_AFTER_FIRST_PAINT=file closes the first framed window on screen as the
+// desktop's close box would, and writes into file the moment (CLOCK_MONOTONIC, in
+// nanoseconds) the last framed window went, so that the way from there to the end of the
+// process can be timed from outside.
+std::string CloseAfterFirstPaintFile() {
+  const char* v = std::getenv("WRENFOLD_CLOSE_AFTER_FIRST_PAINT");
+  return v ? v : "";
+}
+
+void WriteMoment(const std::string& path) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    std::fprintf(f, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fclose(f);
+  }
+}
+
 // A framed window without minimise and maximise boxes is a dialog to the desktop.
 bool IsDialog(HWND top) {
   const auto style = static_cast<DWORD>(GetWindowLong(top, GWL_STYLE));
@@ -97,6 +117,7 @@ class SdlBackend final : public Backend {
     SDL_EventState(SDL_DROPCOMPLETE, SDL_DISABLE);
     SDL_StartTextInput();
     exitAfterFirstPaint_ = ExitAfterFirstPaintWanted();
+    closeAfterFirstPaint_ = CloseAfterFirstPaintFile();
     scale_ = sdl::ChooseDesktopScale();
     return true;
   }
@@ -183,6 +204,10 @@ class SdlBackend final : public Backend {
     if (focused_ == top) focused_ = 0;
     if (reported_ == top) reported_ = 0;
     if (popup && hadKeyboard) ReturnKeyboard();
+    if (closeAsked_ && !momentWritten_ && !popup && !FramedWindowLeft()) {
+      momentWritten_ = true;
+      WriteMoment(closeAfterFirstPaint_);
+    }
   }
 
   void WindowShown(HWND top, int showCommand) override {
@@ -313,6 +338,13 @@ class SdlBackend final : public Backend {
       std::fflush(nullptr);
       std::_Exit(0);
     }
+    if (!closeAfterFirstPaint_.empty() && !closeAsked_ && timeoutMs != 0) {
+      if (const HWND top = FramedWindowOnScreen()) {
+        closeAsked_ = true;
+        input::CloseRequested(top);
+        return;
+      }
+    }
     SDL_Event event;
     const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
     if (!got) return;
@@ -412,10 +444,16 @@ class SdlBackend final : public Backend {
   }
 
   // The program waits for input with a framed window shown and presented: its first paint
-  // is complete.
-  bool FramedWindowOnScreen() const {
+  // is complete. The window, or 0.
+  HWND FramedWindowOnScreen() const {
     for (const auto& [top, w] : windows_)
-      if (!w.popup && w.shown && w.hasSurface) return true;
+      if (!w.popup && w.shown && w.hasSurface) return top;
+    return 0;
+  }
+
+  bool FramedWindowLeft() const {
+    for (const auto& [top, w] : windows_)
+      if (!w.popup) return true;
     return false;
   }
 
@@ -552,6 +590,9 @@ class SdlBackend final : public Backend {
   bool started_ = false;
   std::string startError_;  // what SDL said when it could not start
   bool exitAfterFirstPaint_ = false;
+  std::string closeAfterFirstPaint_;  // where the moment the last window went is written
+  bool closeAsked_ = false;           // the first framed window was asked to close
+  bool momentWritten_ = false;
   int scale_ = 1;                   // the layer's pixel is scale_ x scale_ desktop pixels
   std::vector<uint32_t> enlarged_;  // the last frame at the desktop's size
   std::unordered_map<HWND, TopWindow> windows_;
