@@ -39,8 +39,8 @@ ChildRun RunChild(const std::vector<std::string>& argv, const Environment& envir
   if (waitpid(pid, &status, 0) != pid) return run;
   const auto ended = std::chrono::steady_clock::now();
   run.seconds = std::chrono::duration<double>(ended - start).count();
-  run.endedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(ended.time_since_epoch())
-                    .count();
+  run.endedNs =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(ended.time_since_epoch()).count();
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   return run;
 }

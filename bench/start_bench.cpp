@@ -70,8 +70,9 @@ void BM_LastWindowToExitSdl(benchmark::State& state) {
     std::filesystem::remove_all(config);
     std::filesystem::remove(moment);
     state.ResumeTiming();
-    ChildRun run = RunChild({WRENFOLD_BINARY, Sample().path},
-                            {{"WRENFOLD_BACKEND", "sdl"}, {"WRENFOLD_CLOSE_AFTER_FIRST_PAINT", moment}});
+    ChildRun run =
+        RunChild({WRENFOLD_BINARY, Sample().path},
+                 {{"WRENFOLD_BACKEND", "sdl"}, {"WRENFOLD_CLOSE_AFTER_FIRST_PAINT", moment}});
     long long went = 0;
     std::ifstream in(moment);
     if (!run.started || run.exitCode != 0 || !(in >> went)) {

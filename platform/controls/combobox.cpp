@@ -333,9 +333,9 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-      s->list = CreateWindow("LISTBOX", "", WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0,
-                             cs ? cs->cx : 10, 10, hwnd, 0, GetWindowWord(hwnd, GWW_HINSTANCE),
-                             nullptr);
+      s->list =
+          CreateWindow("LISTBOX", "", WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0, cs ? cs->cx : 10, 10,
+                       hwnd, 0, GetWindowWord(hwnd, GWW_HINSTANCE), nullptr);
       s->dropHeight = cs ? cs->cy - FieldHeight(s) : 0;
       FitHeight(hwnd, s);
       return s->list ? 0 : -1;

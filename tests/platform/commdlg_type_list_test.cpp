@@ -42,8 +42,8 @@ TEST_P(FileTypeList, DropsWithItsFrameWhereTheScreenHasRoom) {
     if (GetParam().nearScreenBottom) {
       RECT d = ScreenRect(dialog);
       RECT c = ScreenRect(combo);
-      SetWindowPos(dialog, 0, d.left, GetSystemMetrics(SM_CYSCREEN) - (c.bottom - d.top) - 4, 0,
-                   0, SWP_NOSIZE | SWP_NOZORDER);
+      SetWindowPos(dialog, 0, d.left, GetSystemMetrics(SM_CYSCREEN) - (c.bottom - d.top) - 4, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER);
     }
     headless::ClickCentre(combo);
     ASSERT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);

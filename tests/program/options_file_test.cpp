@@ -90,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"Maximised", "20 30 600 400 3", false, 20, 30, 600, 400, true},
         // A stored hidden state starts the window normal; the placement stands.
         PlacementCase{"Hidden", "10 10 560 340 0", false, 10, 10, 560, 340, false},
-        PlacementCase{"HiddenSpeltMinusZero", "10 10 560 340 -0", false, 10, 10, 560, 340,
-                      false},
+        PlacementCase{"HiddenSpeltMinusZero", "10 10 560 340 -0", false, 10, 10, 560, 340, false},
         // A field that is not a number keeps its default: for left that is 10000, which
         // fails the test; for width it is 560.
         PlacementCase{"GarbageLeft", "abc 50 600 400 1", true, 0, 0, 0, 0, false},

@@ -2,6 +2,8 @@
 // (openbox) and without: its window opens where it was closed, on the screen also when the
 // picture is enlarged, and its dialogs are dialogs to the window manager, transient for their
 // owner, centred on it and kept above it.
+#include "tests/support/window_manager.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 
 #include "tests/support/process.h"
 #include "tests/support/text.h"
-#include "tests/support/window_manager.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -297,8 +298,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{"Options", "win.ini", 1, {"ctrl+c"}, true},
                       // The help viewer's search, owned by the viewer (Alt+П).
                       DialogCase{"HelpSearch", "win.ini", 1, {"F1", "alt+g"}, true}),
-    [](const ::testing::TestParamInfo<DialogCase>& info) {
-      return std::string(info.param.name);
-    });
+    [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -80,8 +80,8 @@ std::vector<std::string> Stacking() {
 }
 
 bool SameWindow(const std::string& a, const std::string& b) {
-  return !a.empty() && !b.empty() && std::strtoul(a.c_str(), nullptr, 0) ==
-                                         std::strtoul(b.c_str(), nullptr, 0);
+  return !a.empty() && !b.empty() &&
+         std::strtoul(a.c_str(), nullptr, 0) == std::strtoul(b.c_str(), nullptr, 0);
 }
 
 }  // namespace testsupport

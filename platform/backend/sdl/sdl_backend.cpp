@@ -1,7 +1,6 @@
 // The desktop back-end: one SDL window per top-level window, drawn from the layer's
 // framebuffer through the window surface (no GPU needed, so it runs under Xvfb too).
 #include <SDL.h>
-
 #include <time.h>
 
 #include <algorithm>
