@@ -47,6 +47,19 @@ void MemoryDifference(const std::map<std::string, Figure>& f, const char* a, con
               y->second.peakRssMiB, targetMiB, difference <= targetMiB ? "met" : "MISSED");
 }
 
+// A figure against a time of its own.
+void Within(const std::map<std::string, Figure>& f, const char* what, const char* name,
+            double targetSeconds) {
+  auto x = f.find(name);
+  if (x == f.end() || x->second.seconds <= 0) {
+    std::printf("  %-50s not measured\n", what);
+    return;
+  }
+  const bool met = x->second.seconds <= targetSeconds;
+  std::printf("  %-50s %7.1f ms (target <= %.0f ms)  %s\n", what, x->second.seconds * 1e3,
+              targetSeconds * 1e3, met ? "met" : "MISSED");
+}
+
 void PrintSummary(const std::map<std::string, Figure>& f) {
   std::printf("\nSamples: %zu bytes in %zu lines; %zu bytes in %zu long lines\n",
               Sample().bytes.size(), Sample().lines, Sample().longBytes.size(),
@@ -64,6 +77,7 @@ void PrintSummary(const std::map<std::string, Figure>& f) {
   Ratio(f, "start to first paint (sdl) / bare SDL2", "BM_OpenToFirstPaintSdl",
         "BM_BareSdlFirstPaint", true, 1.1);
   MemoryDifference(f, "BM_OpenToFirstPaintSdl", "BM_BareSdlFirstPaint", 3);
+  Within(f, "last window gone to process end (sdl)", "BM_LastWindowToExitSdl", 0.1);
 }
 
 }  // namespace

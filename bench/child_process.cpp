@@ -37,7 +37,10 @@ ChildRun RunChild(const std::vector<std::string>& argv, const Environment& envir
   run.started = true;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto ended = std::chrono::steady_clock::now();
+  run.seconds = std::chrono::duration<double>(ended - start).count();
+  run.endedNs =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(ended.time_since_epoch()).count();
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   return run;
 }

@@ -10,6 +10,7 @@ struct ChildRun {
   bool started = false;
   int exitCode = -1;  // -1 when it did not exit normally
   double seconds = 0;
+  long long endedNs = 0;  // when it ended, CLOCK_MONOTONIC in nanoseconds
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;

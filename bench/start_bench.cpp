@@ -1,10 +1,14 @@
 // Start-up measured from outside, one fresh process per iteration: the real program from its
 // start until its first frame is complete (it ends itself there, see
 // WRENFOLD_EXIT_AFTER_FIRST_PAINT), and a bare SDL2 program that shows one painted window.
+// And the end: from the moment the program's last window goes, closed as the desktop's close
+// box closes it (WRENFOLD_CLOSE_AFTER_FIRST_PAINT), to the end of its process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,8 +60,32 @@ void BM_BareSdlFirstPaint(benchmark::State& state) {
   RunStart(state, {BARE_SDL_BINARY}, {});
 }
 
+// A user's first run: no options file yet, so the close writes one.
+void BM_LastWindowToExitSdl(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  const std::string moment = Sample().dir + "/last-window.txt";
+  const std::string config = Sample().dir + "/config";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(config);
+    std::filesystem::remove(moment);
+    state.ResumeTiming();
+    ChildRun run =
+        RunChild({WRENFOLD_BINARY, Sample().path},
+                 {{"WRENFOLD_BACKEND", "sdl"}, {"WRENFOLD_CLOSE_AFTER_FIRST_PAINT", moment}});
+    long long went = 0;
+    std::ifstream in(moment);
+    if (!run.started || run.exitCode != 0 || !(in >> went)) {
+      state.SkipWithError("the program did not close its window and end");
+      return;
+    }
+    state.SetIterationTime(static_cast<double>(run.endedNs - went) * 1e-9);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_LastWindowToExitSdl)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenToFirstPaintHeadless)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenToFirstPaintSdl)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BareSdlFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -44,7 +44,8 @@ void ReadSettings(short* left, short* top, short* width, short* height, short* s
     *top = values[1];
     *width = values[2];
     *height = values[3];
-    if (*showCommand == SW_SHOWNORMAL) *showCommand = values[4];
+    // A stored hidden state would leave the program running where nobody can reach it.
+    if (*showCommand == SW_SHOWNORMAL && values[4] != SW_HIDE) *showCommand = values[4];
   } else {
     *left = static_cast<short>((cx - 560) / 2);
     *top = static_cast<short>((cy - 320) / 2);
@@ -70,10 +71,12 @@ void SaveWindowSettings(HWND window) {
     WINDOWPLACEMENT placement = {};
     placement.length = 22;
     GetWindowPlacement(window, &placement);
-    state = IsWindowVisible(window) ? static_cast<int>(placement.showCmd) : 0;
+    // A window hidden at the close is stored as it will be shown again, never as hidden.
+    state = static_cast<int>(placement.showCmd);
+    if (state == SW_HIDE) state = SW_SHOWNORMAL;
     rect = placement.rcNormalPosition;
   } else {
-    state = !IsWindowVisible(window) ? 0 : IsIconic(window) ? 2 : IsZoomed(window) ? 3 : 1;
+    state = IsIconic(window) ? 2 : IsZoomed(window) ? 3 : 1;
     if (state == 1) GetWindowRect(window, &rect);
   }
   wsprintf(ScratchText, "%d %d %d %d %d", rect.left, rect.top, rect.right - rect.left,

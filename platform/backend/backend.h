@@ -26,6 +26,9 @@ class Backend {
   virtual void WindowCreated(HWND top, const RECT& rect, const std::string& titleUtf8,
                              bool resizable) = 0;
   virtual void WindowDestroyed(HWND top) = 0;
+  // Where a new top-level window goes when rect is asked for: the desktop may keep it on
+  // its screen.
+  virtual RECT PlaceWindow(HWND /*top*/, const RECT& rect) { return rect; }
   virtual void WindowShown(HWND top, int showCommand) = 0;  // SW_ values
   virtual void WindowMoved(HWND top, const RECT& rect) = 0;
   virtual void WindowTitle(HWND top, const std::string& titleUtf8) = 0;

@@ -1,6 +1,7 @@
 // The COMBOBOX window class as a drop-down list: a field showing the selected item and a
-// button that drops a list box below it. The list is a sibling window that the combo box
-// owns; while it is down the combo box keeps the mouse captured and the keyboard focus.
+// button that drops a list box below it. The list is a popup window of its own that the combo
+// box owns, so that it may reach past the dialog; while it is down the combo box keeps the
+// mouse captured and the keyboard focus.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -83,19 +84,14 @@ void DropDown(HWND hwnd, ComboState* s) {
   if (s->dropped || !s->list) return;
   ctl::Notify(hwnd, CBN_DROPDOWN);
   s->committed = Selection(s);
-  HWND parent = GetParent(hwnd);
   RECT w;
   GetWindowRect(hwnd, &w);
-  POINT corner{w.left, w.bottom};
-  ScreenToClient(parent, &corner);
-  RECT pc;
-  GetClientRect(parent, &pc);
   int height = std::max(s->dropHeight, ctl::FontHeight(s->font) + 2);
-  int y = corner.y;
-  if (y + height > pc.bottom && corner.y - (w.bottom - w.top) - height >= 0) {
-    y = corner.y - (w.bottom - w.top) - height;  // no room below: open upwards
+  int y = w.bottom;
+  if (y + height > GetSystemMetrics(SM_CYSCREEN) && w.top - height >= 0) {
+    y = w.top - height;  // no room below on the screen: open upwards
   }
-  SetWindowPos(s->list, 0, corner.x, y, w.right - w.left, height, SWP_SHOWWINDOW);
+  SetWindowPos(s->list, 0, w.left, y, w.right - w.left, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   s->dropped = true;
   SetCapture(hwnd);
   int sel = Selection(s);
@@ -337,10 +333,9 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-      s->list = CreateWindow("LISTBOX", "",
-                             WS_CHILD | WS_BORDER | WS_VSCROLL | WS_CLIPSIBLINGS, 0, 0,
-                             cs ? cs->cx : 10, 10, GetParent(hwnd), 0,
-                             GetWindowWord(hwnd, GWW_HINSTANCE), nullptr);
+      s->list =
+          CreateWindow("LISTBOX", "", WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0, cs ? cs->cx : 10, 10,
+                       hwnd, 0, GetWindowWord(hwnd, GWW_HINSTANCE), nullptr);
       s->dropHeight = cs ? cs->cy - FieldHeight(s) : 0;
       FitHeight(hwnd, s);
       return s->list ? 0 : -1;

@@ -20,17 +20,22 @@ void StoreText(HWND hwnd, LPCSTR text) {
   }
 }
 
+// A thin border the layer draws itself: that of a child, or of a popup without a caption
+// (a window with a caption has the desktop's frame instead).
+bool HasOwnBorder(const wm::Window& w) {
+  if (!(w.style & WS_BORDER)) return false;
+  return !wm::IsTopLevel(w) || (w.style & WS_CAPTION) != WS_CAPTION;
+}
+
 void PaintNonClient(HWND hwnd) {
   wm::Window* w = wm::Find(hwnd);
   if (!w) return;
-  if (wm::IsTopLevel(*w)) {
-    if (w->client.top <= 0) return;
+  if (wm::IsTopLevel(*w) && w->client.top > 0) {
     HDC dc = GetWindowDC(hwnd);
     menus::PaintBar(hwnd, dc);
     ReleaseDC(hwnd, dc);
-    return;
   }
-  if (w->style & WS_BORDER) {
+  if ((w = wm::Find(hwnd)) && HasOwnBorder(*w)) {
     HDC dc = GetWindowDC(hwnd);
     RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
     FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -52,9 +57,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCALCSIZE: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r) return 0;
-      if (wm::IsTopLevel(*w)) {
-        r->top = std::min(r->bottom, r->top + menus::BarHeight(hwnd));
-      } else if (w->style & WS_BORDER) {
+      if (wm::IsTopLevel(*w)) r->top = std::min(r->bottom, r->top + menus::BarHeight(hwnd));
+      if (HasOwnBorder(*w)) {
         InflateRect(r, -1, -1);
         r->right = std::max(r->left, r->right);
         r->bottom = std::max(r->top, r->bottom);

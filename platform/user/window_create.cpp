@@ -173,6 +173,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
                              std::max(mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y));
     w->rect.right = w->rect.left + cx;
     w->rect.bottom = w->rect.top + cy;
+    if (backend::Backend* b = backend::Current()) w->rect = b->PlaceWindow(hwnd, w->rect);
     w->normalRect = w->rect;
     w->fb = std::make_unique<gdi::Framebuffer>();
     w->fb->Resize(cx, cy);

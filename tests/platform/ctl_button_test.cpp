@@ -163,14 +163,18 @@ TEST(ControlsComboBox, DropDownListByMouseAndKeys) {
     headless::ClickCentre(g_combo);
     ASSERT_EQ(SendMessage(g_combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
     EXPECT_EQ(CountNotes(g_combo, CBN_DROPDOWN), 1);
-    // The list lies below the field; pick its third item.
+    // The list, a window of its own, lies right below the field; pick its third item.
     HWND list = 0;
-    for (HWND c = GetWindow(GetParent(g_combo), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    for (HWND t : headless::TopLevelWindows()) {
       char cls[16] = {};
-      GetClassName(c, cls, sizeof cls);
-      if (std::string(cls) == "LISTBOX" && IsWindowVisible(c)) list = c;
+      GetClassName(t, cls, sizeof cls);
+      if (std::string(cls) == "LISTBOX") list = t;
     }
     ASSERT_NE(list, 0);
+    RECT dropped;
+    GetWindowRect(list, &dropped);
+    EXPECT_EQ(dropped.top, w.bottom);
+    EXPECT_EQ(dropped.left, w.left);
     int ih = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
     headless::Click(list, 20, 2 * ih + ih / 2);
     EXPECT_EQ(SendMessage(g_combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);

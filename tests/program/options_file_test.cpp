@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"Negative", "-5 50 600 400 1", true, 0, 0, 0, 0, false},
         PlacementCase{"HeightBeyondTheScreen", "0 0 600 %x 1", true, 0, 0, 0, 0, false},
         PlacementCase{"Maximised", "20 30 600 400 3", false, 20, 30, 600, 400, true},
+        // A stored hidden state starts the window normal; the placement stands.
+        PlacementCase{"Hidden", "10 10 560 340 0", false, 10, 10, 560, 340, false},
+        PlacementCase{"HiddenSpeltMinusZero", "10 10 560 340 -0", false, 10, 10, 560, 340, false},
         // A field that is not a number keeps its default: for left that is 10000, which
         // fails the test; for width it is 560.
         PlacementCase{"GarbageLeft", "abc 50 600 400 1", true, 0, 0, 0, 0, false},
@@ -99,6 +102,22 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 using OptionsFirstStart = ProgramTest;
+
+// A window stored as hidden opens normal, active, and Alt+F4 reaches it and ends the program;
+// the state it then stores shows it.
+TEST_F(OptionsFirstStart, StoredHiddenStateOpensAWindowThatAltF4Closes) {
+  std::string path = WriteFile("test.ini", FILE_TEXT);
+  WriteOptions("[Wrenfold Options]\r\nWindowState=10 10 560 340 0\r\n");
+  Run({path}, [&] {
+    ASSERT_TRUE(IsWindowVisible(MainWin()));
+    EXPECT_FALSE(IsIconic(MainWin()));
+    EXPECT_EQ(GetActiveWindow(), MainWin());
+    headless::Key(VK_F4, headless::ALT_HELD);
+    EXPECT_FALSE(headless::ProgramRunning());
+  });
+  EXPECT_NE(StoredOptions().find("WindowState=10 10 560 340 1\r\n"), std::string::npos)
+      << Visible(StoredOptions());
+}
 
 // No options file: a centred window of 560 x 320 (raised to the minimum tracking height),
 // the bar on top with pictures and texts.
@@ -156,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingCase{"Resized", [] { headless::ResizeFromDesktop(MainWin(), 700, 450); }, 700, 450,
                     1},
         ClosingCase{"Minimised", [] { headless::MinimizeFromDesktop(MainWin()); }, 600, 400, 2},
-        ClosingCase{"Maximised", [] { headless::MaximizeFromDesktop(MainWin()); }, 600, 400, 3}),
+        ClosingCase{"Maximised", [] { headless::MaximizeFromDesktop(MainWin()); }, 600, 400, 3},
+        // Hidden at the close: stored as a window that shows.
+        ClosingCase{"Hidden", [] { ShowWindow(MainWin(), SW_HIDE); }, 600, 400, 1}),
     [](const ::testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

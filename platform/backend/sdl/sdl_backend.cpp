@@ -1,13 +1,13 @@
 // The desktop back-end: one SDL window per top-level window, drawn from the layer's
 // framebuffer through the window surface (no GPU needed, so it runs under Xvfb too).
 #include <SDL.h>
-#include <X11/Xlib.h>
-#include <dlfcn.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "backend/backend.h"
 #include "backend/sdl/keys.h"
 #include "backend/sdl/scale.h"
+#include "backend/sdl/x11.h"
 #include "user/input.h"
 #include "win/user.h"
 
@@ -34,6 +35,7 @@ struct TopWindow {
   bool popup = false;  // no desktop frame, not managed by the desktop (menus, drop-downs)
   bool shown = false;
   bool hasSurface = false;  // the layer has presented into it at least once
+  bool placing = false;     // not yet mapped: the desktop frames it around its position
   // The geometry the layer and we both know, so that echoes of our own changes are
   // not reported back as desktop moves.
   int x = 0, y = 0, width = 0, height = 0;
@@ -52,24 +54,28 @@ bool ExitAfterFirstPaintWanted() {
   return v && std::string_view(v) == "1";
 }
 
-// Xlib's own handler ends the process on any X error. Requests may meet windows that are
-// already gone (one being destroyed, or destroyed by another client), which must never end
-// the program: the error is noted and the request counts as done.
-int NoteXError(Display*, XErrorEvent* error) {
-  std::fprintf(stderr, "wrenfold: X error %u ignored (request %u.%u)\n",
-               static_cast<unsigned>(error->error_code), static_cast<unsigned>(error->request_code),
-               static_cast<unsigned>(error->minor_code));
-  return 0;
+// WRENFOLD_CLOSE_AFTER_FIRST_PAINT=file closes the first framed window on screen as the
+// desktop's close box would, and writes into file the moment (CLOCK_MONOTONIC, in
+// nanoseconds) the last framed window went, so that the way from there to the end of the
+// process can be timed from outside.
+std::string CloseAfterFirstPaintFile() {
+  const char* v = std::getenv("WRENFOLD_CLOSE_AFTER_FIRST_PAINT");
+  return v ? v : "";
 }
 
-// Installed before SDL opens the display, so that SDL's own handler, which passes errors on
-// to the one it found, and the one it puts back when it quits, are this one. SDL loads the
-// same Xlib itself, so the program needs no link to it.
-void InstallXErrorHandler() {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!xlib) return;
-  using SetHandler = XErrorHandler (*)(XErrorHandler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) set(&NoteXError);
+void WriteMoment(const std::string& path) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    std::fprintf(f, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fclose(f);
+  }
+}
+
+// A framed window without minimise and maximise boxes is a dialog to the desktop.
+bool IsDialog(HWND top) {
+  const auto style = static_cast<DWORD>(GetWindowLong(top, GWL_STYLE));
+  return (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0;
 }
 
 class SdlBackend final : public Backend {
@@ -93,7 +99,7 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Wrenfold");
-    if (std::getenv("DISPLAY")) InstallXErrorHandler();
+    if (std::getenv("DISPLAY")) sdl::x11::InstallErrorHandler();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
       startError_ = SDL_GetError();
       return false;
@@ -110,6 +116,7 @@ class SdlBackend final : public Backend {
     SDL_EventState(SDL_DROPCOMPLETE, SDL_DISABLE);
     SDL_StartTextInput();
     exitAfterFirstPaint_ = ExitAfterFirstPaintWanted();
+    closeAfterFirstPaint_ = CloseAfterFirstPaintFile();
     scale_ = sdl::ChooseDesktopScale();
     return true;
   }
@@ -147,13 +154,43 @@ class SdlBackend final : public Backend {
       return;
     }
     w.id = SDL_GetWindowID(w.window.get());
-    // A dialog stays above its owner and out of the task bar.
     if (!w.popup) {
+      // Stored and restored positions are those of the window's own pixels, with or without
+      // a window manager's frame around them.
+      sdl::x11::PlaceAtOwnPixels(w.window.get(), true);
+      w.placing = true;
+      // A dialog stays above its owner and out of the task bar.
+      if (IsDialog(top)) sdl::x11::MarkAsDialog(w.window.get());
       if (SDL_Window* owner = Find(GetWindow(top, GW_OWNER)))
         SDL_SetWindowModalFor(w.window.get(), owner);
     }
     byId_[w.id] = top;
     windows_[top] = std::move(w);
+  }
+
+  // A framed window opens where a display shows it whole, at its enlarged size: one that would
+  // reach past every display is moved onto the display that holds its top-left corner (else
+  // the first), as little as it takes.
+  RECT PlaceWindow(HWND top, const RECT& rect) override {
+    if (!started_ || IsFramelessPopup(top)) return rect;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const POINT corner{rect.left, rect.top};
+    std::optional<RECT> first, holding;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect b;
+      if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+      const RECT display{Layer(b.x), Layer(b.y), Layer(b.x + b.w), Layer(b.y + b.h)};
+      if (rect.left >= display.left && rect.top >= display.top && rect.right <= display.right &&
+          rect.bottom <= display.bottom)
+        return rect;
+      if (!first) first = display;
+      if (!holding && PtInRect(&display, corner)) holding = display;
+    }
+    if (!first) return rect;
+    const RECT area = holding ? *holding : *first;
+    const int x = std::clamp<int>(rect.left, area.left, std::max(area.left, area.right - width));
+    const int y = std::clamp<int>(rect.top, area.top, std::max(area.top, area.bottom - height));
+    return RECT{x, y, x + width, y + height};
   }
 
   void WindowDestroyed(HWND top) override {
@@ -166,6 +203,10 @@ class SdlBackend final : public Backend {
     if (focused_ == top) focused_ = 0;
     if (reported_ == top) reported_ = 0;
     if (popup && hadKeyboard) ReturnKeyboard();
+    if (closeAsked_ && !momentWritten_ && !popup && !FramedWindowLeft()) {
+      momentWritten_ = true;
+      WriteMoment(closeAfterFirstPaint_);
+    }
   }
 
   void WindowShown(HWND top, int showCommand) override {
@@ -183,6 +224,10 @@ class SdlBackend final : public Backend {
     if (!w->shown) {
       SDL_ShowWindow(win);
       w->shown = true;
+      if (w->placing) {
+        w->placing = false;
+        sdl::x11::PlaceAtOwnPixels(win, false);
+      }
       // The surface still holds the last frame the layer presented.
       if (w->hasSurface) SDL_UpdateWindowSurface(win);
     }
@@ -292,6 +337,13 @@ class SdlBackend final : public Backend {
       std::fflush(nullptr);
       std::_Exit(0);
     }
+    if (!closeAfterFirstPaint_.empty() && !closeAsked_ && timeoutMs != 0) {
+      if (const HWND top = FramedWindowOnScreen()) {
+        closeAsked_ = true;
+        input::CloseRequested(top);
+        return;
+      }
+    }
     SDL_Event event;
     const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
     if (!got) return;
@@ -391,10 +443,16 @@ class SdlBackend final : public Backend {
   }
 
   // The program waits for input with a framed window shown and presented: its first paint
-  // is complete.
-  bool FramedWindowOnScreen() const {
+  // is complete. The window, or 0.
+  HWND FramedWindowOnScreen() const {
     for (const auto& [top, w] : windows_)
-      if (!w.popup && w.shown && w.hasSurface) return true;
+      if (!w.popup && w.shown && w.hasSurface) return top;
+    return 0;
+  }
+
+  bool FramedWindowLeft() const {
+    for (const auto& [top, w] : windows_)
+      if (!w.popup) return true;
     return false;
   }
 
@@ -561,6 +619,9 @@ class SdlBackend final : public Backend {
   bool started_ = false;
   std::string startError_;  // what SDL said when it could not start
   bool exitAfterFirstPaint_ = false;
+  std::string closeAfterFirstPaint_;  // where the moment the last window went is written
+  bool closeAsked_ = false;           // the first framed window was asked to close
+  bool momentWritten_ = false;
   int scale_ = 1;                   // the layer's pixel is scale_ x scale_ desktop pixels
   std::vector<uint32_t> enlarged_;  // the last frame at the desktop's size
   std::unordered_map<HWND, TopWindow> windows_;

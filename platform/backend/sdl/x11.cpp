@@ -1,0 +1,126 @@
+#include "backend/sdl/x11.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+
+namespace sdl::x11 {
+namespace {
+
+// SDL loads Xlib itself; the program takes the same library's functions rather than a link
+// of its own.
+struct Xlib {
+  decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+  decltype(&XAllocSizeHints) allocSizeHints = nullptr;
+  decltype(&XGetWMNormalHints) getNormalHints = nullptr;
+  decltype(&XSetWMNormalHints) setNormalHints = nullptr;
+  decltype(&XFree) free = nullptr;
+  decltype(&XInternAtom) internAtom = nullptr;
+  decltype(&XChangeProperty) changeProperty = nullptr;
+  decltype(&XFlush) flush = nullptr;
+  bool complete = false;
+};
+
+template <typename F>
+void Take(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(dlsym(library, name));
+}
+
+const Xlib& Library() {
+  static const Xlib xlib = [] {
+    Xlib x;
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return x;
+    Take(library, "XSetErrorHandler", x.setErrorHandler);
+    Take(library, "XAllocSizeHints", x.allocSizeHints);
+    Take(library, "XGetWMNormalHints", x.getNormalHints);
+    Take(library, "XSetWMNormalHints", x.setNormalHints);
+    Take(library, "XFree", x.free);
+    Take(library, "XInternAtom", x.internAtom);
+    Take(library, "XChangeProperty", x.changeProperty);
+    Take(library, "XFlush", x.flush);
+    x.complete = x.allocSizeHints && x.getNormalHints && x.setNormalHints && x.free &&
+                 x.internAtom && x.changeProperty && x.flush;
+    return x;
+  }();
+  return xlib;
+}
+
+// Xlib's own handler ends the process on any X error. Requests may meet windows that are
+// already gone (one being destroyed, or destroyed by another client), which must never end
+// the program: the error is noted and the request counts as done.
+int NoteXError(Display*, XErrorEvent* error) {
+  std::fprintf(stderr, "wrenfold: X error %u ignored (request %u.%u)\n",
+               static_cast<unsigned>(error->error_code), static_cast<unsigned>(error->request_code),
+               static_cast<unsigned>(error->minor_code));
+  return 0;
+}
+
+struct Handle {
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+Handle X11Window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !Library().complete || !SDL_GetWindowWMInfo(window, &info) ||
+      info.subsystem != SDL_SYSWM_X11)
+    return {};
+  return {info.info.x11.display, info.info.x11.window};
+}
+
+// The Motif hints that window managers read for a window's functions and decorations.
+struct MotifHints {
+  unsigned long flags, functions, decorations;
+  long inputMode;
+  unsigned long status;
+};
+constexpr unsigned long kMotifFunctions = 1, kMotifDecorations = 2;
+constexpr unsigned long kFunctionMove = 4, kFunctionClose = 32;
+constexpr unsigned long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16;
+
+}  // namespace
+
+void InstallErrorHandler() {
+  // Installed before SDL opens the display, so that SDL's own handler, which passes errors
+  // on to the one it found, and the one it puts back when it quits, are this one.
+  if (Library().setErrorHandler) Library().setErrorHandler(&NoteXError);
+}
+
+void PlaceAtOwnPixels(SDL_Window* window, bool placing) {
+  const Handle h = X11Window(window);
+  if (!h.display) return;
+  const Xlib& x = Library();
+  XSizeHints* hints = x.allocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  x.getNormalHints(h.display, h.window, hints, &supplied);
+  hints->flags |= PWinGravity;
+  hints->win_gravity = placing ? StaticGravity : NorthWestGravity;
+  x.setNormalHints(h.display, h.window, hints);
+  x.free(hints);
+  x.flush(h.display);
+}
+
+void MarkAsDialog(SDL_Window* window) {
+  const Handle h = X11Window(window);
+  if (!h.display) return;
+  const Xlib& x = Library();
+  Atom type = x.internAtom(h.display, "_NET_WM_WINDOW_TYPE", False);
+  Atom dialog = x.internAtom(h.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  x.changeProperty(h.display, h.window, type, XA_ATOM, 32, PropModeReplace,
+                   reinterpret_cast<unsigned char*>(&dialog), 1);
+  MotifHints motif{kMotifFunctions | kMotifDecorations, kFunctionMove | kFunctionClose,
+                   kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+  Atom motifAtom = x.internAtom(h.display, "_MOTIF_WM_HINTS", False);
+  x.changeProperty(h.display, h.window, motifAtom, motifAtom, 32, PropModeReplace,
+                   reinterpret_cast<unsigned char*>(&motif), 5);
+  x.flush(h.display);
+}
+
+}  // namespace sdl::x11
