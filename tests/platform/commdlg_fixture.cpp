@@ -117,6 +117,15 @@ std::vector<std::string> Items(HWND dialog, int listId) {
   return headless::ListBoxItemsUtf8(GetDlgItem(dialog, listId));
 }
 
+HWND DroppedList(HWND dialog) {
+  for (HWND t : headless::TopLevelWindows()) {
+    char cls[16] = {};
+    GetClassName(t, cls, sizeof cls);
+    if (lstrcmpi(cls, "LISTBOX") == 0 && GetWindow(t, GW_OWNER) == dialog) return t;
+  }
+  return 0;
+}
+
 std::string Text(HWND dialog, int id) {
   return headless::WindowTextUtf8(GetDlgItem(dialog, id));
 }

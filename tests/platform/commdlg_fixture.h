@@ -56,6 +56,8 @@ constexpr int kHelpButton = 1038;
 
 std::vector<std::string> Items(HWND dialog, int listId);  // UTF-8
 std::string Text(HWND dialog, int id);                    // UTF-8
+// The dropped list of the dialog's file type box (a window of its own), or 0.
+HWND DroppedList(HWND dialog);
 // Types into the name field (replacing its text) and presses Enter.
 void EnterName(HWND dialog, const std::string& utf8);
 void DoubleClickItem(HWND dialog, int listId, const std::string& utf8Item);

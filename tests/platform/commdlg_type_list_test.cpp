@@ -8,16 +8,6 @@
 
 namespace {
 
-// The visible drop-down list owned by the dialog, or 0.
-HWND DroppedList(HWND dialog) {
-  for (HWND t : headless::TopLevelWindows()) {
-    char cls[16] = {};
-    GetClassName(t, cls, sizeof cls);
-    if (std::string(cls) == "LISTBOX" && GetWindow(t, GW_OWNER) == dialog) return t;
-  }
-  return 0;
-}
-
 RECT ScreenRect(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
@@ -47,7 +37,7 @@ TEST_P(FileTypeList, DropsWithItsFrameWhereTheScreenHasRoom) {
     }
     headless::ClickCentre(combo);
     ASSERT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
-    HWND list = DroppedList(dialog);
+    HWND list = cdtest::DroppedList(dialog);
     ASSERT_NE(list, 0) << "no drop-down window";
     const RECT field = ScreenRect(combo);
     const RECT dropped = ScreenRect(list);
@@ -77,7 +67,7 @@ TEST_P(FileTypeList, DropsWithItsFrameWhereTheScreenHasRoom) {
     EXPECT_EQ(GetActiveWindow(), dialog);
     headless::Key(VK_DOWN);
     headless::Key(VK_RETURN);
-    EXPECT_EQ(DroppedList(dialog), 0);
+    EXPECT_EQ(cdtest::DroppedList(dialog), 0);
     EXPECT_EQ(headless::WindowTextUtf8(combo), "Все файлы (*.*)");
     headless::Key(VK_ESCAPE);
   });

@@ -17,16 +17,6 @@ int Rows(HWND list) {
 }
 int Notch(HWND list) { return Rows(list) < 3 ? Rows(list) : 3; }
 
-// The drop-down list of a combo box: the dialog's visible child of the plain list class.
-HWND DroppedList(HWND dialog) {
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    char cls[32] = {};
-    GetClassName(c, cls, sizeof cls);
-    if (lstrcmpi(cls, "LISTBOX") == 0 && IsWindowVisible(c)) return c;
-  }
-  return 0;
-}
-
 TEST(FileDialogWheel, ListsAndTheDroppedTypesScrollUnderThePointer) {
   cdtest::Scratch dir;
   for (int i = 0; i < 40; ++i) {
@@ -64,7 +54,7 @@ TEST(FileDialogWheel, ListsAndTheDroppedTypesScrollUnderThePointer) {
 
     HWND combo = GetDlgItem(dialog, cdtest::kTypeCombo);
     headless::ClickCentre(combo);
-    HWND dropped = DroppedList(dialog);
+    HWND dropped = cdtest::DroppedList(dialog);
     ASSERT_NE(dropped, 0);
     ASSERT_GT(SendMessage(dropped, LB_GETCOUNT, 0, 0), Rows(dropped) + 2 * Notch(dropped));
     headless::Wheel(dropped, 10, 5, -WHEEL_DELTA);
