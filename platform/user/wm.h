@@ -190,6 +190,7 @@ void ActivateFromDesktop(HWND top);
 void DeactivateFromDesktop(HWND top);
 void ActivateNextTopLevel(HWND leaving);
 void ClickActivate(HWND top);
+void FocusLeavesDisabled(HWND hwnd);  // hwnd was just disabled: the focus moves on from it
 void ForgetLastClick();  // the next press starts a new click, never a double click
 void CaretWindowDestroyed(HWND hwnd);
 bool CaretShownIn(HWND top);
