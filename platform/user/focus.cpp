@@ -36,6 +36,9 @@ HWND Activate(HWND top, WPARAM how) {
   }
   if (!wm::Find(top)) return old;
   g_active = top;
+  // An Alt pressed in another window (one that closed on Alt+F4, say) opens no menu here
+  // when it comes up.
+  wm::ForgetLastKeyDown();
   wm::BringToTop(top);
   if (backend::Backend* b = backend::Current()) {
     if (IsWindowVisible(top)) b->WindowActivate(top);

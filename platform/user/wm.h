@@ -183,6 +183,7 @@ POINT CursorPosition();
 bool HasWork();  // a message, a paint or a due timer is waiting
 int SendDepth();
 WORD LastKeyDown();  // the last key pressed, as of the messages taken from the queue
+void ForgetLastKeyDown();  // a key released after this is not the one pressed alone
 
 // Focus and activation internals.
 void WindowGoingAway(HWND hwnd);  // focus, activation and capture leave it (before WM_DESTROY)

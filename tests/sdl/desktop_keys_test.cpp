@@ -91,6 +91,31 @@ class WindowManagerTest : public ::testing::Test {
 
   std::string File() const { return ReadFile(dir_ / "windows" / "win.ini"); }
 
+  // Renames the section selected in the panel from the keyboard (answering the question
+  // about it) and saves.
+  void RenameSelectedSection(const std::string& name) {
+    Xdotool("key Return");
+    Xdotool("type " + name);
+    Xdotool("key Return");
+    ASSERT_TRUE(WaitForWindowCount(program_, 2)) << "no question about the new name";
+    Xdotool("key Return");
+    ASSERT_TRUE(WaitForWindowCount(program_, 1)) << "the question did not close";
+    Xdotool("key ctrl+s");
+  }
+
+  // The example file with one header renamed, as saving writes it: the commented header at
+  // its end also gets its empty line.
+  static std::string ExampleRenamed(const std::string& from, const std::string& to) {
+    std::string text = ReadFile(WRENFOLD_SOURCE_DIR "/examples/win.ini");
+    const std::string header = "\r\n[" + from + "]\r\n";
+    const auto at = text.find(header);
+    if (at == std::string::npos) return "no " + header;
+    text.replace(at, header.size(), "\r\n[" + to + "]\r\n");
+    const auto last = text.find("\r\n;[old printer]\r\n");
+    if (last != std::string::npos) text.insert(last, "\r\n");
+    return text;
+  }
+
   Xvfb xvfb_;
   fs::path dir_;
   pid_t wm_ = -1;
@@ -99,11 +124,9 @@ class WindowManagerTest : public ::testing::Test {
 };
 
 // Each round opens the options dialog with Ctrl+C, closes it with Enter and moves one
-// section down with the arrow key; at the end Enter renames the section reached, which asks
-// a question first, and Ctrl+S saves. A key lost in any round renames another section or
-// none.
+// section down with the arrow key; at the end the section reached is renamed, which asks a
+// question first. A key lost in any round renames another section or none.
 TEST_F(WindowManagerTest, KeyboardStaysWithThePanelAfterEveryDialog) {
-  const std::string before = ReadFile(WRENFOLD_SOURCE_DIR "/examples/win.ini");
   ASSERT_TRUE(Start()) << "no window appeared";
   Xdotool("windowfocus --sync " + main_);
   constexpr int kRounds = 8;  // [windows] down to [PrinterPorts]
@@ -115,24 +138,24 @@ TEST_F(WindowManagerTest, KeyboardStaysWithThePanelAfterEveryDialog) {
     ASSERT_TRUE(WaitForWindowCount(program_, 1)) << "the options dialog did not close";
     Xdotool("key Down");
   }
-  Xdotool("key Return");
-  Xdotool("type Spooler");
-  Xdotool("key Return");
-  ASSERT_TRUE(WaitForWindowCount(program_, 2)) << "no question about the new name";
-  Xdotool("key Return");
-  ASSERT_TRUE(WaitForWindowCount(program_, 1)) << "the question did not close";
-  Xdotool("key ctrl+s");
+  ASSERT_NO_FATAL_FAILURE(RenameSelectedSection("Spooler"));
   EXPECT_EQ(Close(), 0);
+  EXPECT_EQ(File(), ExampleRenamed("PrinterPorts", "Spooler"));
+}
 
-  // Saving also gives the commented header at the end its empty line.
-  std::string expected = before;
-  const auto at = expected.find("\r\n[PrinterPorts]\r\n");
-  ASSERT_NE(at, std::string::npos);
-  expected.replace(at, 18, "\r\n[Spooler]\r\n");
-  const auto last = expected.find("\r\n;[old printer]\r\n");
-  ASSERT_NE(last, std::string::npos);
-  expected.insert(last, "\r\n");
-  EXPECT_EQ(File(), expected);
+// The window manager closes the help viewer on Alt+F4; the Alt that comes up afterwards in
+// the main window must not enter its menu bar, or the arrow would open a menu.
+TEST_F(WindowManagerTest, AltF4OnTheHelpViewerLeavesTheMenuBarAlone) {
+  ASSERT_TRUE(Start()) << "no window appeared";
+  Xdotool("windowfocus --sync " + main_);
+  Xdotool("key F1");
+  ASSERT_TRUE(WaitForWindowCount(program_, 2)) << "the help viewer did not open";
+  Xdotool("key alt+F4");
+  ASSERT_TRUE(WaitForWindowCount(program_, 1)) << "the help viewer did not close";
+  Xdotool("key Down");
+  ASSERT_NO_FATAL_FAILURE(RenameSelectedSection("Spooler"));
+  EXPECT_EQ(Close(), 0);
+  EXPECT_EQ(File(), ExampleRenamed("Desktop", "Spooler"));
 }
 
 }  // namespace
