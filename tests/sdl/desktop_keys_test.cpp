@@ -43,7 +43,10 @@ class WindowManagerTest : public ::testing::Test {
     if (wm_ == 0) {
       RedirectToFile(STDOUT_FILENO, dir_ / "openbox.log");
       RedirectToFile(STDERR_FILENO, dir_ / "openbox.log");
-      Exec({"openbox", "--config-file", "/etc/xdg/openbox/rc.xml"});
+      // The system's settings, whatever the user's own say: Alt+F4 closes the window.
+      const char* system = "/etc/xdg/openbox/rc.xml";
+      if (fs::exists(system)) Exec({"openbox", "--config-file", system});
+      Exec({"openbox"});
     }
     // The window manager runs once it has named itself on the root window.
     bool running = false;
