@@ -22,8 +22,15 @@ void SetButtonText(HWND panel, int id, UINT stringId) {
   SetDlgItemText(panel, id, ScratchText);
 }
 
+// A button that goes grey while it has the focus hands it on first: to the editor while an
+// edit is open, else to the list the buttons act on, so that the keyboard keeps working.
 void Enable(HWND panel, int id, bool enable) {
-  EnableWindow(GetDlgItem(panel, id), enable);
+  HWND button = GetDlgItem(panel, id);
+  if (!enable && button && GetFocus() == button) {
+    HWND editor = InPlaceEditor();
+    SetFocus(editor ? editor : CurrentList);
+  }
+  EnableWindow(button, enable);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The accelerator table "ACCEL". Lookup takes the first matching entry, so the order
-// matters: Ctrl+C runs the options, not Copy.
+// matters: Ctrl+C runs the options, which turn it into Copy while an edit is open.
 #include "resources/resources.h"
 
 namespace {

@@ -104,6 +104,11 @@ UINT MainCommand(HWND window, WORD id, WORD code, HWND control) {
       if (QuerySave()) OpenDocument(window, nullptr, TRUE);
       break;
     case IDM_OPTIONS:
+      // Its key, Ctrl+C, is Copy while an edit is open, as the Edit menu says.
+      if (code == 1 && InPlaceEditor()) {
+        EditCommand(IDM_COPY);
+        break;
+      }
       OptionsDialog(0, 0);
       break;
     case IDM_HELPHOWTO:

@@ -10,6 +10,7 @@ namespace {
 OptionsDialogState* Active = nullptr;
 
 constexpr int PAGE_LIST_ID = 100;
+constexpr int PAGE_HELP_ID = 101;  // every page's Help button
 constexpr WPARAM MSGF_DIALOGBOX = 0;
 
 // Dialog units: the pages are 230 x 150 and lie right of the list.
@@ -117,6 +118,20 @@ bool IsPageSwitchKey(const MSG& msg, HWND frame) {
          (msg.hwnd == frame || IsChild(frame, msg.hwnd));
 }
 
+bool IsHelpKey(const MSG& msg, HWND frame) {
+  return msg.message == WM_KEYDOWN && msg.wParam == VK_F1 && GetKeyState(VK_CONTROL) >= 0 &&
+         GetKeyState(VK_SHIFT) >= 0 && (msg.hwnd == frame || IsChild(frame, msg.hwnd));
+}
+
+// F1 is the Help button of the page on show, when it has one that can be pressed.
+void PressPageHelp(OptionsDialogState* state) {
+  if (state->current < 0) return;
+  HWND page = state->pages[static_cast<size_t>(state->current)].window;
+  HWND help = GetDlgItem(page, PAGE_HELP_ID);
+  if (!help || !IsWindowVisible(help) || !IsWindowEnabled(help)) return;
+  SendMessage(page, WM_COMMAND, PAGE_HELP_ID, MAKELPARAM(help, BN_CLICKED));
+}
+
 void SwitchByKeyboard(OptionsDialogState* state) {
   int count = static_cast<int>(state->pages.size());
   if (count < 2) return;
@@ -141,6 +156,10 @@ void RunFrame(OptionsDialogState* state) {
     }
     if (IsPageSwitchKey(msg, frame)) {
       SwitchByKeyboard(state);
+      continue;
+    }
+    if (IsHelpKey(msg, frame)) {
+      PressPageHelp(state);
       continue;
     }
     if (IsDialogMessage(frame, &msg)) continue;

@@ -14,6 +14,8 @@ constexpr UINT DM_SETDEFID = WM_USER + 1;
 constexpr WORD DC_HASDEFID = 0x534B;
 
 constexpr char kClassName[] = "#32770";
+// The Help button of the layer's own dialogs (the common dialogs); F1 presses it.
+constexpr WORD kHelpButton = 1038;
 
 struct DialogState {
   HFONT font = 0;  // the font the controls were given; 0 for the system font

@@ -151,8 +151,21 @@ bool Mnemonic(HWND dialog, HWND focus, BYTE ch) {
   return false;
 }
 
+// F1 alone presses the dialog's Help button when it has one that can be pressed.
+bool PressHelp(HWND dialog) {
+  if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+    return false;
+  for (HWND c : dlg::Controls(dialog)) {
+    if (GetDlgCtrlID(c) != dlg::kHelpButton || !Usable(c) || !dlg::PushKind(c)) continue;
+    SendCommand(HolderOf(c), dlg::kHelpButton, c);
+    return true;
+  }
+  return false;
+}
+
 bool HandleKeyDown(HWND dialog, MSG* msg) {
   WORD vk = msg->wParam;
+  if (vk == VK_F1) return !(dlg::DlgCode(msg->hwnd, msg) & DLGC_WANTALLKEYS) && PressHelp(dialog);
   if (vk != VK_TAB && vk != VK_RETURN && vk != VK_ESCAPE && vk != VK_LEFT && vk != VK_RIGHT &&
       vk != VK_UP && vk != VK_DOWN) {
     return false;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "backend/backend.h"
+#include "user/dialog.h"
 #include "user/wm.h"
 #include "win/user.h"
 
@@ -35,6 +36,9 @@ HWND Activate(HWND top, WPARAM how) {
   }
   if (!wm::Find(top)) return old;
   g_active = top;
+  // An Alt pressed in another window (one that closed on Alt+F4, say) opens no menu here
+  // when it comes up.
+  wm::ForgetLastKeyDown();
   wm::BringToTop(top);
   if (backend::Backend* b = backend::Current()) {
     if (IsWindowVisible(top)) b->WindowActivate(top);
@@ -200,6 +204,35 @@ void DeactivateFromDesktop(HWND top) {
   g_appActive = false;
   SendActivateApp(FALSE);
   if (g_focus) SetFocus(0);
+}
+
+void FocusLeavesDisabled(HWND hwnd) {
+  if (!Within(g_focus, hwnd)) return;
+  Window* w = Find(hwnd);
+  HWND top = TopLevelOf(hwnd);
+  // A disabled top-level window (the owner of a modal box) keeps no focus at all.
+  if (!w || !w->parent || !IsWindowEnabled(top)) {
+    SetFocus(0);
+    return;
+  }
+  // In a dialog the next control that takes the focus gets it, as Tab would give it;
+  // elsewhere the parent.
+  HWND dialog = 0;
+  for (HWND p = w->parent; p && p != top; p = GetParent(p)) {
+    if (dlg::Find(p)) dialog = p;
+  }
+  if (dlg::Find(top)) dialog = top;
+  if (dialog) {
+    HWND next = GetNextDlgTabItem(dialog, hwnd, FALSE);
+    if (next && next != hwnd && IsWindowEnabled(next) && IsWindowVisible(next)) {
+      SendMessage(dialog, WM_NEXTDLGCTL, next, TRUE);
+      if (!Within(g_focus, hwnd)) return;
+    }
+  }
+  Window* p = Find(w->parent);
+  bool usable =
+      p && p->createState != 2 && IsWindowVisible(w->parent) && IsWindowEnabled(w->parent);
+  SetFocus(usable ? w->parent : 0);
 }
 
 void ClickActivate(HWND top) {

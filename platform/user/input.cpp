@@ -21,6 +21,8 @@ struct LastClick {
 LastClick g_lastClick;
 constexpr DWORD kDoubleClickMs = 500;
 
+unsigned g_focusGains = 0;  // desktop focus gains so far, to tell a loss that one followed
+
 WPARAM MouseKeys() {
   WPARAM k = 0;
   if (wm::AsyncKeyDown(VK_LBUTTON)) k |= MK_LBUTTON;
@@ -226,14 +228,19 @@ void Restored(HWND top) {
 }
 
 void FocusGained(HWND top) {
+  ++g_focusGains;
   wm::PostAction([=] { wm::ActivateFromDesktop(top); });
 }
 
 void FocusLost(HWND top) {
   // Moving between the program's own windows loses one and gains another; only a loss
-  // that no gain follows deactivates the program.
+  // that no gain follows deactivates the program. A window manager may also take the
+  // keyboard away for a moment and give it back to the same window, which leaves the
+  // active window as it was: any gain after the loss counts.
+  const unsigned gains = g_focusGains;
   wm::PostAction([=] {
     wm::PostAction([=] {
+      if (g_focusGains != gains) return;
       if (GetActiveWindow() == top || GetActiveWindow() == 0) wm::DeactivateFromDesktop(top);
     });
   });

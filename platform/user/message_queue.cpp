@@ -279,6 +279,9 @@ void ResetQueue() {
 WORD LastKeyDown() {
   return g_lastKeyDown;
 }
+void ForgetLastKeyDown() {
+  g_lastKeyDown = 0;
+}
 
 }  // namespace wm
 

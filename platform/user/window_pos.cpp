@@ -304,8 +304,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     SendMessage(hwnd, WM_ENABLE, TRUE, 0);
   } else if (!enable && !wasDisabled) {
     w->style |= WS_DISABLED;
-    HWND focus = GetFocus();
-    if (focus && (focus == hwnd || IsChild(hwnd, focus))) SetFocus(0);
+    wm::FocusLeavesDisabled(hwnd);
     HWND capture = GetCapture();
     if (capture && (capture == hwnd || IsChild(hwnd, capture))) ReleaseCapture();
     SendMessage(hwnd, WM_ENABLE, FALSE, 0);

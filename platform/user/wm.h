@@ -183,6 +183,7 @@ POINT CursorPosition();
 bool HasWork();  // a message, a paint or a due timer is waiting
 int SendDepth();
 WORD LastKeyDown();  // the last key pressed, as of the messages taken from the queue
+void ForgetLastKeyDown();  // a key released after this is not the one pressed alone
 
 // Focus and activation internals.
 void WindowGoingAway(HWND hwnd);  // focus, activation and capture leave it (before WM_DESTROY)
@@ -190,6 +191,7 @@ void ActivateFromDesktop(HWND top);
 void DeactivateFromDesktop(HWND top);
 void ActivateNextTopLevel(HWND leaving);
 void ClickActivate(HWND top);
+void FocusLeavesDisabled(HWND hwnd);  // hwnd was just disabled: the focus moves on from it
 void ForgetLastClick();  // the next press starts a new click, never a double click
 void CaretWindowDestroyed(HWND hwnd);
 bool CaretShownIn(HWND top);

@@ -270,6 +270,18 @@ TEST_F(InstallTest, ManPageRendersAndCoversTheCommandLineAndSettings) {
                            "qrvcfg.ini", "WRENFOLD_SCALE", "XDG_CONFIG_HOME", "notepad.exe",
                            "[programs]", "FILES", "share/wrenfold"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  // What the key field does, in running text however man breaks its lines.
+  std::string words;
+  for (char c : r.out) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!words.empty() && words.back() != ' ')) words += blank ? ' ' : c;
+  }
+  for (const char* text : {"with section selected and the line of key selected in the list of "
+                           "its lines. A key the section lacks is added as key= and opened for "
+                           "editing.",
+                           "with section selected; a section the file lacks is added."})
+    EXPECT_NE(words.find(text), std::string::npos) << text << "\n" << r.out;
+  EXPECT_EQ(words.find("ready for editing"), std::string::npos) << r.out;
 }
 
 // --help and --version answer on the terminal without a display; any other command line is
@@ -283,6 +295,13 @@ TEST_F(InstallTest, HelpAndVersionWorkWithoutADisplay) {
   EXPECT_EQ(help.out.rfind("Использование: wrenfold [ФАЙЛ[,РАЗДЕЛ[,КЛЮЧ]]]\n", 0), 0u) << help.out;
   for (const char* text : {"--version", "WRENFOLD_WINDIR", "WRENFOLD_SCALE", "./--help"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  // A key named on the command line is selected; only one the section lacks is edited.
+  EXPECT_NE(help.out.find("  ФАЙЛ,РАЗДЕЛ,КЛЮЧ  открыть файл, выбрать раздел и строку ключа "
+                          "(без правки);\n                    ключ, которого нет, добавляется "
+                          "и открывается для правки\n"),
+            std::string::npos)
+      << help.out;
+  EXPECT_EQ(help.out.find("начать правку"), std::string::npos) << help.out;
 
   const Result version = RunInstalled({"--version"});
   EXPECT_EQ(version.code, 0);

@@ -1,5 +1,6 @@
 // Accelerators while the keyboard focus is inside the file panel: they reach the main
-// window first, a grey menu command is swallowed, and Ctrl+C is the Options command.
+// window first, a grey menu command is swallowed, and Ctrl+C is the Options command
+// outside an edit.
 #include "shell/shell.h"
 #include "tests/program/shell_helpers.h"
 
@@ -82,13 +83,13 @@ TEST_F(Accelerators, DelInAnEditIsTheDeleteCommand) {
 }
 
 // Ctrl+C is the first entry for that key: the Options command, which opens the options
-// dialog; Copy never runs, so the clipboard keeps its text.
-TEST_F(Accelerators, CtrlCIsTheOptionsCommand) {
+// dialog outside an edit. In the in-place editor the same key copies, as the Edit menu's
+// "Копировать Ctrl+C" says; the Options item of the menu still opens the dialog there.
+TEST_F(Accelerators, CtrlCIsTheOptionsCommandOutsideAnEdit) {
   std::string path = WriteFile("test.ini", LOADED);
   Run({path}, [&] {
     headless::SetDesktopClipboard("before");
-    DoubleClickItem(DefinitionsList(), 0);
-    ASSERT_NE(Editor(), 0);
+    ClickItem(DefinitionsList(), 0);
     Watch();
     headless::Key('C', MK_CONTROL);
     EXPECT_EQ(commands, std::vector<WORD>{IDM_OPTIONS});
@@ -97,8 +98,27 @@ TEST_F(Accelerators, CtrlCIsTheOptionsCommand) {
     headless::Key(VK_ESCAPE);
     EXPECT_EQ(Modal(), 0);
     EXPECT_EQ(headless::DesktopClipboard(), "before");
-    EXPECT_NE(Editor(), 0);
+
+    headless::Key(VK_RETURN);
+    ASSERT_NE(Editor(), 0);
+    commands.clear();
+    headless::Key('C', MK_CONTROL);
+    EXPECT_EQ(commands, std::vector<WORD>{IDM_OPTIONS});
+    EXPECT_EQ(Modal(), 0) << headless::WindowTextUtf8(Modal());
+    EXPECT_EQ(headless::DesktopClipboard(), "value");
+    ASSERT_NE(Editor(), 0);
+    EXPECT_EQ(GetFocus(), Editor());
     EXPECT_EQ(headless::WindowTextUtf8(Editor()), "key=value");
+
+    headless::Key(VK_F10);
+    headless::Type("м");  // Пара&метры
+    headless::Type("н");  // &Настроить...
+    ASSERT_NE(Modal(), 0);
+    EXPECT_EQ(headless::WindowTextUtf8(Modal()), "Настройка - Выбор шрифта");
+    headless::Key(VK_ESCAPE);
+    EXPECT_EQ(Modal(), 0);
+    EXPECT_NE(Editor(), 0);
+    EXPECT_EQ(headless::DesktopClipboard(), "value");
   });
 }
 

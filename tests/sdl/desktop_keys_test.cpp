@@ -1,0 +1,164 @@
+// The program on a desktop with a window manager (Xvfb and openbox), driven by xdotool: the
+// keyboard stays with the panel after the options dialog and a question have been closed,
+// however the window manager moves the keyboard around meanwhile.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/text.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+size_t VisibleWindows(pid_t pid) {
+  return Lines(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid)).text).size();
+}
+
+// Waits (a guard against a hang) until the process shows count windows.
+bool WaitForWindowCount(pid_t pid, size_t count) {
+  for (int i = 0; i < 200; ++i) {
+    if (VisibleWindows(pid) == count) return true;
+    usleep(50 * 1000);
+  }
+  return false;
+}
+
+class WindowManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Shell("command -v openbox").status != 0) GTEST_SKIP() << "openbox is not installed";
+    if (!xvfb_.Start("1024x768x24")) GTEST_SKIP() << "Xvfb cannot start here";
+    setenv("DISPLAY", xvfb_.Display().c_str(), 1);
+    dir_ = fs::temp_directory_path() / ("wrenfold-wm-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    wm_ = fork();
+    if (wm_ == 0) {
+      RedirectToFile(STDOUT_FILENO, dir_ / "openbox.log");
+      RedirectToFile(STDERR_FILENO, dir_ / "openbox.log");
+      // The system's settings, whatever the user's own say: Alt+F4 closes the window.
+      const char* system = "/etc/xdg/openbox/rc.xml";
+      if (fs::exists(system)) Exec({"openbox", "--config-file", system});
+      Exec({"openbox"});
+    }
+    // The window manager runs once it has named itself on the root window.
+    bool running = false;
+    for (int i = 0; i < 200 && !running; ++i) {
+      running =
+          Shell("xprop -root _NET_SUPPORTING_WM_CHECK").text.find("window id") != std::string::npos;
+      if (!running) usleep(50 * 1000);
+    }
+    ASSERT_TRUE(running) << ReadFile(dir_ / "openbox.log");
+  }
+  void TearDown() override {
+    if (program_ > 0) EndChild(program_);
+    if (wm_ > 0) EndChild(wm_, SIGTERM);
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+
+  // Starts the program on a copy of the example win.ini; false when its window did not show.
+  bool Start() {
+    const fs::path windows = dir_ / "windows";
+    fs::create_directories(windows);
+    fs::copy_file(WRENFOLD_SOURCE_DIR "/examples/win.ini", windows / "win.ini");
+    program_ = fork();
+    if (program_ == 0) {
+      setenv("WRENFOLD_BACKEND", "sdl", 1);
+      setenv("WRENFOLD_WINDIR", windows.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+      SuppressLibraryLeaks();
+      Exec({WRENFOLD_PROGRAM, (windows / "win.ini").string()});
+    }
+    const Output found =
+        Shell("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(program_));
+    if (found.status != 0) return false;
+    main_ = found.text.substr(0, found.text.find('\n'));
+    return true;
+  }
+
+  // Closes the program with Alt+F4 (the window manager's key) and waits for its end.
+  int Close() {
+    Xdotool("key alt+F4");
+    const int code = WaitForExit(program_);
+    program_ = -1;
+    return code;
+  }
+
+  std::string File() const { return ReadFile(dir_ / "windows" / "win.ini"); }
+
+  // Renames the section selected in the panel from the keyboard (answering the question
+  // about it) and saves.
+  void RenameSelectedSection(const std::string& name) {
+    Xdotool("key Return");
+    Xdotool("type " + name);
+    Xdotool("key Return");
+    ASSERT_TRUE(WaitForWindowCount(program_, 2)) << "no question about the new name";
+    Xdotool("key Return");
+    ASSERT_TRUE(WaitForWindowCount(program_, 1)) << "the question did not close";
+    Xdotool("key ctrl+s");
+  }
+
+  // The example file with one header renamed, as saving writes it: the commented header at
+  // its end also gets its empty line.
+  static std::string ExampleRenamed(const std::string& from, const std::string& to) {
+    std::string text = ReadFile(WRENFOLD_SOURCE_DIR "/examples/win.ini");
+    const std::string header = "\r\n[" + from + "]\r\n";
+    const auto at = text.find(header);
+    if (at == std::string::npos) return "no " + header;
+    text.replace(at, header.size(), "\r\n[" + to + "]\r\n");
+    const auto last = text.find("\r\n;[old printer]\r\n");
+    if (last != std::string::npos) text.insert(last, "\r\n");
+    return text;
+  }
+
+  Xvfb xvfb_;
+  fs::path dir_;
+  pid_t wm_ = -1;
+  pid_t program_ = -1;
+  std::string main_;
+};
+
+// Each round opens the options dialog with Ctrl+C, closes it with Enter and moves one
+// section down with the arrow key; at the end the section reached is renamed, which asks a
+// question first. A key lost in any round renames another section or none.
+TEST_F(WindowManagerTest, KeyboardStaysWithThePanelAfterEveryDialog) {
+  ASSERT_TRUE(Start()) << "no window appeared";
+  Xdotool("windowfocus --sync " + main_);
+  constexpr int kRounds = 8;  // [windows] down to [PrinterPorts]
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Xdotool("key ctrl+c");
+    ASSERT_TRUE(WaitForWindowCount(program_, 2)) << "the options dialog did not open";
+    Xdotool("key Return");
+    ASSERT_TRUE(WaitForWindowCount(program_, 1)) << "the options dialog did not close";
+    Xdotool("key Down");
+  }
+  ASSERT_NO_FATAL_FAILURE(RenameSelectedSection("Spooler"));
+  EXPECT_EQ(Close(), 0);
+  EXPECT_EQ(File(), ExampleRenamed("PrinterPorts", "Spooler"));
+}
+
+// The window manager closes the help viewer on Alt+F4; the Alt that comes up afterwards in
+// the main window must not enter its menu bar, or the arrow would open a menu.
+TEST_F(WindowManagerTest, AltF4OnTheHelpViewerLeavesTheMenuBarAlone) {
+  ASSERT_TRUE(Start()) << "no window appeared";
+  Xdotool("windowfocus --sync " + main_);
+  Xdotool("key F1");
+  ASSERT_TRUE(WaitForWindowCount(program_, 2)) << "the help viewer did not open";
+  Xdotool("key alt+F4");
+  ASSERT_TRUE(WaitForWindowCount(program_, 1)) << "the help viewer did not close";
+  Xdotool("key Down");
+  ASSERT_NO_FATAL_FAILURE(RenameSelectedSection("Spooler"));
+  EXPECT_EQ(Close(), 0);
+  EXPECT_EQ(File(), ExampleRenamed("Desktop", "Spooler"));
+}
+
+}  // namespace
