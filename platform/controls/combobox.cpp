@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/common.h"
+#include "user/hooks.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct ComboState {
   int committed = -1;  // the selection before the list dropped
   int dropHeight = 0;  // height of the dropped list, from the created height
   bool sizing = false;
+  std::string typing;  // the first bytes of a UTF-8 character being typed
 };
 
 constexpr int kButtonWidthFallback = 17;
@@ -369,6 +371,11 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETFONT:
       return s->font;
+    case WM_CODEPAGECHANGED:
+      s->typing.clear();
+      if (s->list) SetWindowCodePage(s->list, static_cast<UINT>(wParam));
+      Redraw(hwnd);
+      return 0;
     case WM_GETTEXT: {
       char* out = reinterpret_cast<char*>(lParam);
       int size = static_cast<int>(wParam);
@@ -421,6 +428,9 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CHAR: {
       BYTE c = static_cast<BYTE>(wParam);
+      const UINT codePage = GetWindowCodePage(hwnd);
+      std::string typed(1, static_cast<char>(c));
+      if (codePage == CP_UTF8 && !ctl::GatherUtf8(&s->typing, c, &typed)) return 0;
       if (c >= 0x20) {
         int count = static_cast<int>(ToList(s, LB_GETCOUNT, 0, 0));
         int sel = Selection(s);
@@ -430,7 +440,7 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           if (len <= 0) continue;
           std::string item(static_cast<size_t>(len) + 1, '\0');
           ToList(s, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
-          if (ctl::Fold(item[0]) == AnsiUpperChar(c)) {
+          if (ctl::StartsWithFolded(codePage, item.c_str(), typed)) {
             SelectByUser(hwnd, s, i);
             break;
           }
