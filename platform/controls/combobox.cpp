@@ -387,6 +387,9 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       std::string item(static_cast<size_t>(std::max(len, 0)) + 1, '\0');
       ToList(s, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item.data()));
       int n = std::min(size - 1, len);
+      if (n < len && GetWindowCodePage(hwnd) == CP_UTF8)  // whole characters only
+        n = static_cast<int>(CharPrevCP(CP_UTF8, item.c_str(), item.c_str() + n + 1) -
+                             item.c_str());
       std::memcpy(out, item.data(), static_cast<size_t>(n));
       out[n] = '\0';
       return n;

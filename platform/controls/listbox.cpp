@@ -386,9 +386,10 @@ int Find(HWND hwnd, const ListState* s, int start, LPCSTR text, bool exact) {
   for (int k = 0; k < n; ++k) {
     int i = (from + k) % n;
     const std::string& t = s->items[static_cast<size_t>(i)]->text;
-    bool match = !exact                    ? ctl::StartsWithFolded(codePage, t, pattern)
-                 : codePage == CP_UTF8 ? CompareTextNoCase(codePage, t.c_str(), text ? text : "") == 0
-                                       : ctl::EqualsFolded(t, pattern);
+    bool match = !exact ? ctl::StartsWithFolded(codePage, t, pattern)
+                 : codePage == CP_UTF8
+                     ? CompareTextNoCase(codePage, t.c_str(), text ? text : "") == 0
+                     : ctl::EqualsFolded(t, pattern);
     if (match) return i;
   }
   return -1;

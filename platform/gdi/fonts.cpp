@@ -7,6 +7,8 @@
 #include FT_MODULE_H
 #include FT_SYNTHESIS_H
 
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -16,8 +18,6 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-
-#include <utf8proc.h>
 
 #include "gdi/font_lookup.h"
 #include "kernel/codepages.h"
@@ -425,7 +425,8 @@ const Glyph& FontInstance::GlyphForCode(char32_t code) {
   Glyph g = RenderCode(code == kNoCharacter ? 0xFFFD : code);
   if (request_.fixed) {
     // Fixed pitch: as many cells as the character takes on a terminal (wide ones two).
-    int cells = utf8proc_charwidth(static_cast<utf8proc_int32_t>(code == kNoCharacter ? 0xFFFD : code));
+    int cells =
+        utf8proc_charwidth(static_cast<utf8proc_int32_t>(code == kNoCharacter ? 0xFFFD : code));
     g.advance = std::max(cells, 0) * Advance('x');
   }
   return wide_.emplace(code, std::move(g)).first->second;

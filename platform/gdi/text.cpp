@@ -268,7 +268,8 @@ int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
   std::vector<Line> lines = SplitLines(text, count, format);
   if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
     std::vector<Line> wrapped;
-    for (const Line& l : lines) WrapLine(f, l, tabWidth, rect->right - rect->left, t.dc->codePage, &wrapped);
+    for (const Line& l : lines)
+      WrapLine(f, l, tabWidth, rect->right - rect->left, t.dc->codePage, &wrapped);
     lines = std::move(wrapped);
   } else if ((format & DT_WORDBREAK) && (format & DT_SINGLELINE)) {
     // One line only: keep what fits before the first break.
@@ -314,7 +315,8 @@ int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
       x = rect->right - widths[i];
     }
     Run r{lines[i].text.data(), static_cast<int>(lines[i].text.size()), nullptr, tabWidth,
-          &lines[i].underlines, t.dc->codePage};
+          &lines[i].underlines};
+    r.codePage = t.dc->codePage;
     DrawRun(t, x, y, r, clip, opaque);
   }
   return result;

@@ -44,9 +44,8 @@ char32_t SimpleCaseFold(char32_t code) {
   if (code < 0x80) return code >= 'A' && code <= 'Z' ? code + 32 : code;
   utf8proc_int32_t folded[4];
   int boundclass = 0;
-  utf8proc_ssize_t n =
-      utf8proc_decompose_char(static_cast<utf8proc_int32_t>(code), folded, 4, UTF8PROC_CASEFOLD,
-                              &boundclass);
+  utf8proc_ssize_t n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(code), folded, 4,
+                                               UTF8PROC_CASEFOLD, &boundclass);
   if (n == 1) return static_cast<char32_t>(folded[0]);
   // utf8proc folds fully; where the full folding is several characters the simple one is
   // the small letter, except for the dotted capital I, which simple folding leaves alone.
