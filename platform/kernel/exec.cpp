@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/descriptors.h"
 #include "kernel/programs.h"
 #include "win/kernel.h"
 
@@ -44,17 +45,6 @@ UINT Start(const std::string& program, const std::vector<std::string>& args,
   // An instance-like number above 31, as Windows returns.
   static UINT started = 0;
   return 32 + (started++ % 0x7FC0);
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // The bytes in a new file that only this user can read, in $TMPDIR (when it is an absolute

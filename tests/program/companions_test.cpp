@@ -276,20 +276,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"TwinlookThroughPrograms", "tools", "diffuse", true, false}),
     [](const ::testing::TestParamInfo<CompareCase>& info) { return std::string(info.param.name); });
 
-// Commands that reach the main window, to tell a grey button from one that does nothing.
-std::vector<WORD> commands;
-WindowProcPtr mainProc;
-
-LRESULT RecordCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND) commands.push_back(static_cast<WORD>(wParam));
-  return CallWindowProc(mainProc, window, message, wParam, lParam);
-}
-
-void WatchCommands() {
-  mainProc = reinterpret_cast<WindowProcPtr>(
-      SetWindowLong(MainWin(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(RecordCommands)));
-  commands.clear();
-}
 
 TEST_F(CompanionTest, TunerButtonIsGreyWithoutATuner) {
   std::string path = WriteFile("test.ini", LOADED);
@@ -297,7 +283,7 @@ TEST_F(CompanionTest, TunerButtonIsGreyWithoutATuner) {
   Run({path}, [&] {
     WatchCommands();
     ClickButton(TUNER_BUTTON);
-    EXPECT_TRUE(commands.empty()) << "the button sent " << commands.front();
+    EXPECT_TRUE(WatchedCommands().empty()) << "the button sent " << WatchedCommands().front();
   });
 }
 
@@ -315,7 +301,7 @@ TEST_F(CompanionTest, ProgramsInTheStartDirectoryAreNeverRun) {
     WatchCommands();
     ClickButton(EDITOR_BUTTON);
     ClickButton(TUNER_BUTTON);
-    EXPECT_TRUE(commands.empty()) << "Editor and Tuner have nothing to start";
+    EXPECT_TRUE(WatchedCommands().empty()) << "Editor and Tuner have nothing to start";
     headless::Key('X', headless::ALT_HELD);
     headless::Key('U', headless::ALT_HELD);
     Command(IDM_COMPARE);

@@ -6,19 +6,6 @@
 
 namespace {
 
-std::vector<WORD> commands;
-WindowProcPtr mainProc;
-
-LRESULT RecordCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND) commands.push_back(static_cast<WORD>(wParam));
-  return CallWindowProc(mainProc, window, message, wParam, lParam);
-}
-
-void WatchCommands() {
-  mainProc = reinterpret_cast<WindowProcPtr>(
-      SetWindowLong(MainWin(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(RecordCommands)));
-  commands.clear();
-}
 
 // Clicks the middle of button index of the bar along the top.
 void ClickButton(int index) {
@@ -35,15 +22,15 @@ TEST_F(ButtonBar, SaveButtonFollowsTheModifiedState) {
   Run({path}, [&] {
     WatchCommands();
     ClickButton(1);  // disabled while nothing changed
-    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(WatchedCommands().empty());
     EditDefinition("edit=me", "you");
     ClickButton(1);
-    EXPECT_EQ(commands, std::vector<WORD>{IDM_SAVE});
+    EXPECT_EQ(WatchedCommands(), std::vector<WORD>{IDM_SAVE});
     EXPECT_EQ(Modal(), 0) << ModalMessage();
     EXPECT_EQ(ReadFile(path), "[a]\r\nedit=you\r\nx=1\r\n");
-    commands.clear();
+    ForgetWatchedCommands();
     ClickButton(1);  // disabled again after the save
-    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(WatchedCommands().empty());
   });
 }
 
@@ -52,9 +39,9 @@ TEST_F(ButtonBar, OpenEditorAndExitButtons) {
   Run({path}, [&] {
     WatchCommands();
     ClickButton(3);  // no text editor to start: the button stays disabled
-    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(WatchedCommands().empty());
     ClickButton(0);
-    EXPECT_EQ(commands, std::vector<WORD>{IDM_OPEN});
+    EXPECT_EQ(WatchedCommands(), std::vector<WORD>{IDM_OPEN});
     ASSERT_NE(Modal(), 0);
     EXPECT_EQ(headless::WindowTextUtf8(Modal()), "Открыть файл .ini");
     headless::Key(VK_ESCAPE);

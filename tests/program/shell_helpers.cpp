@@ -80,3 +80,23 @@ std::string OptionsOnDisk() {
   s << in.rdbuf();
   return s.str();
 }
+
+namespace {
+std::vector<WORD> watched;
+WindowProcPtr watchedProc;
+
+LRESULT RecordCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) watched.push_back(static_cast<WORD>(wParam));
+  return CallWindowProc(watchedProc, window, message, wParam, lParam);
+}
+}  // namespace
+
+void WatchCommands() {
+  watchedProc = reinterpret_cast<WindowProcPtr>(
+      SetWindowLong(MainWin(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(RecordCommands)));
+  watched.clear();
+}
+
+const std::vector<WORD>& WatchedCommands() { return watched; }
+
+void ForgetWatchedCommands() { watched.clear(); }

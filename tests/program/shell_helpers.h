@@ -36,3 +36,9 @@ void EditDefinition(const std::string& utf8Line, const std::string& utf8Typed);
 std::string StoredOptions();
 // The options file as it is on the disk now, without flushing the profile cache first.
 std::string OptionsOnDisk();
+
+// The commands that reach the main window from now on, to tell a grey button from one that
+// does nothing.
+void WatchCommands();
+const std::vector<WORD>& WatchedCommands();
+void ForgetWatchedCommands();
