@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/common.h"
+#include "user/hooks.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct ComboState {
   int committed = -1;  // the selection before the list dropped
   int dropHeight = 0;  // height of the dropped list, from the created height
   bool sizing = false;
+  std::string typing;  // the first bytes of a UTF-8 character being typed
 };
 
 constexpr int kButtonWidthFallback = 17;
@@ -364,6 +366,11 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETFONT:
       return s->font;
+    case WM_CODEPAGECHANGED:
+      s->typing.clear();
+      if (s->list) SetWindowCodePage(s->list, static_cast<UINT>(wParam));
+      Redraw(hwnd);
+      return 0;
     case WM_GETTEXT: {
       char* out = reinterpret_cast<char*>(lParam);
       int size = static_cast<int>(wParam);
@@ -375,6 +382,9 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       std::string item(static_cast<size_t>(std::max(len, 0)) + 1, '\0');
       ToList(s, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item.data()));
       int n = std::min(size - 1, len);
+      if (n < len && GetWindowCodePage(hwnd) == CP_UTF8)  // whole characters only
+        n = static_cast<int>(CharPrevCP(CP_UTF8, item.c_str(), item.c_str() + n + 1) -
+                             item.c_str());
       std::memcpy(out, item.data(), static_cast<size_t>(n));
       out[n] = '\0';
       return n;
@@ -416,6 +426,9 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CHAR: {
       BYTE c = static_cast<BYTE>(wParam);
+      const UINT codePage = GetWindowCodePage(hwnd);
+      std::string typed(1, static_cast<char>(c));
+      if (codePage == CP_UTF8 && !ctl::GatherUtf8(&s->typing, c, &typed)) return 0;
       if (c >= 0x20) {
         int count = static_cast<int>(ToList(s, LB_GETCOUNT, 0, 0));
         int sel = Selection(s);
@@ -425,7 +438,7 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           if (len <= 0) continue;
           std::string item(static_cast<size_t>(len) + 1, '\0');
           ToList(s, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
-          if (ctl::Fold(item[0]) == AnsiUpperChar(c)) {
+          if (ctl::StartsWithFolded(codePage, item.c_str(), typed)) {
             SelectByUser(hwnd, s, i);
             break;
           }

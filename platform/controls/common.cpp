@@ -1,6 +1,7 @@
 // Shared helpers of the controls and the registration of their window classes.
 #include "controls/common.h"
 
+#include "kernel/codepages.h"
 #include "user/hooks.h"
 
 LRESULT StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -128,6 +129,39 @@ bool StartsWithFolded(std::string_view text, std::string_view prefix) {
 
 bool EqualsFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && StartsWithFolded(a, b);
+}
+
+bool StartsWithFolded(UINT codePage, std::string_view text, std::string_view prefix) {
+  if (codePage != CP_UTF8) return StartsWithFolded(text, prefix);
+  return StartsWithNoCase(codePage, text, prefix);
+}
+
+bool GatherUtf8(std::string* pending, BYTE c, std::string* whole) {
+  if (c < 0x80) {
+    pending->clear();
+    whole->assign(1, static_cast<char>(c));
+    return true;
+  }
+  if ((c & 0xC0) != 0x80) {
+    pending->assign(1, static_cast<char>(c));  // a lead byte starts a character
+  } else if (!pending->empty()) {
+    pending->push_back(static_cast<char>(c));
+  } else {
+    return false;
+  }
+  BYTE lead = static_cast<BYTE>((*pending)[0]);
+  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (pending->size() < length) return false;
+  char32_t code;
+  Utf8CharAt(pending->data(), pending->size(), &code);
+  bool ok = code != kNoCharacter;
+  if (ok) *whole = *pending;
+  pending->clear();
+  return ok;
+}
+
+UINT ClipboardFormat(HWND hwnd) {
+  return GetWindowCodePage(hwnd) == CP_UTF8 ? CF_UTF8TEXT : CF_TEXT;
 }
 
 }  // namespace ctl

@@ -65,6 +65,16 @@ void DrawArrow(HDC dc, const RECT& r, Arrow arrow, bool enabled);
 inline BYTE Fold(char c) { return AnsiUpperChar(static_cast<BYTE>(c)); }
 bool StartsWithFolded(std::string_view text, std::string_view prefix);
 bool EqualsFolded(std::string_view a, std::string_view b);
+// The same in a control's code page, folding as CompareTextNoCase does.
+bool StartsWithFolded(UINT codePage, std::string_view text, std::string_view prefix);
+
+// A UTF-8 character typed into a control arrives as one WM_CHAR a byte. Gathers them in
+// pending; true with the whole character in whole once its last byte came. A byte that
+// continues nothing, or a sequence that is no UTF-8, is dropped.
+bool GatherUtf8(std::string* pending, BYTE c, std::string* whole);
+
+// The clipboard format of a control's text: CF_UTF8TEXT for a UTF-8 control, else CF_TEXT.
+UINT ClipboardFormat(HWND hwnd);
 
 // Internal pieces of the list box that the combo box's drop-down uses.
 int ListBoxItemAt(HWND list, POINT clientPoint);      // -1 when no item is there

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/common.h"
+#include "user/hooks.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct EditState {
   bool typingRun = false;  // consecutive typed characters share one undo step
   HFONT font = 0;
   bool caretShown = false;
+  std::string pending;  // the first bytes of a UTF-8 character being typed
 };
 
 int SelMin(const EditState* s) { return std::min(s->anchor, s->caret); }
@@ -34,6 +36,24 @@ int SelMax(const EditState* s) { return std::max(s->anchor, s->caret); }
 int Length(const EditState* s) { return static_cast<int>(s->text.size()); }
 
 DWORD StyleOf(HWND hwnd) { return ctl::StyleOf(hwnd); }
+UINT CodePage(HWND hwnd) { return GetWindowCodePage(hwnd); }
+
+// Character boundaries in the control's code page: the one after pos, the one before it,
+// and the start of the character that holds byte pos.
+int NextChar(HWND hwnd, const EditState* s, int pos) {
+  if (pos >= Length(s)) return Length(s);
+  return static_cast<int>(CharNextCP(CodePage(hwnd), s->text.c_str() + pos) - s->text.c_str());
+}
+int PrevChar(HWND hwnd, const EditState* s, int pos) {
+  if (pos <= 0) return 0;
+  const char* base = s->text.c_str();
+  return static_cast<int>(CharPrevCP(CodePage(hwnd), base, base + pos) - base);
+}
+int CharStart(HWND hwnd, const std::string& text, int pos) {
+  if (pos <= 0 || pos >= static_cast<int>(text.size()) || CodePage(hwnd) != CP_UTF8) return pos;
+  const char* base = text.c_str();
+  return static_cast<int>(CharPrevCP(CP_UTF8, base, base + pos + 1) - base);
+}
 bool ReadOnly(HWND hwnd) { return StyleOf(hwnd) & ES_READONLY; }
 
 // Measures on a screen DC with the control's font.
@@ -89,17 +109,18 @@ int PositionFromX(HWND hwnd, const EditState* s, int x) {
   int lo = 0;
   int hi = Length(s);
   while (lo < hi) {  // first boundary at or right of target
-    int mid = (lo + hi) / 2;
+    int mid = CharStart(hwnd, s->text, (lo + hi) / 2);
     if (m.Width(s->text, mid) < target) {
-      lo = mid + 1;
+      lo = NextChar(hwnd, s, mid);
     } else {
       hi = mid;
     }
   }
   if (lo > 0) {
     int right = m.Width(s->text, lo);
-    int left = m.Width(s->text, lo - 1);
-    if (target - left < right - target) --lo;
+    int before = PrevChar(hwnd, s, lo);
+    int left = m.Width(s->text, before);
+    if (target - left < right - target) lo = before;
   }
   return lo;
 }
@@ -137,8 +158,8 @@ void SyncTitle(HWND hwnd, const EditState* s) {
 }
 
 void SetSelection(HWND hwnd, EditState* s, int anchor, int caret) {
-  anchor = std::clamp(anchor, 0, Length(s));
-  caret = std::clamp(caret, 0, Length(s));
+  anchor = CharStart(hwnd, s->text, std::clamp(anchor, 0, Length(s)));
+  caret = CharStart(hwnd, s->text, std::clamp(caret, 0, Length(s)));
   if (anchor == s->anchor && caret == s->caret) return;
   s->anchor = anchor;
   s->caret = caret;
@@ -179,7 +200,8 @@ bool ReplaceSelection(HWND hwnd, EditState* s, std::string text, bool typing) {
   int room = s->limit - (Length(s) - (end - start));
   bool full = false;
   if (static_cast<int>(text.size()) > room) {
-    text.resize(static_cast<size_t>(std::max(room, 0)));
+    // Only whole characters go in.
+    text.resize(static_cast<size_t>(CharStart(hwnd, text, std::max(room, 0))));
     full = true;
   }
   if (!(StyleOf(hwnd) & ES_AUTOHSCROLL) && !text.empty()) {
@@ -188,8 +210,9 @@ bool ReplaceSelection(HWND hwnd, EditState* s, std::string text, bool typing) {
     std::string next = s->text.substr(0, static_cast<size_t>(start)) + text +
                        s->text.substr(static_cast<size_t>(end));
     while (!text.empty() && m.Width(next, static_cast<int>(next.size())) > VisibleWidth(hwnd)) {
-      text.pop_back();
-      next.erase(static_cast<size_t>(start) + text.size(), 1);
+      size_t last = static_cast<size_t>(CharStart(hwnd, text, static_cast<int>(text.size()) - 1));
+      next.erase(static_cast<size_t>(start) + last, text.size() - last);
+      text.resize(last);
       full = true;
     }
   }
@@ -222,8 +245,10 @@ void Undo(HWND hwnd, EditState* s) {
   }
   s->undoAnchor = s->anchor;
   s->undoCaret = s->caret;
-  s->anchor = static_cast<int>(prefix);
-  s->caret = static_cast<int>(s->text.size() - suffix);
+  s->anchor = CharStart(hwnd, s->text, static_cast<int>(prefix));
+  int end = static_cast<int>(s->text.size() - suffix);
+  int endStart = CharStart(hwnd, s->text, end);
+  s->caret = endStart == end ? end : NextChar(hwnd, s, endStart);
   s->typingRun = false;
   UserChanged(hwnd, s);
 }
@@ -239,7 +264,7 @@ void Copy(HWND hwnd, EditState* s) {
     std::memcpy(p, s->text.data() + start, static_cast<size_t>(end - start));
     p[end - start] = '\0';
     GlobalUnlock(block);
-    SetClipboardData(CF_TEXT, block);
+    SetClipboardData(ctl::ClipboardFormat(hwnd), block);
   }
   CloseClipboard();
 }
@@ -247,7 +272,7 @@ void Copy(HWND hwnd, EditState* s) {
 void Paste(HWND hwnd, EditState* s) {
   if (ReadOnly(hwnd) || !OpenClipboard(hwnd)) return;
   std::string text;
-  if (HANDLE block = GetClipboardData(CF_TEXT)) {
+  if (HANDLE block = GetClipboardData(ctl::ClipboardFormat(hwnd))) {
     if (const char* p = static_cast<const char*>(GlobalLock(block))) {
       size_t size = GlobalSize(block);
       size_t n = 0;
@@ -296,14 +321,14 @@ bool KeyDown(HWND hwnd, EditState* s, WORD key) {
       if (!shift && SelMin(s) != SelMax(s) && !control) {
         target = SelMin(s);
       } else {
-        target = control ? WordLeft(s, caret) : std::max(0, caret - 1);
+        target = control ? WordLeft(s, caret) : PrevChar(hwnd, s, caret);
       }
       break;
     case VK_RIGHT:
       if (!shift && SelMin(s) != SelMax(s) && !control) {
         target = SelMax(s);
       } else {
-        target = control ? WordRight(s, caret) : std::min(Length(s), caret + 1);
+        target = control ? WordRight(s, caret) : NextChar(hwnd, s, caret);
       }
       break;
     case VK_HOME:
@@ -320,7 +345,7 @@ bool KeyDown(HWND hwnd, EditState* s, WORD key) {
       } else {
         if (SelMin(s) == SelMax(s)) {
           if (caret >= Length(s)) return true;
-          s->anchor = caret + 1;
+          s->anchor = NextChar(hwnd, s, caret);
         }
         Clear(hwnd, s);
       }
@@ -362,14 +387,16 @@ void Char(HWND hwnd, EditState* s, BYTE c) {
   if (c == VK_BACK) {
     if (SelMin(s) == SelMax(s)) {
       if (s->caret == 0) return;
-      s->anchor = s->caret - 1;
+      s->anchor = PrevChar(hwnd, s, s->caret);
     }
     Clear(hwnd, s);
     return;
   }
   if (c < 0x20) return;  // control characters are commands, handled on the key
+  std::string typed(1, static_cast<char>(c));
+  if (CodePage(hwnd) == CP_UTF8 && !ctl::GatherUtf8(&s->pending, c, &typed)) return;
   bool wasRun = s->typingRun;
-  if (!ReplaceSelection(hwnd, s, std::string(1, static_cast<char>(c)), true)) {
+  if (!ReplaceSelection(hwnd, s, typed, true)) {
     s->typingRun = wasRun;
   }
 }
@@ -478,7 +505,7 @@ LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       char* out = reinterpret_cast<char*>(lParam);
       int size = static_cast<int>(wParam);
       if (!out || size <= 0) return 0;
-      int n = std::min(size - 1, Length(s));
+      int n = CharStart(hwnd, s->text, std::min(size - 1, Length(s)));  // whole characters
       std::memcpy(out, s->text.data(), static_cast<size_t>(n));
       out[n] = '\0';
       return n;
@@ -498,6 +525,17 @@ LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETFONT:
       return s->font;
+    case WM_CODEPAGECHANGED: {
+      // The same bytes, read anew: the selection moves onto character boundaries.
+      s->pending.clear();
+      int anchor = s->anchor;
+      int caret = s->caret;
+      s->anchor = s->caret = -1;
+      SetSelection(hwnd, s, anchor, caret);
+      ScrollToCaret(hwnd, s);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_ENABLE:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/common.h"
+#include "user/hooks.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ struct ListState {
   int trimmedHeight = -1;    // the height the list gave itself last
   bool sizing = false;
   int wheelRest = 0;  // wheel turned by less than a notch
+  std::string typing;  // the first bytes of a UTF-8 character being typed
 };
 
 constexpr size_t kSpareItems = 16384;
@@ -349,11 +351,12 @@ LRESULT Insert(HWND hwnd, ListState* s, int index, LPCSTR text) {
   return index;
 }
 
-int SortedPosition(const ListState* s, LPCSTR text) {
+int SortedPosition(HWND hwnd, const ListState* s, LPCSTR text) {
   const char* t = text ? text : "";
+  const UINT codePage = GetWindowCodePage(hwnd);
   auto it = std::upper_bound(s->items.begin(), s->items.end(), t,
-                             [](const char* a, const std::unique_ptr<Item>& b) {
-                               return lstrcmpi(a, b->text.c_str()) < 0;
+                             [codePage](const char* a, const std::unique_ptr<Item>& b) {
+                               return CompareTextNoCase(codePage, a, b->text.c_str()) < 0;
                              });
   return static_cast<int>(it - s->items.begin());
 }
@@ -374,26 +377,33 @@ LRESULT Delete(HWND hwnd, ListState* s, int index) {
 }
 
 // Prefix or whole-text search ignoring case, starting after start and wrapping around.
-int Find(const ListState* s, int start, LPCSTR text, bool exact) {
+int Find(HWND hwnd, const ListState* s, int start, LPCSTR text, bool exact) {
   int n = Count(s);
   if (n == 0) return -1;
   std::string_view pattern = text ? std::string_view(text) : std::string_view();
+  const UINT codePage = GetWindowCodePage(hwnd);
   int from = (start < 0 || start >= n) ? 0 : start + 1;
   for (int k = 0; k < n; ++k) {
     int i = (from + k) % n;
     const std::string& t = s->items[static_cast<size_t>(i)]->text;
-    if (exact ? ctl::EqualsFolded(t, pattern) : ctl::StartsWithFolded(t, pattern)) return i;
+    bool match = !exact ? ctl::StartsWithFolded(codePage, t, pattern)
+                 : codePage == CP_UTF8
+                     ? CompareTextNoCase(codePage, t.c_str(), text ? text : "") == 0
+                     : ctl::EqualsFolded(t, pattern);
+    if (match) return i;
   }
   return -1;
 }
 
-int FirstLetterMatch(const ListState* s, BYTE c) {
+// The next item whose first character is the typed one (a byte, or a UTF-8 character).
+int FirstLetterMatch(HWND hwnd, const ListState* s, const std::string& typed) {
   int n = Count(s);
   int from = s->sel >= 0 ? s->sel + 1 : s->caret;
+  const UINT codePage = GetWindowCodePage(hwnd);
   for (int k = 0; k < n; ++k) {
     int i = (from + k) % n;
     const std::string& t = s->items[static_cast<size_t>(i)]->text;
-    if (!t.empty() && ctl::Fold(t[0]) == AnsiUpperChar(c)) return i;
+    if (!t.empty() && ctl::StartsWithFolded(codePage, t, typed)) return i;
   }
   return -1;
 }
@@ -621,7 +631,7 @@ LRESULT Messages(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lP
   switch (message) {
     case LB_ADDSTRING: {
       LPCSTR text = reinterpret_cast<LPCSTR>(lParam);
-      int at = (ctl::StyleOf(hwnd) & LBS_SORT) ? SortedPosition(s, text) : Count(s);
+      int at = (ctl::StyleOf(hwnd) & LBS_SORT) ? SortedPosition(hwnd, s, text) : Count(s);
       return Insert(hwnd, s, at, text);
     }
     case LB_INSERTSTRING:
@@ -683,11 +693,12 @@ LRESULT Messages(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lP
     }
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT: {
-      int found = Find(s, index, reinterpret_cast<LPCSTR>(lParam), message == LB_FINDSTRINGEXACT);
+      int found =
+          Find(hwnd, s, index, reinterpret_cast<LPCSTR>(lParam), message == LB_FINDSTRINGEXACT);
       return found >= 0 ? found : LB_ERR;
     }
     case LB_SELECTSTRING: {
-      int found = Find(s, index, reinterpret_cast<LPCSTR>(lParam), false);
+      int found = Find(hwnd, s, index, reinterpret_cast<LPCSTR>(lParam), false);
       if (found < 0) return LB_ERR;
       SetSelection(hwnd, s, found);
       EnsureVisible(hwnd, s, found);
@@ -830,12 +841,18 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CHAR: {
       BYTE c = static_cast<BYTE>(wParam);
+      std::string typed(1, static_cast<char>(c));
+      if (GetWindowCodePage(hwnd) == CP_UTF8 && !ctl::GatherUtf8(&s->typing, c, &typed)) return 0;
       if (c >= 0x20) {
-        int found = FirstLetterMatch(s, c);
+        int found = FirstLetterMatch(hwnd, s, typed);
         if (found >= 0) SelectByUser(hwnd, s, found);
       }
       return 0;
     }
+    case WM_CODEPAGECHANGED:
+      s->typing.clear();
+      InvalidateAll(hwnd, s, true);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       ButtonDown(hwnd, s, ctl::PointFromLParam(lParam), message == WM_LBUTTONDBLCLK);

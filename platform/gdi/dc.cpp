@@ -115,6 +115,10 @@ void DestroySurfaceDC(HDC dc) {
   if (FindDc(dc)) EraseObject(dc);
 }
 
+void SetSurfaceCodePage(HDC dc, UINT codePage) {
+  if (DcObject* d = FindDc(dc)) d->codePage = codePage;
+}
+
 HWND SurfaceOwner(HDC dc) {
   DcObject* d = FindDc(dc);
   return d ? d->owner : 0;

@@ -4,6 +4,8 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <set>
+
 namespace gdi {
 namespace {
 
@@ -51,7 +53,75 @@ std::string MatchFile(FcConfig* config, std::string_view family, bool bold) {
   return file;
 }
 
+struct KnownFallback {
+  FallbackFont font;
+  FcCharSet* charset;  // kept until the process ends, as the fonts are
+  bool bold;
+};
+
+std::vector<KnownFallback>& KnownFallbacks() {
+  static std::vector<KnownFallback> known;
+  return known;
+}
+
+// The first of the sorted fonts that has code, with its character set.
+bool SortedFallback(FcConfig* config, char32_t code, bool bold, KnownFallback* out) {
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* wanted = FcCharSetCreate();
+  if (!pattern || !wanted) {
+    if (pattern) FcPatternDestroy(pattern);
+    if (wanted) FcCharSetDestroy(wanted);
+    return false;
+  }
+  FcCharSetAddChar(wanted, code);
+  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+  FcCharSetDestroy(wanted);
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+  FcPatternDestroy(pattern);
+  if (!fonts) return false;
+  bool found = false;
+  for (int i = 0; i < fonts->nfont && !found; ++i) {
+    FcPattern* font = fonts->fonts[i];
+    FcCharSet* charset = nullptr;
+    FcChar8* path = nullptr;
+    FcBool color = FcFalse;
+    int index = 0;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
+        !FcCharSetHasChar(charset, code) ||
+        FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+      continue;
+    if (FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color) continue;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    out->font = FallbackFont{reinterpret_cast<const char*>(path), index};
+    out->charset = FcCharSetCopy(charset);
+    out->bold = bold;
+    found = true;
+  }
+  FcFontSetDestroy(fonts);
+  return found;
+}
+
 }  // namespace
+
+FallbackFont FontconfigFallback(char32_t code, bool bold) {
+  for (const KnownFallback& k : KnownFallbacks())
+    if (k.bold == bold && FcCharSetHasChar(k.charset, code)) return k.font;
+  static std::set<std::pair<char32_t, bool>> none;
+  if (none.count({code, bold})) return {};
+  FcConfig* config = Config();
+  KnownFallback found{};
+  if (!config || !SortedFallback(config, code, bold, &found)) {
+    none.insert({code, bold});
+    return {};
+  }
+  KnownFallbacks().push_back(found);
+  return found.font;
+}
 
 std::vector<std::string> FontconfigFiles(const std::vector<std::string_view>& families, bool bold) {
   std::vector<std::string> files;

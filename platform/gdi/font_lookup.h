@@ -12,4 +12,13 @@ namespace gdi {
 // another is not taken: the caller's own fallbacks decide then.
 std::vector<std::string> FontconfigFiles(const std::vector<std::string_view>& families, bool bold);
 
+// A font that has the character, for a face of this weight: the first of fontconfig's
+// sorted fonts that holds it (colour fonts left out), remembered with its character set so
+// that one query serves a whole script. Empty file when no font has it.
+struct FallbackFont {
+  std::string file;
+  int index = 0;  // the face in a collection file
+};
+FallbackFont FontconfigFallback(char32_t code, bool bold);
+
 }  // namespace gdi

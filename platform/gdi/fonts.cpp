@@ -7,6 +7,8 @@
 #include FT_MODULE_H
 #include FT_SYNTHESIS_H
 
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include "gdi/font_lookup.h"
+#include "kernel/codepages.h"
 #include "win/kernel.h"
 
 namespace gdi {
@@ -192,6 +195,8 @@ FontInstance::FontInstance(const Request& request) : request_(request) {
 }
 
 FontInstance::~FontInstance() {
+  for (Fallback& f : fallbacks_)
+    if (f.face) FT_Done_Face(Face(f.face));
   if (face_) FT_Done_Face(Face(face_));
 }
 
@@ -345,6 +350,39 @@ int FontInstance::TextWidth(const char* text, int count) {
   return w;
 }
 
+namespace {
+
+// Renders glyph index of face as the 1-bit look of the program; false when it cannot.
+bool RenderFrom(FT_Face face, FT_UInt index, bool synthBold, Glyph* g) {
+  if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return false;
+  FT_GlyphSlot s = face->glyph;
+  if (synthBold) FT_GlyphSlot_Embolden(s);
+  if (s->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(s, FT_RENDER_MODE_MONO) != 0)
+    return false;
+  const FT_Bitmap& b = s->bitmap;
+  g->width = static_cast<int>(b.width);
+  g->rows = static_cast<int>(b.rows);
+  g->left = s->bitmap_left;
+  g->top = s->bitmap_top;
+  g->advance = static_cast<int>((s->advance.x + 32) >> 6);
+  g->coverage.assign(static_cast<size_t>(g->width) * g->rows, 0);
+  for (int y = 0; y < g->rows; ++y) {
+    const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
+    for (int x = 0; x < g->width; ++x) {
+      uint8_t v = 0;
+      if (b.pixel_mode == FT_PIXEL_MODE_MONO) {
+        v = (row[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+      } else if (b.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        v = row[x] >= 128 ? 255 : 0;
+      }
+      g->coverage[static_cast<size_t>(y) * g->width + x] = v;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 Glyph FontInstance::Render(BYTE c) {
   Glyph g;
   FT_Face face = Face(face_);
@@ -352,53 +390,134 @@ Glyph FontInstance::Render(BYTE c) {
   if (face) {
     FT_UInt index = FT_Get_Char_Index(face, CodePointFrom1251(c));
     if (index == 0 && c >= 0x20) index = FT_Get_Char_Index(face, 0xFFFD);
-    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) == 0) {
-      FT_GlyphSlot s = face->glyph;
-      if (synthBold_) FT_GlyphSlot_Embolden(s);
-      if (s->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(s, FT_RENDER_MODE_MONO) == 0) {
-        const FT_Bitmap& b = s->bitmap;
-        g.width = static_cast<int>(b.width);
-        g.rows = static_cast<int>(b.rows);
-        g.left = s->bitmap_left;
-        g.top = s->bitmap_top;
-        g.advance = static_cast<int>((s->advance.x + 32) >> 6);
-        g.coverage.assign(static_cast<size_t>(g.width) * g.rows, 0);
-        for (int y = 0; y < g.rows; ++y) {
-          const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
-          for (int x = 0; x < g.width; ++x) {
-            uint8_t v = 0;
-            if (b.pixel_mode == FT_PIXEL_MODE_MONO) {
-              v = (row[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
-            } else if (b.pixel_mode == FT_PIXEL_MODE_GRAY) {
-              v = row[x] >= 128 ? 255 : 0;
-            }
-            g.coverage[static_cast<size_t>(y) * g.width + x] = v;
-          }
-        }
-        rendered = true;
-      }
-    }
+    rendered = RenderFrom(face, index, synthBold_, &g);
   }
-  if (!rendered) {
-    // The built-in box: an outlined rectangle as tall as a capital letter.
-    const TEXTMETRIC& tm = metrics_;
-    int h = std::max(3, tm.tmAscent * 3 / 4);
-    int w = BoxAdvance() - 2;
-    g.box = true;
-    g.advance = w + 2;
-    g.left = 1;
-    g.top = h;
-    g.width = c == ' ' ? 0 : w;
-    g.rows = c == ' ' ? 0 : h;
-    g.coverage.assign(static_cast<size_t>(g.width) * g.rows, 0);
-    for (int y = 0; y < g.rows; ++y) {
-      for (int x = 0; x < g.width; ++x) {
-        bool edge = x == 0 || y == 0 || x == g.width - 1 || y == g.rows - 1;
-        g.coverage[static_cast<size_t>(y) * g.width + x] = edge ? 255 : 0;
-      }
-    }
-  }
+  if (!rendered) Box(&g, c == ' ');
   return g;
+}
+
+// The built-in box: an outlined rectangle as tall as a capital letter.
+void FontInstance::Box(Glyph* g, bool blank) const {
+  const TEXTMETRIC& tm = metrics_;
+  int h = std::max(3, tm.tmAscent * 3 / 4);
+  int w = BoxAdvance() - 2;
+  *g = Glyph{};
+  g->box = true;
+  g->advance = w + 2;
+  g->left = 1;
+  g->top = h;
+  g->width = blank ? 0 : w;
+  g->rows = blank ? 0 : h;
+  g->coverage.assign(static_cast<size_t>(g->width) * g->rows, 0);
+  for (int y = 0; y < g->rows; ++y) {
+    for (int x = 0; x < g->width; ++x) {
+      bool edge = x == 0 || y == 0 || x == g->width - 1 || y == g->rows - 1;
+      g->coverage[static_cast<size_t>(y) * g->width + x] = edge ? 255 : 0;
+    }
+  }
+}
+
+const Glyph& FontInstance::GlyphForCode(char32_t code) {
+  int ansi = code == kNoCharacter ? -1 : AnsiOfUnicode(code);
+  if (ansi >= 0) return GlyphFor(static_cast<BYTE>(ansi));
+  auto it = wide_.find(code);
+  if (it != wide_.end()) return it->second;
+  Glyph g = RenderCode(code == kNoCharacter ? 0xFFFD : code);
+  if (request_.fixed) {
+    // Fixed pitch: as many cells as the character takes on a terminal (wide ones two).
+    int cells =
+        utf8proc_charwidth(static_cast<utf8proc_int32_t>(code == kNoCharacter ? 0xFFFD : code));
+    g.advance = std::max(cells, 0) * Advance('x');
+  }
+  return wide_.emplace(code, std::move(g)).first->second;
+}
+
+int FontInstance::TextWidth(UINT codePage, const char* text, int count) {
+  if (codePage != CP_UTF8) return TextWidth(text, count);
+  int w = 0;
+  for (int i = 0; i < count;) {
+    BYTE b = static_cast<BYTE>(text[i]);
+    if (b < 0x80) {
+      w += Advance(b);
+      ++i;
+      continue;
+    }
+    char32_t code;
+    i += Utf8CharAt(text + i, static_cast<size_t>(count - i), &code);
+    w += GlyphForCode(code).advance;
+  }
+  return w;
+}
+
+Glyph FontInstance::RenderCode(char32_t code) {
+  Glyph g;
+  if (FT_Face face = Face(face_)) {
+    if (FT_UInt index = FT_Get_Char_Index(face, code)) {
+      if (RenderFrom(face, index, synthBold_, &g)) return g;
+    }
+  }
+  bool synthBold = false;
+  if (FT_Face face = Face(FallbackFaceFor(code, &synthBold))) {
+    if (RenderFrom(face, FT_Get_Char_Index(face, code), synthBold, &g)) return g;
+  }
+  Box(&g, false);
+  return g;
+}
+
+// A face beside this one's that has code, opened at this instance's size; null for none.
+void* FontInstance::FallbackFaceFor(char32_t code, bool* synthBold) {
+  for (const Fallback& f : fallbacks_) {
+    if (f.face && FT_Get_Char_Index(Face(f.face), code) != 0) {
+      *synthBold = f.synthBold;
+      return f.face;
+    }
+  }
+  FallbackFont font = FontconfigFallback(code, request_.bold);
+  if (font.file.empty()) return nullptr;
+  for (const Fallback& f : fallbacks_)
+    if (f.file == font.file && f.index == font.index) return nullptr;  // it has no glyph after all
+  Fallback f{font.file, font.index, OpenFallback(font.file, font.index), false};
+  if (f.face) {
+    f.synthBold = request_.bold && !(Face(f.face)->style_flags & FT_STYLE_FLAG_BOLD) &&
+                  FT_IS_SCALABLE(Face(f.face));
+  }
+  fallbacks_.push_back(f);
+  if (!f.face || FT_Get_Char_Index(Face(f.face), code) == 0) return nullptr;
+  *synthBold = f.synthBold;
+  return f.face;
+}
+
+// A fallback face at the pixel size of this one's, so that its letters stand on the same
+// baseline at the same size.
+void* FontInstance::OpenFallback(const std::string& path, int index) {
+  FT_Library lib = Library();
+  if (!lib) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(lib, path.c_str(), index, &face) != 0) return nullptr;
+  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  int ppem = face_ ? static_cast<int>(Face(face_)->size->metrics.y_ppem)
+                   : std::max(1, metrics_.tmHeight * 4 / 5);
+  bool sized = false;
+  if (FT_IS_SCALABLE(face)) {
+    sized = FT_Set_Pixel_Sizes(face, 0, std::max(ppem, 1)) == 0;
+  } else if (face->num_fixed_sizes > 0) {
+    int best = 0;
+    for (int i = 1; i < face->num_fixed_sizes; ++i) {
+      if (std::abs(face->available_sizes[i].height - ppem) <
+          std::abs(face->available_sizes[best].height - ppem))
+        best = i;
+    }
+    sized = FT_Select_Size(face, best) == 0;
+  }
+  if (!sized) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  if (request_.italic) {
+    FT_Matrix shear{0x10000, 0x3000, 0, 0x10000};
+    FT_Set_Transform(face, &shear, nullptr);
+  }
+  return face;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "win/gdi.h"
@@ -44,6 +45,11 @@ class FontInstance {
   // The pen's step for c without rendering it.
   int Advance(BYTE c);
   int TextWidth(const char* text, int count);
+  // Any Unicode character. One that 1251 has is its byte's glyph; one the face lacks comes
+  // from a fallback face that fontconfig finds for it, else it is the built-in box.
+  const Glyph& GlyphForCode(char32_t code);
+  // Text in a code page (CP_ANSI_1251 or CP_UTF8).
+  int TextWidth(UINT codePage, const char* text, int count);
   bool Underline() const { return request_.underline; }
   bool StrikeOut() const { return request_.strikeOut; }
   const std::string& File() const { return file_; }  // empty: the built-in box
@@ -52,6 +58,10 @@ class FontInstance {
   bool Open(const std::string& path);
   void ComputeMetrics();
   Glyph Render(BYTE c);
+  Glyph RenderCode(char32_t code);
+  void* FallbackFaceFor(char32_t code, bool* synthBold);
+  void* OpenFallback(const std::string& path, int index);
+  void Box(Glyph* g, bool blank) const;
   int LoadAdvance(BYTE c);
   int BoxAdvance() const;
 
@@ -62,6 +72,14 @@ class FontInstance {
   TEXTMETRIC metrics_{};
   std::array<std::unique_ptr<Glyph>, 256> glyphs_;
   std::array<int, 256> advances_;  // -1 until known
+  std::unordered_map<char32_t, Glyph> wide_;  // characters beyond 1251
+  struct Fallback {
+    std::string file;
+    int index = 0;
+    void* face = nullptr;  // FT_Face at this instance's size, null when it would not open
+    bool synthBold = false;
+  };
+  std::vector<Fallback> fallbacks_;
 };
 
 // Starts looking up and opening the usual fonts on a thread of their own, for a back-end

@@ -62,6 +62,7 @@ struct DcObject {
   HBITMAP defaultBitmap = 0;       // the 1 x 1 monochrome bitmap a memory DC starts with
   HWND owner = 0;
   bool memory = false;
+  UINT codePage = 1251;  // of the text it draws and measures: CP_ANSI_1251 or CP_UTF8
   DcState state;
   std::vector<DcState> saved;
 };

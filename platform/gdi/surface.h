@@ -24,6 +24,8 @@ struct Framebuffer {
 // their defaults.
 HDC CreateSurfaceDC(Framebuffer* fb, POINT origin, const std::vector<RECT>& clip, HWND owner);
 void DestroySurfaceDC(HDC dc);
+// The code page in which the DC's text functions read text (1251 until set).
+void SetSurfaceCodePage(HDC dc, UINT codePage);
 HWND SurfaceOwner(HDC dc);
 
 bool WritePng(const Framebuffer& fb, const std::string& path);

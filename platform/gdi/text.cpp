@@ -4,6 +4,8 @@
 #include <string>
 
 #include "gdi/objects.h"
+#include "kernel/codepages.h"
+#include "win/kernel.h"
 
 namespace gdi {
 namespace {
@@ -19,11 +21,28 @@ struct Run {
   const int* dx = nullptr;                       // advances that replace the font's
   int tabWidth = 0;                              // > 0: tabs move to the next multiple of it
   const std::vector<int>* underlines = nullptr;  // characters with the mnemonic underline
+  UINT codePage = CP_ANSI_1251;
 };
 
-// Advance of character i at pen offset x (from the run's start).
-int AdvanceAt(FontInstance& f, const Run& r, int i, int x) {
-  if (r.dx) return r.dx[i];
+// The character at byte i: its length in bytes, and its glyph when it is no 1251 byte
+// (UTF-8 beyond ASCII); null glyph means the byte's own.
+int CharAt(FontInstance& f, const Run& r, int i, const Glyph** wide) {
+  *wide = nullptr;
+  if (r.codePage != CP_UTF8 || static_cast<BYTE>(r.text[i]) < 0x80) return 1;
+  char32_t code;
+  int n = Utf8CharAt(r.text + i, static_cast<size_t>(r.count - i), &code);
+  *wide = &f.GlyphForCode(code);
+  return n;
+}
+
+// Advance of the character of n bytes at i at pen offset x (from the run's start).
+int AdvanceAt(FontInstance& f, const Run& r, int i, int n, const Glyph* wide, int x) {
+  if (r.dx) {
+    int sum = 0;
+    for (int k = i; k < i + n; ++k) sum += r.dx[k];
+    return sum;
+  }
+  if (wide) return wide->advance;
   BYTE c = static_cast<BYTE>(r.text[i]);
   if (c == '\t' && r.tabWidth > 0) return (x / r.tabWidth + 1) * r.tabWidth - x;
   return f.Advance(c);
@@ -31,7 +50,12 @@ int AdvanceAt(FontInstance& f, const Run& r, int i, int x) {
 
 int RunWidth(FontInstance& f, const Run& r) {
   int x = 0;
-  for (int i = 0; i < r.count; ++i) x += AdvanceAt(f, r, i, x);
+  for (int i = 0; i < r.count;) {
+    const Glyph* wide;
+    int n = CharAt(f, r, i, &wide);
+    x += AdvanceAt(f, r, i, n, wide, x);
+    i += n;
+  }
   return x;
 }
 
@@ -58,11 +82,13 @@ void DrawRun(const Target& t, int x, int y, const Run& r, const std::optional<RE
   const uint32_t ink = DevicePixel(d, d.state.textColor);
   const int baseline = oy + tm.tmAscent;
   int pen = 0;
-  for (int i = 0; i < r.count; ++i) {
-    const int advance = AdvanceAt(f, r, i, pen);
+  for (int i = 0, n = 1; i < r.count; i += n) {
+    const Glyph* wide;
+    n = CharAt(f, r, i, &wide);
+    const int advance = AdvanceAt(f, r, i, n, wide, pen);
     BYTE c = static_cast<BYTE>(r.text[i]);
-    if (!(c == '\t' && r.tabWidth > 0)) {
-      const Glyph& g = f.GlyphFor(c);
+    if (wide || !(c == '\t' && r.tabWidth > 0)) {
+      const Glyph& g = wide ? *wide : f.GlyphFor(c);
       const int gx = ox + pen + g.left, gy = baseline - g.top;
       RECT box{gx, gy, gx + g.width, gy + g.rows};
       ForEachClipped(d, *t.fb, Intersect(box, limit), [&](const RECT& p) {
@@ -123,11 +149,11 @@ std::vector<Line> SplitLines(const char* text, int count, UINT format) {
 
 // Breaks one line between words so that each piece fits the width; a single word wider
 // than the line stays whole.
-void WrapLine(FontInstance& f, const Line& line, int tabWidth, int maxWidth,
+void WrapLine(FontInstance& f, const Line& line, int tabWidth, int maxWidth, UINT codePage,
               std::vector<Line>* out) {
   const std::string& s = line.text;
   auto width = [&](size_t from, size_t to) {
-    Run r{s.data() + from, static_cast<int>(to - from), nullptr, tabWidth};
+    Run r{s.data() + from, static_cast<int>(to - from), nullptr, tabWidth, nullptr, codePage};
     return RunWidth(f, r);
   };
   auto emit = [&](size_t from, size_t to) {
@@ -178,7 +204,7 @@ BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size) {
   DcObject* d = FindDc(dc);
   if (!d || !size || (!text && count > 0)) return FALSE;
   FontInstance& f = DcFont(*d);
-  size->cx = f.TextWidth(text, std::max(count, 0));
+  size->cx = f.TextWidth(d->codePage, text, std::max(count, 0));
   size->cy = f.Metrics().tmHeight;
   return TRUE;
 }
@@ -193,6 +219,7 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
   Target t = Get(dc);
   if (!t || (!text && count > 0)) return FALSE;
   Run r{text, std::max(count, 0)};
+  r.codePage = t.dc->codePage;
   DrawRun(t, x, y, r, std::nullopt, t.dc->state.bkMode == OPAQUE);
   return TRUE;
 }
@@ -214,6 +241,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
   std::optional<RECT> clip;
   if (rect && (options & ETO_CLIPPED)) clip = *rect;
   Run r{text, static_cast<int>(count), dx};
+  r.codePage = t.dc->codePage;
   bool cellBackground = t.dc->state.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE));
   DrawRun(t, x, y, r, clip, cellBackground);
   return TRUE;
@@ -240,18 +268,20 @@ int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
   std::vector<Line> lines = SplitLines(text, count, format);
   if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
     std::vector<Line> wrapped;
-    for (const Line& l : lines) WrapLine(f, l, tabWidth, rect->right - rect->left, &wrapped);
+    for (const Line& l : lines)
+      WrapLine(f, l, tabWidth, rect->right - rect->left, t.dc->codePage, &wrapped);
     lines = std::move(wrapped);
   } else if ((format & DT_WORDBREAK) && (format & DT_SINGLELINE)) {
     // One line only: keep what fits before the first break.
     std::vector<Line> wrapped;
-    WrapLine(f, lines.front(), tabWidth, rect->right - rect->left, &wrapped);
+    WrapLine(f, lines.front(), tabWidth, rect->right - rect->left, t.dc->codePage, &wrapped);
     lines.assign(1, wrapped.empty() ? Line{} : wrapped.front());
   }
   std::vector<int> widths;
   int maxWidth = 0;
   for (const Line& l : lines) {
-    Run r{l.text.data(), static_cast<int>(l.text.size()), nullptr, tabWidth};
+    Run r{l.text.data(), static_cast<int>(l.text.size()), nullptr, tabWidth, nullptr,
+          t.dc->codePage};
     widths.push_back(RunWidth(f, r));
     maxWidth = std::max(maxWidth, widths.back());
   }
@@ -286,6 +316,7 @@ int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format) {
     }
     Run r{lines[i].text.data(), static_cast<int>(lines[i].text.size()), nullptr, tabWidth,
           &lines[i].underlines};
+    r.codePage = t.dc->codePage;
     DrawRun(t, x, y, r, clip, opaque);
   }
   return result;

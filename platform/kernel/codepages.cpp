@@ -197,7 +197,15 @@ char32_t UnicodeOfAnsi(BYTE c) {
 }
 
 int AnsiOfUnicode(char32_t code) {
-  return FindByte(kAnsiHigh, code);
+  if (code < 0x80) return static_cast<int>(code);
+  // Every character of 1251 lies below U+2200: one look-up, for text drawn and compared.
+  static const std::array<short, 0x2200> bytes = [] {
+    std::array<short, 0x2200> t;
+    t.fill(-1);
+    for (int b = 0x80; b < 0x100; ++b) t[kAnsiHigh[b - 0x80]] = static_cast<short>(b);
+    return t;
+  }();
+  return code < bytes.size() ? bytes[code] : -1;
 }
 
 BYTE AnsiLowerChar(BYTE c) {

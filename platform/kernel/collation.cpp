@@ -5,8 +5,15 @@
 // the letters of the other Cyrillic languages stand next to their nearest Russian letter
 // (Ґ after Г, Є after Ё, І and Ї after И, Ў after У, ...). lstrcmp breaks a tie between
 // letters that differ only in case by putting the small letter first.
+//
+// CompareTextNoCase orders UTF-8 text by the same keys: a character that 1251 has takes the
+// key of its 1251 byte, so a text that 1251 can hold sorts as its 1251 form does. Any other
+// character is folded by Unicode simple case folding; when the folded one is in 1251 it
+// takes that key (the Kelvin sign is k), otherwise it sorts after every 1251 character, by
+// the folded code point. Bytes that are no UTF-8 sort last, by their value.
 #include <array>
 
+#include "kernel/codepages.h"
 #include "win/kernel.h"
 
 namespace {
@@ -48,6 +55,9 @@ const Weights& GetWeights() {
   return weights;
 }
 
+constexpr uint32_t kBeyond1251 = 256;                    // + the folded code point
+constexpr uint32_t kStrayByte = kBeyond1251 + 0x110000;  // + the byte
+
 int Sign(int v) {
   return (v > 0) - (v < 0);
 }
@@ -77,4 +87,46 @@ int lstrcmp(LPCSTR a, LPCSTR b) {
 }
 int lstrcmpi(LPCSTR a, LPCSTR b) {
   return Compare(a, b, true);
+}
+
+uint32_t NoCaseKeyAt(UINT codePage, std::string_view text, size_t& pos) {
+  const Weights& w = GetWeights();
+  BYTE b = static_cast<BYTE>(text[pos]);
+  if (codePage != CP_UTF8 || b < 0x80) {
+    ++pos;
+    return static_cast<uint32_t>(w.primary[b]);
+  }
+  char32_t code;
+  pos += static_cast<size_t>(Utf8CharAt(text.data() + pos, text.size() - pos, &code));
+  if (code == kNoCharacter) return kStrayByte + b;
+  int ansi = AnsiOfUnicode(code);
+  if (ansi < 0) {
+    code = SimpleCaseFold(code);
+    ansi = AnsiOfUnicode(code);
+  }
+  return ansi >= 0 ? static_cast<uint32_t>(w.primary[ansi]) : kBeyond1251 + code;
+}
+
+bool StartsWithNoCase(UINT codePage, std::string_view text, std::string_view prefix) {
+  size_t t = 0;
+  size_t p = 0;
+  while (p < prefix.size()) {
+    if (t >= text.size()) return false;
+    if (NoCaseKeyAt(codePage, text, t) != NoCaseKeyAt(codePage, prefix, p)) return false;
+  }
+  return true;
+}
+
+int CompareTextNoCase(UINT codePage, LPCSTR a, LPCSTR b) {
+  if (codePage != CP_UTF8) return lstrcmpi(a, b);
+  std::string_view x = a ? a : "";
+  std::string_view y = b ? b : "";
+  size_t i = 0;
+  size_t j = 0;
+  for (;;) {
+    if (i >= x.size() || j >= y.size()) return (i < x.size()) - (j < y.size());
+    uint32_t kx = NoCaseKeyAt(codePage, x, i);
+    uint32_t ky = NoCaseKeyAt(codePage, y, j);
+    if (kx != ky) return kx < ky ? -1 : 1;
+  }
 }

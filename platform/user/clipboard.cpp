@@ -1,9 +1,11 @@
-// The clipboard: CF_TEXT in code page 1251 inside the program, UTF-8 on the desktop.
+// The clipboard: CF_TEXT in code page 1251 (CF_UTF8TEXT in UTF-8) inside the program,
+// UTF-8 on the desktop.
 // Line ends are CR LF inside and LF on the desktop, as each side expects.
 #include <cstring>
 #include <string>
 
 #include "backend/backend.h"
+#include "kernel/codepages.h"
 #include "win/kernel.h"
 #include "win/user.h"
 
@@ -71,7 +73,23 @@ std::string ToProgramLineEnds(const std::string& text) {
 }
 
 bool IsTextFormat(UINT format) {
-  return format == CF_TEXT || format == CF_OEMTEXT;
+  return format == CF_TEXT || format == CF_OEMTEXT || format == CF_UTF8TEXT;
+}
+
+// UTF-8 for the desktop, each byte that is no UTF-8 taken as the 1251 character it is.
+std::string DesktopUtf8(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t code;
+    int n = Utf8CharAt(bytes.data() + i, bytes.size() - i, &code);
+    if (code == kNoCharacter) {
+      out += Utf8FromAnsi(bytes.substr(i, 1));
+    } else {
+      out.append(bytes, i, static_cast<size_t>(n));
+    }
+    i += static_cast<size_t>(n);
+  }
+  return out;
 }
 
 }  // namespace
@@ -108,7 +126,8 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     OemToAnsi(text.c_str(), ansi.data());
     text = ansi.c_str();
   }
-  std::string utf8 = ToDesktopLineEnds(Utf8FromAnsi(text));
+  std::string utf8 =
+      ToDesktopLineEnds(format == CF_UTF8TEXT ? DesktopUtf8(text) : Utf8FromAnsi(text));
   if (s.block != data) DropBlock();
   SetDesktopText(utf8);
   s.block = data;
@@ -123,7 +142,7 @@ HANDLE GetClipboardData(UINT format) {
   std::string utf8 = DesktopText();
   if (utf8.empty()) return 0;
   if (s.block != 0 && s.blockFormat == format && s.blockUtf8 == utf8) return s.block;
-  std::string text = ToProgramLineEnds(AnsiFromUtf8(utf8));
+  std::string text = ToProgramLineEnds(format == CF_UTF8TEXT ? utf8 : AnsiFromUtf8(utf8));
   if (format == CF_OEMTEXT) {
     std::string oem(text.size() + 1, '\0');
     AnsiToOem(text.c_str(), oem.data());

@@ -8,6 +8,9 @@ void RegisterControlClasses();  // STATIC, BUTTON, EDIT, LISTBOX, COMBOBOX
 void RegisterDialogClass();     // the standard dialog class (also used by message boxes)
 void RegisterMenuClasses();     // the window class of popup menus
 
+// Sent to a control after SetWindowCodePage gave it another code page (wParam).
+constexpr UINT WM_CODEPAGECHANGED = 0x03F0;
+
 namespace menus {
 // Height in pixels of the menu bar that the top-level window's menu needs at its current
 // width (0 without a menu). The client area starts below it.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "backend/backend.h"
+#include "kernel/codepages.h"
 #include "user/wm.h"
 #include "win/kernel.h"
 #include "win/user.h"
@@ -114,10 +115,24 @@ void Text(HWND top, const std::string& utf8) {
   if (wm::AsyncKeyDown(VK_CONTROL) || wm::AsyncKeyDown(VK_MENU)) return;
   HWND target = KeyTarget();
   if (!target) return;
-  std::string text = AnsiFromUtf8(utf8);
-  for (char c : text) {
-    wm::PostInput(MSG{target, WM_CHAR, static_cast<WPARAM>(static_cast<BYTE>(c)), 1,
-                      wm::MessageTime(), wm::CursorPosition()});
+  const bool wide = GetWindowCodePage(target) == CP_UTF8;
+  auto post = [&](BYTE b, LPARAM flags) {
+    wm::PostInput(MSG{target, WM_CHAR, static_cast<WPARAM>(b), 1 | flags, wm::MessageTime(),
+                      wm::CursorPosition()});
+  };
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t code;
+    int n = Utf8CharAt(utf8.data() + i, utf8.size() - i, &code);
+    if (code != kNoCharacter && wide) {
+      // A UTF-8 window takes the character whole, a byte a message (see CHAR_MORE_BYTES).
+      for (int k = 0; k < n; ++k)
+        post(static_cast<BYTE>(utf8[i + static_cast<size_t>(k)]), k + 1 < n ? CHAR_MORE_BYTES : 0);
+    } else if (int ansi = code == kNoCharacter ? -1 : AnsiOfUnicode(code); ansi >= 0) {
+      post(static_cast<BYTE>(ansi), 0);
+    } else {
+      MessageBeep(0);  // a character this window's code page cannot hold
+    }
+    i += static_cast<size_t>(n);
   }
 }
 

@@ -9,7 +9,9 @@
 namespace input {
 
 void Key(HWND top, WORD virtualKey, bool down);
-void Text(HWND top, const std::string& utf8);  // becomes WM_CHAR in 1251
+// Becomes WM_CHAR in the code page of the window with the focus; a character it cannot
+// hold is refused with a beep.
+void Text(HWND top, const std::string& utf8);
 enum class Button { Left, Right };
 void MouseButton(HWND top, int x, int y, Button button, bool down);
 void MouseMove(HWND top, int x, int y);

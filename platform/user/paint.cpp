@@ -84,6 +84,7 @@ HDC MakeDC(HWND hwnd, bool client, const std::vector<RECT>& clip) {
   POINT origin = client ? ClientOriginInFramebuffer(hwnd) : WindowOriginInFramebuffer(hwnd);
   HDC dc = gdi::CreateSurfaceDC(fb, origin, clip, hwnd);
   if (dc) g_dcs[dc] = hwnd;
+  if (Window* w = Find(hwnd); dc && w) gdi::SetSurfaceCodePage(dc, w->codePage);
   MarkDirty(hwnd);
   return dc;
 }

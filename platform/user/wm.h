@@ -81,7 +81,8 @@ struct Window {
   std::vector<HWND> children;  // topmost first
   RECT rect{};                 // parent client coordinates, or screen for top-levels
   RECT client{};               // client area in window coordinates
-  std::string text;            // 1251
+  std::string text;            // in the window's code page
+  UINT codePage = 1251;        // CP_ANSI_1251, or CP_UTF8 for a control told so
   std::vector<uint8_t> extra;  // stored at twice the offset so that LONG_PTR fits
 
   // Painting.

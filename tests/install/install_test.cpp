@@ -364,8 +364,8 @@ TEST_F(InstallTest, DebianPackageMatchesTheInstallAndDeclaresItsDependencies) {
   EXPECT_NE(control.out.find("Version: 8.0\n"), std::string::npos) << control.out;
   const std::string depends = control.out.substr(control.out.find("Depends: "));
   for (const char* need :
-       {"libsdl2-2.0-0 (>=", "libfreetype6 (>=", "libfontconfig1 (>=", "libc6 (>=",
-        "fonts-liberation", "fonts-dejavu-core", "fonts-terminus-otb"})
+       {"libsdl2-2.0-0 (>=", "libfreetype6 (>=", "libfontconfig1 (>=", "libutf8proc2 (>=",
+        "libc6 (>=", "fonts-liberation", "fonts-dejavu-core", "fonts-terminus-otb"})
     EXPECT_NE(depends.find(need), std::string::npos) << need << " in " << depends;
 }
 

@@ -63,7 +63,7 @@ std::string WindowTextUtf8(HWND hwnd) {
   std::string text(static_cast<size_t>(n) + 1, '\0');
   int got = GetWindowText(hwnd, text.data(), n + 1);
   text.resize(static_cast<size_t>(std::max(0, got)));
-  return Utf8FromAnsi(text);
+  return GetWindowCodePage(hwnd) == CP_UTF8 ? text : Utf8FromAnsi(text);
 }
 
 std::vector<std::string> ListBoxItemsUtf8(HWND list) {
@@ -76,7 +76,7 @@ std::vector<std::string> ListBoxItemsUtf8(HWND list) {
     LRESULT got = SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i),
                               reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(got < 0 ? 0 : got));
-    items.push_back(Utf8FromAnsi(text));
+    items.push_back(GetWindowCodePage(list) == CP_UTF8 ? text : Utf8FromAnsi(text));
   }
   return items;
 }

@@ -30,8 +30,8 @@ void Idle();
 // Keyboard. Key presses and releases a virtual key (with the modifiers held around it:
 // a combination of MK_SHIFT, MK_CONTROL, and ALT_HELD); without Ctrl or Alt, letters,
 // digits and the space bar also type their text, as a desktop keyboard does. Type sends
-// UTF-8 text as character input (code page 1251 inside the program). Click and ClickCentre
-// are always single clicks; DoubleClick presses twice within the double-click time.
+// UTF-8 text as character input (in the code page of the window with the focus). Click and
+// ClickCentre are always single clicks; DoubleClick presses twice within the double-click time.
 constexpr unsigned ALT_HELD = 0x100;
 void Key(WORD virtualKey, unsigned modifiers = 0);
 void KeyDown(WORD virtualKey);
@@ -65,7 +65,7 @@ std::vector<HWND> TopLevelWindows();  // visible ones, topmost first
 HWND ActiveModal();                   // the innermost enabled top-level window, or 0
 HWND FindChildByText(HWND parent, const std::string& utf8Text);  // & ignored; recursive
 HWND FindChildById(HWND parent, int id);                         // recursive
-std::string WindowTextUtf8(HWND hwnd);
+std::string WindowTextUtf8(HWND hwnd);                           // from the window's code page
 std::vector<std::string> ListBoxItemsUtf8(HWND list);
 bool SavePng(HWND top, const std::string& path);  // the top-level window's framebuffer
 int PaintCount(HWND hwnd);                        // WM_PAINT messages handled so far

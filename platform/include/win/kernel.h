@@ -85,6 +85,22 @@ constexpr char ANSI_NO_FORM = '\x1A';
 std::string AnsiNameFromUtf8(std::string_view utf8);
 std::string Utf8FromOem(std::string_view text866);
 
+// Linux: the code pages a control's text may be in (SetWindowCodePage). Lengths and
+// positions are always in bytes.
+constexpr UINT CP_ANSI_1251 = 1251;
+constexpr UINT CP_UTF8 = 65001;
+// Linux: lstrcmpi for text in a code page. For 1251 it is lstrcmpi. For UTF-8 a text that
+// 1251 can hold compares as its 1251 form does; other characters are folded by Unicode
+// simple case folding and come after all characters of 1251 (by the folded code point,
+// unless the folded character is in 1251), and bytes that are no UTF-8 come last, by value.
+int CompareTextNoCase(UINT codePage, LPCSTR a, LPCSTR b);
+// Linux: whether length bytes are UTF-8 (no overlong forms, surrogates or stray bytes).
+BOOL IsValidUtf8(LPCSTR bytes, UINT length);
+// Linux: whole-character steps in a code page. CharNextCP stays on the terminating zero;
+// CharPrevCP stays on start. A byte that begins no valid UTF-8 sequence is a character.
+LPSTR CharNextCP(UINT codePage, LPCSTR p);
+LPSTR CharPrevCP(UINT codePage, LPCSTR start, LPCSTR p);
+
 int wsprintf(LPSTR out, LPCSTR format, ...);
 int wvsprintf(LPSTR out, LPCSTR format, va_list args);
 

@@ -651,6 +651,19 @@ constexpr WORD LBN_KILLFOCUS = 5;
 // (negative: no limit), so that callers' LB_ERRSPACE paths can be tested.
 void TestFaultListBoxCapacity(int items);
 
+// Linux: the code page of the text of an EDIT, LISTBOX or COMBOBOX window (a combo box
+// passes it on to its list), as Windows took one from a font's character set: CP_ANSI_1251
+// (the default) or CP_UTF8. Afterwards every text the control takes and gives (WM_SETTEXT,
+// WM_GETTEXT, the EM_ and LB_ messages, the clipboard, typed characters) is bytes in that
+// code page; positions stay byte offsets, always on character boundaries, and lengths and
+// limits stay in bytes. A DC got for the window (GetDC, BeginPaint) reads text in its code
+// page too. FALSE for other windows and code pages; nothing else about the control changes.
+BOOL SetWindowCodePage(HWND hwnd, UINT codePage);
+UINT GetWindowCodePage(HWND hwnd);  // CP_ANSI_1251 for every window without one
+// Linux: typing into a window whose code page is CP_UTF8 gives one WM_CHAR per byte of the
+// character, lead byte first; every one but the last carries this bit in lParam.
+constexpr LPARAM CHAR_MORE_BYTES = LPARAM{1} << 25;
+
 // COMBOBOX (drop-down list, as the file dialogs use it)
 constexpr DWORD CBS_SIMPLE = 0x0001;
 constexpr DWORD CBS_DROPDOWN = 0x0002;
@@ -786,6 +799,9 @@ void MessageBeep(UINT type);
 // ---- Clipboard ----------------------------------------------------------------------
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_OEMTEXT = 7;
+// Linux: text in UTF-8, as the desktop holds it (CF_TEXT is its 1251 form). Bytes that are
+// no UTF-8 reach the desktop as the 1251 characters they would be.
+constexpr UINT CF_UTF8TEXT = 0x0201;
 BOOL OpenClipboard(HWND hwnd);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
