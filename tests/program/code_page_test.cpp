@@ -6,41 +6,13 @@
 #include "shell/shell.h"
 #include "tests/program/panel_fixture.h"
 #include "tests/program/shell_helpers.h"
+#include "tests/support/saved_bytes.h"
 
 namespace {
 
-// The UTF-16 form of UTF-8 text, behind its byte-order mark.
-std::string Utf16(const std::string& utf8, bool bigEndian) {
-  std::u32string chars;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    int more = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    char32_t code = more == 0 ? c : more == 1 ? c & 0x1F : more == 2 ? c & 0x0F : c & 0x07;
-    for (int k = 1; k <= more; ++k) code = (code << 6) | (utf8[i + k] & 0x3F);
-    chars.push_back(code);
-    i += 1 + more;
-  }
-  std::string out;
-  auto unit = [&](unsigned u) {
-    char high = static_cast<char>(u >> 8);
-    char low = static_cast<char>(u & 0xFF);
-    out += bigEndian ? std::string{high, low} : std::string{low, high};
-  };
-  unit(0xFEFF);
-  for (char32_t code : chars) {
-    if (code >= 0x10000) {
-      unit(0xD800 + ((code - 0x10000) >> 10));
-      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
-    } else {
-      unit(code);
-    }
-  }
-  return out;
-}
-
 std::string AsBytes(const std::string& text) { return text; }
-std::string AsUtf16LE(const std::string& text) { return Utf16(text, false); }
-std::string AsUtf16BE(const std::string& text) { return Utf16(text, true); }
+std::string AsUtf16LE(const std::string& text) { return testsupport::Utf16Bytes(text, false); }
+std::string AsUtf16BE(const std::string& text) { return testsupport::Utf16Bytes(text, true); }
 
 struct FormCase {
   const char* name;
