@@ -160,4 +160,25 @@ TEST_F(OddFiles, Utf16TooLargeAsUtf8IsRefused) {
   EXPECT_EQ(ReadFile(path), bytes);
 }
 
+// A save whose UTF-16 would pass the limit asks first, as any save that large does.
+TEST_F(OddFiles, Utf16SaveTooLargeAsks) {
+  std::string text = "[a]\r\nedit=me\r\nlong=";
+  text += std::string(32766 - text.size() - 2, 'v') + "\r\n";
+  std::string bytes = AsUtf16LE(text);
+  ASSERT_EQ(bytes.size(), 65534u);
+  std::string path = WriteFile("app.ini", bytes);
+  Run({path}, [&] {
+    ASSERT_EQ(Modal(), 0) << ModalMessage();
+    EditDefinition("edit=me", "you");
+    headless::Key('S', MK_CONTROL);
+    ASSERT_NE(Modal(), 0);
+    EXPECT_EQ(ModalMessage(),
+              "Файл будет больше, чем программа может открыть. Сохранить всё равно?");
+    Answer("Нет");
+    EXPECT_EQ(Modal(), 0);
+    EXPECT_NE(DocumentModified, 0);
+  });
+  EXPECT_EQ(ReadFile(path), bytes);
+}
+
 }  // namespace
