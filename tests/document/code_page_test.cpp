@@ -2,6 +2,7 @@
 // The shipped examples, the test corpus and Russian text in 1251 stay 1251.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,11 +42,15 @@ TEST(CodePage, ShippedExamplesAndTheLoadCorpusAre1251) {
     }
   }
   ASSERT_GE(files.size(), 8u);
+  // The seeds in another code page: UTF-8 by their mark or their text; UTF-16 is decided
+  // before the bytes are looked at.
+  const std::vector<std::string> utf8 = {"bom.ini", "utf8.ini"};
+  const std::vector<std::string> utf16 = {"utf16le.ini", "utf16be.ini"};
   for (const auto& file : files) {
-    std::string bytes = FileBytes(file);
-    // The one file of the corpus that begins with the UTF-8 mark is UTF-8 by it.
-    UINT expected = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? CP_UTF8 : CP_ANSI_1251;
-    EXPECT_EQ(CodePageOf(bytes), expected) << file;
+    std::string name = file.filename().string();
+    if (std::find(utf16.begin(), utf16.end(), name) != utf16.end()) continue;
+    bool isUtf8 = std::find(utf8.begin(), utf8.end(), name) != utf8.end();
+    EXPECT_EQ(CodePageOf(FileBytes(file)), isUtf8 ? CP_UTF8 : CP_ANSI_1251) << file;
   }
 }
 
