@@ -160,6 +160,33 @@ TEST_F(OddFiles, Utf16TooLargeAsUtf8IsRefused) {
   EXPECT_EQ(ReadFile(path), bytes);
 }
 
+// Every load decides anew: a 1251 file opened after a UTF-8 one, and a UTF-8 one after it,
+// are shown in their own code pages, lists, editor and title alike.
+TEST_F(OddFiles, EachLoadTakesItsFilesCodePage) {
+  std::string utf8 = WriteFile("utf8.ini", "[a]\n" + kCyrillic + "\n");
+  WriteFile("ansi.ini", "[a]\r\n" + k1251Name + "\r\n");
+  Run({utf8}, [&] {
+    EXPECT_EQ(Items(DefinitionsList()), std::vector<std::string>{kCyrillic});
+    EXPECT_EQ(GetWindowCodePage(DefinitionsList()), CP_UTF8);
+    for (const char* name : {"ansi.ini", "utf8.ini"}) {
+      headless::Key('O', MK_CONTROL);
+      ASSERT_NE(Modal(), 0);
+      ChooseFile(name);
+      ASSERT_EQ(Modal(), 0) << ModalMessage();
+      bool isUtf8 = std::string(name) == "utf8.ini";
+      EXPECT_EQ(headless::WindowTextUtf8(MainWin()),
+                std::string("Wrenfold -") + name + (isUtf8 ? " (UTF-8)" : ""));
+      EXPECT_EQ(Items(DefinitionsList()), std::vector<std::string>{kCyrillic});
+      ClickItem(DefinitionsList(), 0);
+      headless::Key(VK_RETURN);
+      ASSERT_NE(Editor(), 0);
+      EXPECT_EQ(GetWindowCodePage(Editor()), isUtf8 ? CP_UTF8 : CP_ANSI_1251);
+      EXPECT_EQ(headless::WindowTextUtf8(Editor()), kCyrillic);
+      headless::Key(VK_ESCAPE);
+    }
+  });
+}
+
 // A save whose UTF-16 would pass the limit asks first, as any save that large does.
 TEST_F(OddFiles, Utf16SaveTooLargeAsks) {
   std::string text = "[a]\r\nedit=me\r\nlong=";
