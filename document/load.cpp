@@ -146,12 +146,11 @@ UINT SplitIntoLines(HWND sections, DWORD size) {
 // valid UTF-8 that holds a character beyond ASCII. A Windows file in 1251 with Cyrillic is
 // no valid UTF-8, and one in plain ASCII is the same in both.
 UINT FindCodePage(LPCSTR text, DWORD size, bool bom) {
-  if (!IsValidUtf8(text, size)) return CP_ANSI_1251;
-  if (bom) return CP_UTF8;
-  for (DWORD i = 0; i < size; ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return CP_UTF8;
-  }
-  return CP_ANSI_1251;
+  // Up to the first byte beyond ASCII the text reads the same in both, and is valid UTF-8.
+  DWORD first = 0;
+  while (first < size && static_cast<unsigned char>(text[first]) < 0x80) ++first;
+  if (first == size) return bom ? CP_UTF8 : CP_ANSI_1251;
+  return IsValidUtf8(text + first, size - first) ? CP_UTF8 : CP_ANSI_1251;
 }
 
 UINT LoadDocument(HWND panel) {
