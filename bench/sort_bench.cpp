@@ -121,6 +121,9 @@ void SortInPanel(benchmark::State& state, const std::string& path) {
 }
 
 // The ordering alone, by the program's sort or by placing line after line.
+// The program's sort, on 1251 text as the samples are.
+UINT SortLines1251(LineList* list) { return SortLineList(list, CP_ANSI_1251); }
+
 template <UINT (*Sort)(LineList*)>
 void OrderLines(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
@@ -142,10 +145,10 @@ void BM_SortManySections(benchmark::State& state) {
   SortInPanel(state, g_manySections);
 }
 void BM_OrderOneSection(benchmark::State& state) {
-  OrderLines<SortLineList>(state, g_oneSection);
+  OrderLines<SortLines1251>(state, g_oneSection);
 }
 void BM_OrderManySections(benchmark::State& state) {
-  OrderLines<SortLineList>(state, g_manySections);
+  OrderLines<SortLines1251>(state, g_manySections);
 }
 void BM_PlaceLineByLineOneSection(benchmark::State& state) {
   OrderLines<InsertionSortLineList>(state, g_oneSection);

@@ -30,10 +30,26 @@ constexpr LineEnd LINE_END_CRLF = 0;
 constexpr LineEnd LINE_END_LF = 1;
 constexpr LineEnd LINE_END_CR = 2;
 extern LineEnd DocumentLineEnd;
+// The code page of the document's text, decided once when it loads: CP_UTF8 for a file
+// that begins with the UTF-8 byte-order mark and is UTF-8 after it, for a valid UTF-8 file
+// with at least one character beyond ASCII, and for a UTF-16 file; else CP_ANSI_1251. The
+// lists and the in-place editor take their text in it.
+extern UINT DocumentCodePage;
+// How the file holds the text: as the document's bytes, or as UTF-16 behind a byte-order
+// mark, which the document holds as UTF-8 and a save writes back in the same byte order.
+using FileEncoding = BYTE;
+constexpr FileEncoding FILE_AS_BYTES = 0;
+constexpr FileEncoding FILE_UTF16LE = 1;
+constexpr FileEncoding FILE_UTF16BE = 2;
+extern FileEncoding DocumentEncoding;
 
 // SaveDocument's result when the user declined to overwrite a file changed on disk: not a
 // completed save, and nothing more to report.
 constexpr UINT SAVE_DECLINED = 0xFFFF;
+
+// The code page of size bytes of text (after a UTF-8 byte-order mark, when bom says the
+// file began with one), as loading decides it for a file that is not UTF-16.
+UINT FindCodePage(LPCSTR text, DWORD size, bool bom);
 
 void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog);
 UINT LoadDocument(HWND panel);
@@ -47,7 +63,7 @@ void LoadFileFilter(char* filter, int size);
 // "Wrenfold -" and the file name part of CurrentPath as the main window's title.
 void ShowDocumentTitle(HWND mainWindow);
 
-// The bytes a save would write now.
+// The bytes a save would write now, in the file's encoding.
 std::string DocumentBytes();
 
 // The modified state and the Save button follow one rule.

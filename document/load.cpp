@@ -1,9 +1,11 @@
 // Loading: the file image becomes the text arena, cut into lines, and the sections list
 // is filled with the headers.
 #include <cstring>
+#include <string>
 
 #include "document/document.h"
 #include "document/line_kind.h"
+#include "document/utf16.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
 #include "support/gui.h"
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
+constexpr char UTF16LE_BOM[] = "\xFF\xFE";
+constexpr char UTF16BE_BOM[] = "\xFE\xFF";
 
 // After a failed load nothing of the previous file may stay on show: its items would name
 // lines that no longer exist.
@@ -20,12 +24,44 @@ void EmptyLists(HWND panel) {
     HWND list = GetDlgItem(panel, id);
     SendMessage(list, WM_SETREDRAW, FALSE, 0);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
+    SetWindowCodePage(list, CP_ANSI_1251);
     SendMessage(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
   }
 }
 
-UINT ReadImage(HFILE file) {
+void SetListsCodePage(HWND panel, UINT codePage) {
+  SetWindowCodePage(GetDlgItem(panel, IDC_SECTIONS), codePage);
+  SetWindowCodePage(GetDlgItem(panel, IDC_DEFS), codePage);
+}
+
+bool StartsWith(const char* image, DWORD size, const char* mark, DWORD length) {
+  return size >= length && std::memcmp(image, mark, length) == 0;
+}
+
+// A UTF-16 image becomes its UTF-8 form, which is then the arena, as the file image is for
+// other files; *size becomes the length of that form.
+UINT ConvertUtf16(DWORD* size) {
+  const char* image = static_cast<const char*>(GlobalLock(Document.arena));
+  std::string utf8;
+  UINT result = Utf8FromUtf16(image + 2, *size - 2, DocumentEncoding == FILE_UTF16BE, &utf8);
+  if (result) return result;
+  // Held as UTF-8, it must be a file the program could open as such.
+  if (utf8.size() > 0xFFFF) return 208;
+  GlobalFree(Document.arena);
+  Document.arena = KrnlReAlloc(0, static_cast<DWORD>(utf8.size() + 1), 0);
+  if (!Document.arena) return 204;
+  char* text = static_cast<char*>(GlobalLock(Document.arena));
+  if (!text) return 209;
+  std::memcpy(text, utf8.data(), utf8.size());
+  text[utf8.size()] = '\0';
+  *size = static_cast<DWORD>(utf8.size());
+  return 0;
+}
+
+// Reads the file into the arena and decides its code page; *textSize is the length of the
+// text the arena then holds.
+UINT ReadImage(HFILE file, DWORD* textSize) {
   DWORD size = KrnlFileSize(file);
   if (HIWORD(size) != 0) return 208;
   KrnlFileDateTime(file, &FileStamp.date, &FileStamp.time);
@@ -39,11 +75,22 @@ UINT ReadImage(HFILE file) {
   if (!image) return 209;
   image[size] = '\0';
   if (_lread(file, image, size) != size) return 210;
+  // The stamp is the file's on disk, whatever form the text is held in.
+  FileStamp.hash = KrnlHashBytes(image, size);
+  *textSize = size;
+  // UTF-16 has a byte-order mark and whole code units; a file that only starts like one is
+  // taken as the bytes it is.
+  if (size % 2 == 0 && (StartsWith(image, size, UTF16LE_BOM, 2) ||
+                        StartsWith(image, size, UTF16BE_BOM, 2))) {
+    DocumentEncoding = image[0] == UTF16LE_BOM[0] ? FILE_UTF16LE : FILE_UTF16BE;
+    DocumentCodePage = CP_UTF8;
+    return ConvertUtf16(textSize);
+  }
   // A zero byte would end the image early, and saving would drop everything after it.
   if (std::memchr(image, '\0', size) != nullptr) return 210;
-  FileStamp.hash = KrnlHashBytes(image, size);
-  DocumentHasBom =
-      size >= sizeof UTF8_BOM - 1 && std::memcmp(image, UTF8_BOM, sizeof UTF8_BOM - 1) == 0;
+  DocumentHasBom = StartsWith(image, size, UTF8_BOM, sizeof UTF8_BOM - 1);
+  const DWORD skip = DocumentHasBom ? sizeof UTF8_BOM - 1 : 0;
+  DocumentCodePage = FindCodePage(image + skip, size - skip, DocumentHasBom);
   return 0;
 }
 
@@ -95,12 +142,25 @@ UINT SplitIntoLines(HWND sections, DWORD size) {
 
 }  // namespace
 
+// UTF-8 only when the bytes say so beyond doubt: a byte-order mark with UTF-8 behind it, or
+// valid UTF-8 that holds a character beyond ASCII. A Windows file in 1251 with Cyrillic is
+// no valid UTF-8, and one in plain ASCII is the same in both.
+UINT FindCodePage(LPCSTR text, DWORD size, bool bom) {
+  // Up to the first byte beyond ASCII the text reads the same in both, and is valid UTF-8.
+  DWORD first = 0;
+  while (first < size && static_cast<unsigned char>(text[first]) < 0x80) ++first;
+  if (first == size) return bom ? CP_UTF8 : CP_ANSI_1251;
+  return IsValidUtf8(text + first, size - first) ? CP_UTF8 : CP_ANSI_1251;
+}
+
 UINT LoadDocument(HWND panel) {
   LineListFree(&Document);
   LineListInit(&Document);
   DocumentLoaded = false;
   DocumentHasBom = false;
   DocumentLineEnd = LINE_END_CRLF;
+  DocumentCodePage = CP_ANSI_1251;
+  DocumentEncoding = FILE_AS_BYTES;
   ClearDocumentModified();
 
   // A save that ended while it rewrote the file in place left its new bytes beside it.
@@ -110,6 +170,7 @@ UINT LoadDocument(HWND panel) {
   if (file == HFILE_ERROR) {
     EmptyLists(panel);
     UpdatePanelButtons(panel);
+    ShowDocumentTitle(MainWindow);
     // A file that is there but whose path the program cannot hold is named as such.
     if (of.nErrCode == ERROR_FILENAME_EXCED_RANGE) return 240;
     if (of.nErrCode == ERROR_INVALID_NAME) return 241;
@@ -127,12 +188,16 @@ UINT LoadDocument(HWND panel) {
     lstrcpy(CurrentPath, fullPath);
   }
 
-  UINT result = ReadImage(file);
+  DWORD textSize = 0;
+  UINT result = ReadImage(file, &textSize);
   if (result == 0) {
     HWND sections = GetDlgItem(panel, IDC_SECTIONS);
     SendMessage(sections, WM_SETREDRAW, FALSE, 0);
     SendMessage(sections, LB_RESETCONTENT, 0, 0);
-    result = SplitIntoLines(sections, FileStamp.size);
+    // Emptied first, so that no item of the last document is read in the new code page.
+    SendMessage(GetDlgItem(panel, IDC_DEFS), LB_RESETCONTENT, 0, 0);
+    SetListsCodePage(panel, DocumentCodePage);
+    result = SplitIntoLines(sections, textSize);
     if (result == 0) {
       DocumentLoaded = true;
       SendMessage(sections, LB_SETCURSEL, 0, 0);
@@ -149,8 +214,12 @@ UINT LoadDocument(HWND panel) {
   if (result != 0) {
     DocumentHasBom = false;
     DocumentLineEnd = LINE_END_CRLF;
+    DocumentCodePage = CP_ANSI_1251;
+    DocumentEncoding = FILE_AS_BYTES;
   }
   _lclose(file);
+  // The title names a code page other than 1251, which only a load decides.
+  ShowDocumentTitle(MainWindow);
   // The buttons follow the new selection and its line, as after any change of them.
   UpdatePanelButtons(panel);
   return result;

@@ -16,17 +16,25 @@ WORD DocumentModified;
 bool DocumentLoaded;
 bool DocumentHasBom;
 LineEnd DocumentLineEnd;
+UINT DocumentCodePage = CP_ANSI_1251;
+FileEncoding DocumentEncoding;
 
 namespace {
 
 constexpr UINT PATH_TOO_LONG = 240;
 constexpr UINT PATH_WITHOUT_FORM = 241;
 constexpr UINT NAME_WITHOUT_FORM = 242;
+constexpr UINT TITLE_UTF8 = 314;
+constexpr UINT TITLE_UTF16LE = 315;
+constexpr UINT TITLE_UTF16BE = 316;
 
 struct CommandLineFields {
   std::string path;
   std::string section;
   std::string key;
+  // The section and key as the terminal gave them, for a document in UTF-8.
+  std::string sectionUtf8;
+  std::string keyUtf8;
 };
 
 // Fields are taken up to the next comma, untrimmed; anything after a third comma is ignored.
@@ -63,6 +71,17 @@ CommandLineFields ReadCommandLine(LPCSTR commandLine) {
     fields.path = line;
   } else {
     fields = SplitCommandLine(commandLine);
+    // The program's own command line also arrived in UTF-8, with its commas in the same
+    // places: its fields are the names for a UTF-8 document. Any other line is in 1251.
+    LPCSTR utf8 = GetCommandLineUtf8();
+    if (AnsiNameFromUtf8(utf8) == line) {
+      CommandLineFields typed = SplitCommandLine(utf8);
+      fields.sectionUtf8 = typed.section;
+      fields.keyUtf8 = typed.key;
+    } else {
+      fields.sectionUtf8 = Utf8FromAnsi(fields.section);
+      fields.keyUtf8 = Utf8FromAnsi(fields.key);
+    }
   }
   return fields;
 }
@@ -77,6 +96,31 @@ std::string Shown(std::string text) {
 
 bool HasNoForm(const std::string& text) {
   return text.find(ANSI_NO_FORM) != std::string::npos;
+}
+
+// The section and key in the document's code page; a name that it cannot hold is reported
+// (242) and dropped, and a key goes with its section.
+void TakeNamesFor(HWND mainWindow, CommandLineFields* fields) {
+  const bool utf8 = DocumentCodePage == CP_UTF8;
+  if (utf8) {
+    fields->section = fields->sectionUtf8;
+    fields->key = fields->keyUtf8;
+  }
+  const std::string sectionShown = Shown(AnsiNameFromUtf8(fields->sectionUtf8));
+  const std::string keyShown = Shown(AnsiNameFromUtf8(fields->keyUtf8));
+  for (std::string* name : {&fields->section, &fields->key}) {
+    // A key without a section is ignored anyway.
+    if (fields->section.empty()) break;
+    bool fits = utf8 ? IsValidUtf8(name->c_str(), static_cast<UINT>(name->size())) != 0
+                     : !HasNoForm(*name);
+    if (fits) continue;
+    const std::string& shown = name == &fields->section ? sectionShown : keyShown;
+    UtilMessageBox(AppInstance, mainWindow, NAME_WITHOUT_FORM, APP_CAPTION, MB_ICONHAND, 0,
+                   nullptr, shown.c_str());
+    // Without its section a key means nothing.
+    if (name == &fields->section) fields->key.clear();
+    name->clear();
+  }
 }
 
 // Shows the Open dialog over CurrentPath; false when it was cancelled.
@@ -135,7 +179,9 @@ LRESULT FindSection(HWND sections, const std::string& field) {
     WORD index = LOWORD(SendMessage(sections, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
     LineNode* node = LineListAt(&Document, index);
     if (!node || !node->text) continue;
-    if (lstrcmpi(HeaderName(node->text).c_str(), wanted.c_str()) != 0) continue;
+    if (CompareTextNoCase(DocumentCodePage, HeaderName(node->text).c_str(), wanted.c_str()) != 0) {
+      continue;
+    }
     if (!(ClassifyLine(node->text) & LINE_COMMENT)) return i;
     if (commented == LB_ERR) commented = i;
   }
@@ -162,7 +208,7 @@ LRESULT FindKey(HWND definitions, const std::string& field) {
     if (!(kind & LINE_DEFINITION) || (kind & LINE_COMMENT)) continue;
     std::string line = node->text;
     std::string name = Trimmed(line.substr(0, line.find('=')));
-    if (lstrcmpi(name.c_str(), wanted.c_str()) == 0) return i;
+    if (CompareTextNoCase(DocumentCodePage, name.c_str(), wanted.c_str()) == 0) return i;
   }
   return LB_ERR;
 }
@@ -223,13 +269,19 @@ void LoadFileFilter(char* filter, int size) {
 }
 
 void ShowDocumentTitle(HWND mainWindow) {
-  char title[sizeof CurrentPath + 80];
+  char title[sizeof CurrentPath + 160];
   LoadString(AppInstance, 211, title, 80);
   char name[sizeof CurrentPath];
   KrnlFileNamePart(CurrentPath, name);
   // Shown in small letters, as Windows shows file names; the path itself keeps its case.
   AnsiLower(name);
   lstrcat(title, name);
+  // A file in another code page than Windows' own says which.
+  UINT form = DocumentEncoding == FILE_UTF16LE   ? TITLE_UTF16LE
+              : DocumentEncoding == FILE_UTF16BE ? TITLE_UTF16BE
+              : DocumentCodePage == CP_UTF8      ? TITLE_UTF8
+                                                 : 0;
+  if (form) LoadString(AppInstance, form, title + lstrlen(title), 80);
   SetWindowText(mainWindow, title);
 }
 
@@ -246,15 +298,6 @@ void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
       UtilMessageBox(AppInstance, mainWindow, PATH_WITHOUT_FORM, APP_CAPTION, MB_ICONHAND, 0,
                      nullptr, Shown(fields.path).c_str());
       fields = {};
-    }
-    for (std::string* name : {&fields.section, &fields.key}) {
-      // A key without a section is ignored anyway.
-      if (!HasNoForm(*name) || fields.section.empty()) continue;
-      UtilMessageBox(AppInstance, mainWindow, NAME_WITHOUT_FORM, APP_CAPTION, MB_ICONHAND, 0,
-                     nullptr, Shown(*name).c_str());
-      // Without its section a key means nothing.
-      if (name == &fields.section) fields.key.clear();
-      name->clear();
     }
     lstrcpy(CurrentPath, fields.path.c_str());
   }
@@ -278,6 +321,8 @@ void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
   if (!PanelWindow) return;
   SendMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
 
+  // Only the loaded file tells in which code page the names are to be found.
+  if (!fields.section.empty() && DocumentLoaded) TakeNamesFor(mainWindow, &fields);
   if (!fields.section.empty() && DocumentLoaded) {
     SelectSectionAndKey(mainWindow, fields.section, fields.key);
   }

@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "document/line_kind.h"
+#include "document/utf16.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
 #include "support/gui.h"
@@ -60,6 +61,12 @@ std::string FormatDocument() {
   }
   out.resize(used);
   return out;
+}
+
+// The text as the file holds it: UTF-16 files get their byte-order mark and byte order back.
+std::string EncodedForFile(const std::string& text) {
+  if (DocumentEncoding == FILE_AS_BYTES) return text;
+  return Utf16FromUtf8(text, DocumentEncoding == FILE_UTF16BE);
 }
 
 void FlushProfileCache() {
@@ -173,8 +180,10 @@ UINT SaveDocument() {
   // After a failed load the document is not the file: it must never replace it.
   if (!DocumentLoaded) return 0;
 
-  std::string bytes = FormatDocument();
-  if (bytes.size() > LARGEST_FILE &&
+  std::string text = FormatDocument();
+  std::string bytes = EncodedForFile(text);
+  // A UTF-16 file must open again in both of its forms.
+  if ((bytes.size() > LARGEST_FILE || text.size() > LARGEST_FILE) &&
       UtilMessageBox(AppInstance, MainWindow, MSG_TOO_LARGE_TO_OPEN, APP_CAPTION,
                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0, nullptr) != IDYES) {
     return SAVE_DECLINED;
@@ -306,4 +315,4 @@ void RevertDocument() {
   }
 }
 
-std::string DocumentBytes() { return FormatDocument(); }
+std::string DocumentBytes() { return EncodedForFile(FormatDocument()); }

@@ -21,9 +21,14 @@ struct SortedLine {
   LPSTR text;
 };
 
-bool KeyBefore(const SortedLine& a, const SortedLine& b) {
-  return lstrcmpi(a.key, b.key) < 0;
-}
+// Keys compare as lstrcmpi compares them, in the document's code page: a text in UTF-8 sorts
+// as the same text in 1251 does.
+struct KeyBefore {
+  UINT codePage;
+  bool operator()(const SortedLine& a, const SortedLine& b) const {
+    return CompareTextNoCase(codePage, a.key, b.key) < 0;
+  }
+};
 
 struct Section {
   SortedLine header;
@@ -32,9 +37,9 @@ struct Section {
 };
 
 // Of lines with equal keys the later one comes first: reversed, a stable sort keeps that.
-void SortSectionLines(Section* section) {
+void SortSectionLines(Section* section, UINT codePage) {
   std::reverse(section->others.begin(), section->others.end());
-  std::stable_sort(section->others.begin(), section->others.end(), KeyBefore);
+  std::stable_sort(section->others.begin(), section->others.end(), KeyBefore{codePage});
 }
 
 bool AppendAll(LineList* list, const std::vector<SortedLine>& lines) {
@@ -52,7 +57,7 @@ LPCSTR SortKey(LPCSTR text) {
   return key;
 }
 
-UINT SortLineList(LineList* list) {
+UINT SortLineList(LineList* list, UINT codePage) {
   std::vector<SortedLine> lead;  // lines before the first header, kept as they are
   std::vector<Section> sections;
   for (LineNode* node = list->head; node; node = node->next) {
@@ -70,8 +75,8 @@ UINT SortLineList(LineList* list) {
       sections.back().others.push_back(line);
     }
   }
-  std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) {
-    return KeyBefore(a.header, b.header);
+  std::stable_sort(sections.begin(), sections.end(), [codePage](const Section& a, const Section& b) {
+    return KeyBefore{codePage}(a.header, b.header);
   });
 
   LineList sorted;
@@ -79,7 +84,7 @@ UINT SortLineList(LineList* list) {
   bool built = AppendAll(&sorted, lead);
   for (Section& section : sections) {
     if (!built) break;
-    SortSectionLines(&section);
+    SortSectionLines(&section, codePage);
     built = LineListAppend(&sorted, section.header.text) && AppendAll(&sorted, section.comments) &&
             AppendAll(&sorted, section.others);
   }
@@ -99,7 +104,7 @@ UINT SortLineList(LineList* list) {
 UINT SortSections(LineList* document, HWND panel) {
   // After a failed load there is no document, and nothing to mark as changed.
   if (!DocumentLoaded) return 0;
-  UINT result = SortLineList(document);
+  UINT result = SortLineList(document, DocumentCodePage);
   if (result) return result;
   SetDocumentModified();
 

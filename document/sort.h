@@ -13,8 +13,9 @@ UINT SortSections(LineList* document, HWND panel);
 // then the sections in the order of their headers' keys, equal keys in their old order;
 // inside each, its pure comments in their old order, then its other lines by key, of
 // equal keys the later one first; blank lines and lone ';' dropped. Texts are not copied:
-// the arena goes over to the new node list. 0, or 204 with list unchanged.
-UINT SortLineList(LineList* list);
+// the arena goes over to the new node list. Keys compare ignoring case as lstrcmpi does,
+// for texts in codePage (CompareTextNoCase). 0, or 204 with list unchanged.
+UINT SortLineList(LineList* list, UINT codePage = CP_ANSI_1251);
 
 // The text a line sorts by: from its first non-blank character, or for a comment from the
 // first non-blank character after the ';'.

@@ -84,7 +84,8 @@ WORD FinishOpenEdit(HWND panel, HWND editor, WORD mode) {
   if (IsSectionsList(CurrentList)) {
     if (!(kind & LINE_SECTION)) return Refuse(editor, 212);
     LPCSTR current = node ? node->text : "";
-    if (lstrcmpi(text.c_str(), current) != 0 && current[0] != '\0' && current[1] != ']') {
+    if (CompareTextNoCase(DocumentCodePage, text.c_str(), current) != 0 && current[0] != '\0' &&
+        current[1] != ']') {
       if (Ask(216, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
         CloseEditor(panel, editor);
         return 1;
@@ -117,6 +118,8 @@ WORD BeginEdit(HWND panel) {
                              item.right - item.left, item.bottom - item.top, CurrentList,
                              IDC_INPLACE, AppInstance, nullptr);
   if (!editor) return 0;
+  // The editor takes the line's bytes in the code page its list shows them in.
+  SetWindowCodePage(editor, GetWindowCodePage(CurrentList));
   SendMessage(editor, WM_SETFONT, static_cast<WPARAM>(SendMessage(CurrentList, WM_GETFONT, 0, 0)),
               0);
   std::string text = ItemText(CurrentList, EditedItem);
@@ -225,7 +228,11 @@ void EditCommand(WORD id) {
       WORD end = HIWORD(selection);
       if (start == end) {
         if (start < GetWindowTextLength(editor)) {
-          SendMessage(editor, EM_SETSEL, 0, MAKELPARAM(start, start + 1));
+          // The one character after the caret, however many bytes it takes.
+          std::string text = EditorText(editor);
+          LPCSTR next = CharNextCP(GetWindowCodePage(editor), text.c_str() + start);
+          WORD after = static_cast<WORD>(next - text.c_str());
+          SendMessage(editor, EM_SETSEL, 0, MAKELPARAM(start, after));
         } else {
           MessageBeep(0);
         }

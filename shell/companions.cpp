@@ -1,5 +1,6 @@
 // Companion programs on the current file: the external text editor, the comparison tool
 // and the tuner, and the advisor look-up of the selected key or section.
+#include <algorithm>
 #include <string>
 
 #include "document/document.h"
@@ -36,20 +37,24 @@ void SectionKeyword(char* keyword, LPCSTR header) {
   AppendToKeyword(keyword, word);
 }
 
+// The text of a list's item in 1251, the help files' code page: a UTF-8 item is converted,
+// and a character 1251 lacks becomes a mark that no keyword holds, so that it finds no
+// other topic.
+std::string ItemText1251(HWND list, LRESULT item) {
+  LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(item), 0);
+  if (length == LB_ERR || length < 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  if (GetWindowCodePage(list) == CP_UTF8) text = AnsiNameFromUtf8(text);
+  return text;
+}
+
 // The text of a list's item into ScratchText, cut to fit.
 void CopyItemText(HWND list, LRESULT item) {
-  ScratchText[0] = '\0';
-  LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(item), 0);
-  if (length == LB_ERR) return;
-  if (length < static_cast<LRESULT>(sizeof ScratchText)) {
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(ScratchText));
-    return;
-  }
-  char* whole = new char[static_cast<size_t>(length) + 1];
-  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(whole));
-  whole[sizeof ScratchText - 1] = '\0';
-  lstrcpy(ScratchText, whole);
-  delete[] whole;
+  std::string text = ItemText1251(list, item);
+  text.resize(std::min(text.size(), sizeof ScratchText - 1));
+  lstrcpy(ScratchText, text.c_str());
 }
 
 }  // namespace
@@ -125,9 +130,8 @@ void AdvisorLookup() {
     if (section != LB_ERR) {
       LRESULT length = SendMessage(sections, LB_GETTEXTLEN, static_cast<WPARAM>(section), 0);
       if (length != LB_ERR) {
-        char* header = new char[static_cast<size_t>(length) + 1];
-        SendMessage(sections, LB_GETTEXT, static_cast<WPARAM>(section),
-                    reinterpret_cast<LPARAM>(header));
+        std::string headerText = ItemText1251(sections, section);
+        LPCSTR header = headerText.c_str();
         AppendToKeyword(ScratchText, header);
         // A key the advisor has no topic for (a file extension, a port, a font, a printer:
         // names of the user's own) is shown in its section's topic, when there is one.
@@ -138,7 +142,6 @@ void AdvisorLookup() {
             lstrcpy(ScratchText, sectionKeyword);
           }
         }
-        delete[] header;
       }
     }
   }

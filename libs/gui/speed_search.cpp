@@ -17,12 +17,21 @@ struct SearchedList {
   WindowProcPtr previous = nullptr;
   SpeedSearchProc callback = nullptr;
   std::string typed;
+  std::string pending;  // the first bytes of a character typed into a UTF-8 list
 };
 std::unordered_map<HWND, SearchedList> Lists;
 
 void StartOver(HWND list, SearchedList* state) {
   KillTimer(list, PAUSE_TIMER);
   state->typed.clear();
+  state->pending.clear();
+}
+
+// The length of the last character of the typed text, in the list's code page.
+size_t LastCharacterLength(HWND list, const std::string& typed) {
+  LPCSTR start = typed.c_str();
+  LPCSTR last = CharPrevCP(GetWindowCodePage(list), start, start + typed.size());
+  return typed.size() - static_cast<size_t>(last - start);
 }
 
 // The in-place edit field of a list, when one lies over an item.
@@ -78,27 +87,30 @@ void Select(HWND list, SpeedSearchProc callback, int item) {
   }
 }
 
-// A character, or Backspace taking the last one away, and the search from the selection.
-void Typed(HWND list, SearchedList* state, BYTE c) {
-  if (c == '\b') {
+// A character (all of its bytes), or Backspace taking the last one away, and the search
+// from the selection.
+void Typed(HWND list, SearchedList* state, const std::string& character) {
+  size_t added = 0;
+  if (character == "\b") {
     if (state->typed.empty()) return;
-    state->typed.pop_back();
+    state->typed.resize(state->typed.size() - LastCharacterLength(list, state->typed));
     if (state->typed.empty()) {
       StartOver(list, state);
       return;
     }
   } else {
-    if (state->typed.size() >= SEARCH_LIMIT) {
+    if (state->typed.size() + character.size() > SEARCH_LIMIT) {
       MessageBeep(0);
       return;
     }
-    state->typed.push_back(static_cast<char>(c));
+    state->typed += character;
+    added = character.size();
   }
   SetTimer(list, PAUSE_TIMER, PAUSE_MILLISECONDS, nullptr);
   int found = FindMatch(list, *state);
   if (found < 0) {
     MessageBeep(0);
-    if (c != '\b') state->typed.pop_back();
+    state->typed.resize(state->typed.size() - added);
     if (state->typed.empty()) StartOver(list, state);
     return;
   }
@@ -117,8 +129,15 @@ LRESULT SearchedListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) 
       // While an edit field lies over an item, what is typed is the field's.
       if (HWND editor = EditField(list)) return SendMessage(editor, message, wParam, lParam);
       BYTE c = static_cast<BYTE>(wParam);
+      // A character of a UTF-8 list comes a byte at a time: it is searched for once whole.
+      if (lParam & CHAR_MORE_BYTES) {
+        state->pending.push_back(static_cast<char>(c));
+        return 0;
+      }
       if (c >= 0x20 || c == '\b') {
-        Typed(list, state, c);
+        std::string character = state->pending + static_cast<char>(c);
+        state->pending.clear();
+        Typed(list, state, character);
         return 0;
       }
       StartOver(list, state);

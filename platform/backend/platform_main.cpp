@@ -50,12 +50,17 @@ void PrepareProgram(const ResourceSet* resources) {
   SetInstanceResources(kProgramInstance, resources);
 }
 
+namespace {
+std::string g_commandLineUtf8;
+}  // namespace
+
 std::string CommandLine(int argc, char** argv) {
   std::string utf8;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) utf8 += ' ';
     utf8 += argv[i];
   }
+  g_commandLineUtf8 = utf8;
   // A name must never arrive as another name: what 1251 lacks arrives marked.
   return AnsiNameFromUtf8(utf8);
 }
@@ -71,6 +76,8 @@ const char* FlagText(int argc, char** argv, const CommandLineTexts* texts) {
 }
 
 }  // namespace platform
+
+LPCSTR GetCommandLineUtf8() { return platform::g_commandLineUtf8.c_str(); }
 
 int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* resources,
                  const CommandLineTexts* texts) {

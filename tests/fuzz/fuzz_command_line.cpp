@@ -97,9 +97,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteBytes(FilePath(), kFile);
     fuzz::OnProgramThread([&] { OpenDocument(MainWindow, commandLine.c_str(), FALSE); });
     if (fuzz::BoxShown()) {
-      // Only a field that cannot become a line of its list is refused.
+      // Only a field that cannot become a line of its list is refused, or one that holds the
+      // mark of a character 1251 lacks (as the terminal's text arrives), named with '?'.
       std::string box = fuzz::BoxMessage();
-      FUZZ_CHECK(box == RefusalText(212) || box == RefusalText(213), "only a refusal: " + box);
+      std::string unnamed;
+      for (const std::string& part : parts) {
+        if (!unnamed.empty() || part.find(ANSI_NO_FORM) == std::string::npos) continue;
+        if (&part == &parts[1] && parts[0].empty()) continue;
+        std::string shown = part;
+        for (char& c : shown) c = c == ANSI_NO_FORM ? '?' : c;
+        char text[1200];
+        wsprintf(text, RefusalText(242).c_str(), shown.c_str());
+        unnamed = text;
+      }
+      FUZZ_CHECK(box == RefusalText(212) || box == RefusalText(213) || box == unnamed,
+                 "only a refusal: " + box);
       fuzz::DismissBoxes();
       fuzz::CheckListsInStep();
       FUZZ_CHECK(fuzz::ReadBytes(FilePath()) == kFile, "opening writes nothing");

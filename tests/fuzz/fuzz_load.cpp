@@ -5,6 +5,7 @@
 // loads again as the same lines (with the empty lines a save puts before headers).
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,28 @@ std::string LineEndOfDocument() {
   return "\r\n";
 }
 
+// A UTF-16 image is refused when it holds what no line can (a surrogate without its partner,
+// a zero character) or when its UTF-8 form is too large; any other when it holds a zero byte.
+bool Refused(const std::string& image) {
+  if (image.size() > 65535) return true;
+  if (testsupport::Utf16Form(image)) {
+    std::optional<std::string> text = testsupport::Utf16Text(image);
+    return !text || text->size() > 65535;
+  }
+  return std::memchr(image.data(), '\0', image.size()) != nullptr;
+}
+
+// What the file's bytes are for a text: UTF-16 again, or the bytes themselves.
+std::string Encoded(const std::string& image, const std::string& text) {
+  int form = testsupport::Utf16Form(image);
+  return form ? testsupport::Utf16Bytes(text, form == 2) : text;
+}
+
 // Returns whether the image loaded.
 bool CheckLoaded(const std::string& image) {
   HWND sections = GetDlgItem(PanelWindow, IDC_SECTIONS);
   HWND definitions = GetDlgItem(PanelWindow, IDC_DEFS);
-  bool refused = image.size() > 65535 || std::memchr(image.data(), '\0', image.size()) != nullptr;
+  bool refused = Refused(image);
   if (refused) {
     FUZZ_CHECK(fuzz::BoxShown(), "a refused file is reported");
     FUZZ_CHECK(Document.count == 0, "nothing of a refused file is kept");
@@ -50,8 +68,24 @@ bool CheckLoaded(const std::string& image) {
   }
   FUZZ_CHECK(!fuzz::BoxShown(), "a file without a zero byte loads");
   FUZZ_CHECK(DocumentLoaded, "the document is loaded");
-  FUZZ_CHECK(DocumentHasBom == (image.rfind("\xEF\xBB\xBF", 0) == 0),
-             "a byte-order mark is noted exactly when the file starts with one");
+  const bool utf16 = testsupport::Utf16Form(image) != 0;
+  FUZZ_CHECK(DocumentHasBom == (!utf16 && image.rfind("\xEF\xBB\xBF", 0) == 0),
+             "a UTF-8 byte-order mark is noted exactly when the file starts with one");
+  FUZZ_CHECK(DocumentEncoding == (utf16 ? (image[0] == '\xFF' ? FILE_UTF16LE : FILE_UTF16BE)
+                                        : FILE_AS_BYTES),
+             "a UTF-16 file is one with its byte-order mark and whole code units");
+  {
+    std::string text = testsupport::WithoutBom(image);
+    bool anyHigh = false;
+    for (char c : text) anyHigh = anyHigh || static_cast<unsigned char>(c) >= 0x80;
+    bool valid = IsValidUtf8(text.data(), static_cast<UINT>(text.size())) != 0;
+    bool utf8 = utf16 || (valid && (anyHigh || image.rfind("\xEF\xBB\xBF", 0) == 0));
+    FUZZ_CHECK(DocumentCodePage == (utf8 ? CP_UTF8 : CP_ANSI_1251),
+               "UTF-8 exactly for UTF-16 and for valid UTF-8 behind a mark or beyond ASCII");
+    FUZZ_CHECK(GetWindowCodePage(sections) == DocumentCodePage &&
+                   GetWindowCodePage(definitions) == DocumentCodePage,
+               "the lists show the document's code page");
+  }
   FUZZ_CHECK(LineEndOfDocument() == testsupport::LineEndAsLoaded(image),
              "the line ends are those found in the file");
   std::vector<std::string> lines = testsupport::SplitAsLoaded(image);
@@ -87,11 +121,12 @@ bool CheckLoaded(const std::string& image) {
 // The loaded image saved and loaded again.
 void CheckSavedAndReloaded(const std::string& image) {
   std::vector<std::string> lines = testsupport::SplitAsLoaded(image);
-  std::string expected = testsupport::SavedBytes(lines, testsupport::LineEndAsLoaded(image),
-                                                 DocumentHasBom);
+  std::string text = testsupport::SavedBytes(lines, testsupport::LineEndAsLoaded(image),
+                                             DocumentHasBom);
+  std::string expected = Encoded(image, text);
   PostMessage(MainWindow, WM_COMMAND, IDM_SAVE, 0);
   headless::Idle();
-  if (expected.size() > 65535) {
+  if (expected.size() > 65535 || text.size() > 65535) {
     // The program asks before it writes a file it could not open again.
     FUZZ_CHECK(fuzz::BoxShown(), "a save too large to open again is asked about");
     fuzz::DismissBoxes();
@@ -101,6 +136,18 @@ void CheckSavedAndReloaded(const std::string& image) {
   FUZZ_CHECK(fuzz::ReadBytes(FilePath()) == expected, "the save writes the lines exactly");
   PostMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
   headless::Idle();
+  // Bytes that, saved, begin like UTF-16 with whole code units are UTF-16 from then on.
+  if (testsupport::Utf16Form(expected) && !testsupport::Utf16Form(image)) {
+    if (Refused(expected)) {
+      FUZZ_CHECK(fuzz::BoxShown(), "a saved file that is no UTF-16 it can hold is reported");
+      fuzz::DismissBoxes();
+      return;
+    }
+    FUZZ_CHECK(!fuzz::BoxShown() && DocumentLoaded, "the saved file loads");
+    FUZZ_CHECK(DocumentTexts() == testsupport::SplitAsLoaded(expected),
+               "a saved file that reads as UTF-16 loads as such");
+    return;
+  }
   FUZZ_CHECK(!fuzz::BoxShown() && DocumentLoaded, "the saved file loads");
   FUZZ_CHECK(DocumentTexts() == testsupport::LaidOut(lines),
              "the saved file loads as the same lines, with the empty lines the save adds");

@@ -27,7 +27,7 @@ ButtonState Button(int id) {
 std::string DocumentLine(int index) {
   LineNode* node = LineListAt(&Document, static_cast<WORD>(index));
   if (!node || !node->text) return "<none>";
-  return Utf8(node->text);
+  return DocumentText(node->text);
 }
 
 int DocumentLineCount() {
@@ -79,7 +79,7 @@ void ExpectListsInStep() {
   for (int i = 0; i < DocumentLineCount(); ++i) {
     LineNode* node = LineListAt(&Document, static_cast<WORD>(i));
     if (ClassifyLine(node->text) & LINE_SECTION) {
-      headers.push_back(Utf8(node->text));
+      headers.push_back(DocumentText(node->text));
       headerLines.push_back(i);
     }
   }
@@ -92,7 +92,7 @@ void ExpectListsInStep() {
     for (int i = headerLines[selected] + 1; i < DocumentLineCount(); ++i) {
       LineNode* node = LineListAt(&Document, static_cast<WORD>(i));
       if (ClassifyLine(node->text) & LINE_SECTION) break;
-      lines.push_back(Utf8(node->text));
+      lines.push_back(DocumentText(node->text));
       lineIndices.push_back(i);
     }
   }

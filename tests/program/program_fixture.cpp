@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "document/document.h"
 #include "panel/panel.h"
 #include "resources/resources.h"
 #include "shell/shell.h"
@@ -62,7 +63,10 @@ HWND Editor() { return InPlaceEditor(); }
 
 std::vector<std::string> Items(HWND list) {
   std::vector<std::string> items;
-  for (const std::string& text : testsupport::ListBoxTexts(list)) items.push_back(Utf8(text));
+  const bool utf8 = GetWindowCodePage(list) == CP_UTF8;
+  for (const std::string& text : testsupport::ListBoxTexts(list)) {
+    items.push_back(utf8 ? text : Utf8(text));
+  }
   return items;
 }
 
@@ -117,3 +121,6 @@ void DoubleClickItem(HWND list, int index) {
 
 std::string Utf8(const std::string& text1251) { return Utf8FromAnsi(text1251); }
 std::string Ansi(const std::string& utf8) { return AnsiFromUtf8(utf8); }
+std::string DocumentText(const std::string& text) {
+  return DocumentCodePage == CP_UTF8 ? text : Utf8(text);
+}

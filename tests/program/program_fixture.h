@@ -55,3 +55,5 @@ void DoubleClickItem(HWND list, int index);
 // Texts in the program's code page as UTF-8, for comparing.
 std::string Utf8(const std::string& text1251);
 std::string Ansi(const std::string& utf8);
+// A text of the document (in its code page) as UTF-8.
+std::string DocumentText(const std::string& text);

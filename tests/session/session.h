@@ -39,14 +39,14 @@ struct SessionFault : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Documents and texts (UTF-8 as typed, files in 1251).
+// Documents and texts (UTF-8 as typed; files mostly in 1251, some in UTF-8 and UTF-16).
 std::string RandomDocument(Session& s);
 std::string RandomEditText(Session& s, bool sectionsList);
 
-// The document's lines (1251) and the bytes a save writes for them, for a document loaded
-// with that line end.
+// The document's lines (in its code page) and the bytes a save writes for them, for a
+// document loaded from the file that held loaded: its line end, its mark, its encoding.
 std::vector<std::string> DocumentTexts();
-std::string Formatted(const std::vector<std::string>& lines, const std::string& lineEnd);
+std::string Formatted(const std::vector<std::string>& lines, const std::string& loaded);
 
 // Checks after every action; each throws SessionFault.
 void CheckInvariants(Session& s);

@@ -25,7 +25,7 @@ std::string CurrentName() {
 // the file, or saved over it since, so the file holds the line ends it was loaded with.
 void ExpectSave(Session& s) {
   s.pendingSaveFile = CurrentName();
-  s.pendingSaveBytes = Formatted(DocumentTexts(), testsupport::LineEndAsLoaded(s.onDisk[CurrentName()]));
+  s.pendingSaveBytes = Formatted(DocumentTexts(), s.onDisk[CurrentName()]);
 }
 
 // An item of the list that is in view (or the first), clicked or double-clicked.

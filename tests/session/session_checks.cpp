@@ -20,7 +20,7 @@ void Require(bool condition, const std::string& what) {
 
 std::string Show(const std::vector<std::string>& texts) {
   std::string out = "{";
-  for (const std::string& text : texts) out += " \"" + Utf8(text) + "\"";
+  for (const std::string& text : texts) out += " \"" + DocumentText(text) + "\"";
   return out + " }";
 }
 

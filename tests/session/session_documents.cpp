@@ -3,6 +3,7 @@
 
 #include "document/document.h"
 #include "document/line_kind.h"
+#include "tests/support/loaded_lines.h"
 #include "tests/support/saved_bytes.h"
 #include "win/platform.h"
 
@@ -22,12 +23,16 @@ std::string RandomDocument(Session& s) {
   // Mostly Windows files; then LF files, CR files, and CR LF files with some lines on LF.
   int form = s.Pick(20);
   std::string eol = form < 13 ? "\r\n" : form < 17 ? "\n" : form < 19 ? "\r" : "";
-  std::string text;
+  // Mostly 1251; then UTF-8, with or without its mark, and UTF-16 in either byte order.
+  int encoding = s.Pick(20);
+  std::string text = encoding == 16 ? "\xEF\xBB\xBF" : "";
   for (int i = 0; i < count; ++i) {
     bool header = s.Chance(i == 0 ? 50 : 20);
-    text += AnsiFromUtf8(header ? s.OneOf(kHeaders) : s.OneOf(kLines));
+    const std::string& line = header ? s.OneOf(kHeaders) : s.OneOf(kLines);
+    text += encoding < 14 ? AnsiFromUtf8(line) : line;
     if (i + 1 < count || s.Chance(70)) text += eol.empty() ? (s.Chance(50) ? "\r\n" : "\n") : eol;
   }
+  if (encoding >= 18) return testsupport::Utf16Bytes(text, encoding == 19);
   return text;
 }
 
@@ -46,6 +51,9 @@ std::vector<std::string> DocumentTexts() {
   return lines;
 }
 
-std::string Formatted(const std::vector<std::string>& lines, const std::string& lineEnd) {
-  return testsupport::SavedBytes(lines, lineEnd);
+std::string Formatted(const std::vector<std::string>& lines, const std::string& loaded) {
+  int utf16 = testsupport::Utf16Form(loaded);
+  bool bom = !utf16 && loaded.rfind("\xEF\xBB\xBF", 0) == 0;
+  std::string text = testsupport::SavedBytes(lines, testsupport::LineEndAsLoaded(loaded), bom);
+  return utf16 ? testsupport::Utf16Bytes(text, utf16 == 2) : text;
 }

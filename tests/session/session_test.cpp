@@ -46,7 +46,7 @@ std::string DescribeState() {
                      (Editor() ? ", editing \"" + headless::WindowTextUtf8(Editor()) + "\"" : "") +
                      "\ndocument:";
   int index = 0;
-  for (const std::string& line : DocumentTexts()) text += "\n  " + std::to_string(index++) + " " + Utf8(line);
+  for (const std::string& line : DocumentTexts()) text += "\n  " + std::to_string(index++) + " " + DocumentText(line);
   return text;
 }
 

@@ -38,4 +38,30 @@ inline std::string SavedBytes(const std::vector<std::string>& lines, std::string
   return out;
 }
 
+// UTF-8 text as UTF-16 behind its byte-order mark.
+inline std::string Utf16Bytes(const std::string& utf8, bool bigEndian) {
+  std::string out;
+  auto unit = [&](unsigned u) {
+    char high = static_cast<char>(u >> 8);
+    char low = static_cast<char>(u & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+  };
+  unit(0xFEFF);
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int more = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    unsigned code = more == 0 ? c : more == 1 ? c & 0x1F : more == 2 ? c & 0x0F : c & 0x07;
+    for (int k = 1; k <= more; ++k) code = code << 6 | (utf8[i + k] & 0x3F);
+    i += 1 + more;
+    if (code >= 0x10000) {
+      unit(0xD800 + ((code - 0x10000) >> 10));
+      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      unit(code);
+    }
+  }
+  return out;
+}
+
 }  // namespace testsupport

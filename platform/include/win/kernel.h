@@ -112,6 +112,9 @@ DWORD GetVersion();  // 3.10: low byte major, next byte minor
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 std::string ProductDirectory();  // 1251, no trailing separator
 DWORD GetTickCount();
+// Linux: the arguments as the terminal gave them (UTF-8), joined by single blanks: the text
+// whose 1251 form WinMain received. Empty before the program starts.
+LPCSTR GetCommandLineUtf8();
 
 // ---- Profiles ---------------------------------------------------------------------------
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int fallback, LPCSTR file);
