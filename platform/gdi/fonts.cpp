@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 
+#include "gdi/font_cache.h"
 #include "gdi/font_lookup.h"
 #include "kernel/codepages.h"
 #include "win/kernel.h"
@@ -301,10 +302,16 @@ void FontInstance::ComputeMetrics() {
                         (face_ && FT_IS_SCALABLE(Face(face_)) ? 0x04 : 0);
   tm.tmCharSet = request_.charset;
 
+  // Measuring every character takes a hinted load of each glyph: kept between runs.
+  const bool kept = face_ && !request_.cacheKey.empty();
+  std::array<int, 256> known;
+  if (kept && fontcache::Advances(request_.cacheKey, file_, &known)) advances_ = known;
+  const std::array<int, 256> before = advances_;
   tm.tmAveCharWidth = Advance('x');
   int maxWidth = 0;
   for (int c = 0x20; c < 0x100; ++c) maxWidth = std::max(maxWidth, Advance(static_cast<BYTE>(c)));
   tm.tmMaxCharWidth = maxWidth;
+  if (kept && advances_ != before) fontcache::RememberAdvances(request_.cacheKey, file_, advances_);
 }
 
 const Glyph& FontInstance::GlyphFor(BYTE c) {
@@ -541,6 +548,8 @@ const std::vector<std::string>& FontFiles(const FaceEntry& e, bool bold) {
   auto [slot, added] = Known().try_emplace({&e, bold});
   if (!added) return slot->second;
   std::vector<std::string>& files = slot->second;
+  const std::string key = std::string(e.names.front()) + (bold ? "/bold" : "/regular");
+  if (fontcache::Files(key, &files)) return files;
   auto add = [&files](const std::vector<std::string>& more) {
     for (const std::string& f : more)
       if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
@@ -551,6 +560,7 @@ const std::vector<std::string>& FontFiles(const FaceEntry& e, bool bold) {
     add(FontconfigFiles(e.families, false));
     add(e.regular);
   }
+  fontcache::RememberFiles(key, files);
   return files;
 }
 
@@ -571,7 +581,11 @@ std::shared_ptr<FontInstance> Realize(const LOGFONT& log) {
                     (r.bold ? 'b' : '-') + (r.italic ? 'i' : '-') + (r.underline ? 'u' : '-') +
                     (r.strikeOut ? 's' : '-');
   auto& slot = Realized()[key];
-  if (!slot) slot = std::make_shared<FontInstance>(r);
+  if (!slot) {
+    r.cacheKey = key;
+    slot = std::make_shared<FontInstance>(r);
+    fontcache::Save();
+  }
   return slot;
 }
 
