@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   // Everything the program reads or writes stays in the scratch directory.
   setenv("WRENFOLD_WINDIR", sample.dir.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (sample.dir + "/config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (sample.dir + "/cache").c_str(), 1);
 
   // Each benchmark's median when repeated.
   FigureReporter reporter("median", false);

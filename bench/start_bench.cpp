@@ -20,6 +20,8 @@ namespace {
 
 void RunStart(benchmark::State& state, const std::vector<std::string>& argv,
               const Environment& environment) {
+  // Every start but the first after an install finds the fonts in the cache: so does this.
+  RunChild(argv, environment);
   for (auto _ : state) {
     ChildRun run = RunChild(argv, environment);
     if (!run.started || run.exitCode != 0) {

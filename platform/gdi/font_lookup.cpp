@@ -4,15 +4,28 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <atomic>
 #include <set>
 
 namespace gdi {
 namespace {
 
+std::atomic<FcConfig*> loaded{nullptr};
+
 // Loaded once; kept until the process ends, as the fonts are.
 FcConfig* Config() {
-  static FcConfig* config = FcInitLoadConfigAndFonts();
+  static FcConfig* config = [] {
+    FcConfig* c = FcInitLoadConfigAndFonts();
+    loaded = c;
+    return c;
+  }();
   return config;
+}
+
+void AddAll(FcStrList* list, std::vector<std::string>* out) {
+  if (!list) return;
+  while (FcChar8* s = FcStrListNext(list)) out->emplace_back(reinterpret_cast<const char*>(s));
+  FcStrListDone(list);
 }
 
 bool HasFamily(FcPattern* font, std::string_view family) {
@@ -121,6 +134,17 @@ FallbackFont FontconfigFallback(char32_t code, bool bold) {
   }
   KnownFallbacks().push_back(found);
   return found.font;
+}
+
+std::vector<std::string> FontconfigSources() {
+  std::vector<std::string> paths;
+  FcConfig* config = loaded;
+  if (!config) return paths;
+  AddAll(FcConfigGetConfigFiles(config), &paths);
+  AddAll(FcConfigGetConfigDirs(config), &paths);
+  AddAll(FcConfigGetFontDirs(config), &paths);
+  AddAll(FcConfigGetCacheDirs(config), &paths);
+  return paths;
 }
 
 std::vector<std::string> FontconfigFiles(const std::vector<std::string_view>& families, bool bold) {

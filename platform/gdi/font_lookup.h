@@ -21,4 +21,9 @@ struct FallbackFont {
 };
 FallbackFont FontconfigFallback(char32_t code, bool bold);
 
+// The paths fontconfig's answers were made from: the configuration files it read, its
+// configuration, font and cache directories. Empty while fontconfig has not been set up in
+// this process (asking does not set it up).
+std::vector<std::string> FontconfigSources();
+
 }  // namespace gdi

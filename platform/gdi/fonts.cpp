@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 
+#include "gdi/font_cache.h"
 #include "gdi/font_lookup.h"
 #include "kernel/codepages.h"
 #include "win/kernel.h"
@@ -301,10 +302,16 @@ void FontInstance::ComputeMetrics() {
                         (face_ && FT_IS_SCALABLE(Face(face_)) ? 0x04 : 0);
   tm.tmCharSet = request_.charset;
 
+  // Measuring every character takes a hinted load of each glyph: kept between runs.
+  const bool kept = face_ && !request_.cacheKey.empty();
+  std::array<int, 256> known;
+  if (kept && fontcache::Advances(request_.cacheKey, file_, &known)) advances_ = known;
+  const std::array<int, 256> before = advances_;
   tm.tmAveCharWidth = Advance('x');
   int maxWidth = 0;
   for (int c = 0x20; c < 0x100; ++c) maxWidth = std::max(maxWidth, Advance(static_cast<BYTE>(c)));
   tm.tmMaxCharWidth = maxWidth;
+  if (kept && advances_ != before) fontcache::RememberAdvances(request_.cacheKey, file_, advances_);
 }
 
 const Glyph& FontInstance::GlyphFor(BYTE c) {
@@ -541,6 +548,8 @@ const std::vector<std::string>& FontFiles(const FaceEntry& e, bool bold) {
   auto [slot, added] = Known().try_emplace({&e, bold});
   if (!added) return slot->second;
   std::vector<std::string>& files = slot->second;
+  const std::string key = std::string(e.names.front()) + (bold ? "/bold" : "/regular");
+  if (fontcache::Files(key, &files)) return files;
   auto add = [&files](const std::vector<std::string>& more) {
     for (const std::string& f : more)
       if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
@@ -551,6 +560,7 @@ const std::vector<std::string>& FontFiles(const FaceEntry& e, bool bold) {
     add(FontconfigFiles(e.families, false));
     add(e.regular);
   }
+  fontcache::RememberFiles(key, files);
   return files;
 }
 
@@ -571,7 +581,11 @@ std::shared_ptr<FontInstance> Realize(const LOGFONT& log) {
                     (r.bold ? 'b' : '-') + (r.italic ? 'i' : '-') + (r.underline ? 'u' : '-') +
                     (r.strikeOut ? 's' : '-');
   auto& slot = Realized()[key];
-  if (!slot) slot = std::make_shared<FontInstance>(r);
+  if (!slot) {
+    r.cacheKey = key;
+    slot = std::make_shared<FontInstance>(r);
+    fontcache::Save();
+  }
   return slot;
 }
 
@@ -598,12 +612,17 @@ void PrepareFontsInBackground() {
   try {
     // Until it is joined, this thread alone uses fontconfig, FreeType and the tables here.
     preparation = new std::thread([] {
-      Realize(StockLogFont(SYSTEM_FONT));
       // The usual dialog font: MS Sans Serif, 8 points, bold.
       LOGFONT dialog = StockLogFont(ANSI_VAR_FONT);
       dialog.lfHeight = -11;
       dialog.lfWeight = FW_BOLD;
-      Realize(dialog);
+      // The letters of the first picture are rendered here too, while the desktop connection
+      // still takes its time, instead of on the way to it.
+      for (const LOGFONT& log : {StockLogFont(SYSTEM_FONT), dialog}) {
+        const std::shared_ptr<FontInstance> font = Realize(log);
+        for (int c = 0x20; c < 0x7F; ++c) font->GlyphFor(static_cast<BYTE>(c));
+        for (int c = 0xC0; c <= 0xFF; ++c) font->GlyphFor(static_cast<BYTE>(c));
+      }
     });
   } catch (const std::system_error&) {
     preparation = nullptr;  // then each font is opened when first asked for

@@ -33,6 +33,7 @@ class FontInstance {
     bool fixed = false;
     BYTE family = 0;  // FF_ bits for tmPitchAndFamily
     BYTE charset = RUSSIAN_CHARSET;
+    std::string cacheKey;  // under which its measures are kept between runs; empty: not kept
   };
   explicit FontInstance(const Request& request);
   ~FontInstance();

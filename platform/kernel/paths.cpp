@@ -40,12 +40,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 std::string FindIgnoringCase(const std::string& dir, std::string_view name1251) {
   std::vector<std::string> matches;
   VisitDirectory(dir, [&](const char* name) {
-    if (!MayNameLength(name, name1251.size())) return false;
-    std::string entry = name;
-    std::string entry1251 = AnsiFromUtf8(entry);
-    // A name with characters that 1251 lacks cannot be what the program asked for.
-    if (Utf8FromAnsi(entry1251) != entry) return false;
-    if (SameIgnoringCase(entry1251, name1251)) matches.push_back(entry);
+    if (EntryMatchesIgnoringCase(name, name1251)) matches.emplace_back(name);
     return false;
   });
   if (matches.empty()) return {};
@@ -158,6 +153,22 @@ bool MayNameLength(std::string_view utf8, size_t length1251) {
   size_t codePoints = 0;
   for (char c : utf8) codePoints += (static_cast<BYTE>(c) & 0xC0) != 0x80;
   return codePoints == length1251;
+}
+
+bool EntryMatchesIgnoringCase(std::string_view utf8, std::string_view name1251) {
+  // Directories along PATH hold thousands of names: the first letter turns most away.
+  if (!utf8.empty() && !name1251.empty()) {
+    const BYTE a = static_cast<BYTE>(utf8[0]), b = static_cast<BYTE>(name1251[0]);
+    if (a < 0x80 && b < 0x80 && AnsiLowerChar(a) != AnsiLowerChar(b)) return false;
+  }
+  if (!MayNameLength(utf8, name1251.size())) return false;
+  // Most names are ASCII, which is its own 1251: no conversion for them.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; }))
+    return SameIgnoringCase(utf8, name1251);
+  std::string entry1251 = AnsiFromUtf8(std::string(utf8));
+  // A name with characters that 1251 lacks cannot be what the program asked for.
+  if (Utf8FromAnsi(entry1251) != utf8) return false;
+  return SameIgnoringCase(entry1251, name1251);
 }
 
 std::string ResolvePath(std::string_view path1251) {

@@ -16,6 +16,8 @@ std::string StateDirectoryUtf8();
 // Whether a directory entry's UTF-8 name can be the 1251 name of length1251 at all: each
 // 1251 character is one code point. Lets a search skip most entries before converting them.
 bool MayNameLength(std::string_view utf8, size_t length1251);
+// Whether a directory entry (UTF-8) is the name (1251) but for case.
+bool EntryMatchesIgnoringCase(std::string_view utf8, std::string_view name1251);
 
 // The names in directory dir (UTF-8, "" for the current one) in the order the file system
 // gives them, each passed to visit until it returns true; false when dir cannot be read.

@@ -58,15 +58,10 @@ std::string FindInDirectory(const std::string& dir, const std::string& name1251)
   std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   std::string exact = base + Utf8FromAnsi(name1251);
   if (IsProgram(exact)) return exact;
-  std::string wanted = Lower1251(name1251);
   std::string found;
   VisitDirectory(dir, [&](const char* name) {
-    if (!MayNameLength(name, name1251.size())) return false;
-    std::string utf8 = name;
-    std::string ansi = AnsiFromUtf8(utf8);
-    if (Utf8FromAnsi(ansi) != utf8 || Lower1251(ansi) != wanted) return false;
-    if (!IsProgram(base + utf8)) return false;
-    found = base + utf8;
+    if (!EntryMatchesIgnoringCase(name, name1251) || !IsProgram(base + name)) return false;
+    found = base + name;
     return true;
   });
   return found;

@@ -29,6 +29,8 @@ struct Home {
     dir.MakeDirectory("home/Документы");
     dir.MakeDirectory("start");
     setenv("HOME", (dir.path() + "/home").c_str(), 1);
+    // The font cache stays out of the listed directory.
+    setenv("XDG_CACHE_HOME", (dir.path() + "/cache").c_str(), 1);
   }
   std::string Path(const std::string& name) const { return Ansi(dir.path() + "/" + name); }
 };
