@@ -612,17 +612,12 @@ void PrepareFontsInBackground() {
   try {
     // Until it is joined, this thread alone uses fontconfig, FreeType and the tables here.
     preparation = new std::thread([] {
+      Realize(StockLogFont(SYSTEM_FONT));
       // The usual dialog font: MS Sans Serif, 8 points, bold.
       LOGFONT dialog = StockLogFont(ANSI_VAR_FONT);
       dialog.lfHeight = -11;
       dialog.lfWeight = FW_BOLD;
-      // The letters of the first picture are rendered here too, while the desktop connection
-      // still takes its time, instead of on the way to it.
-      for (const LOGFONT& log : {StockLogFont(SYSTEM_FONT), dialog}) {
-        const std::shared_ptr<FontInstance> font = Realize(log);
-        for (int c = 0x20; c < 0x7F; ++c) font->GlyphFor(static_cast<BYTE>(c));
-        for (int c = 0xC0; c <= 0xFF; ++c) font->GlyphFor(static_cast<BYTE>(c));
-      }
+      Realize(dialog);
     });
   } catch (const std::system_error&) {
     preparation = nullptr;  // then each font is opened when first asked for
