@@ -1,5 +1,6 @@
 // Loading: the file image becomes the text arena, cut into lines, and the sections list
 // is filled with the headers.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -147,7 +148,12 @@ UINT SplitIntoLines(HWND sections, DWORD size) {
 // no valid UTF-8, and one in plain ASCII is the same in both.
 UINT FindCodePage(LPCSTR text, DWORD size, bool bom) {
   // Up to the first byte beyond ASCII the text reads the same in both, and is valid UTF-8.
+  // Eight bytes at a time: most INI files are ASCII throughout.
   DWORD first = 0;
+  for (uint64_t word; first + 8 <= size; first += 8) {
+    std::memcpy(&word, text + first, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
   while (first < size && static_cast<unsigned char>(text[first]) < 0x80) ++first;
   if (first == size) return bom ? CP_UTF8 : CP_ANSI_1251;
   return IsValidUtf8(text + first, size - first) ? CP_UTF8 : CP_ANSI_1251;
