@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Resizing::kAsked, -40, 0},
         PlacementCase{"OpenboxEnlarged", true, "2", "362 280 560 330 1", Resizing::kAsked, -40,
                       0},
-        PlacementCase{"OpenboxEnlargedFrameCorner", true, "2", "100 30 400 330 1",
+        PlacementCase{"OpenboxEnlargedFrameCorner", true, "2", "100 40 400 330 1",
                       Resizing::kFrameCorner, 40, 10}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) {
       return std::string(info.param.name);
