@@ -1,6 +1,6 @@
 // The program on a desktop the size of a laptop's (1280 x 800), with a window manager
 // (openbox) and without: its window opens where it was closed, on the screen also when the
-// picture is enlarged, and its dialogs are dialogs to the window manager, transient for their
+// picture is enlarged, stays put when it is resized, and its dialogs are dialogs to the window manager, transient for their
 // owner, centred on it and kept above it.
 #include "tests/support/window_manager.h"
 
@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -61,6 +62,35 @@ std::vector<std::string> ByAge(std::vector<std::string> windows) {
     return std::stoul(a) < std::stoul(b);
   });
   return windows;
+}
+
+// How the desktop resizes a window: asked by another client, or by the user dragging the
+// bottom-right corner of the window manager's frame.
+enum class Resizing { kAsked, kFrameCorner };
+
+// Resizes the window by dx, dy and waits until it has settled.
+Geometry ResizeBy(const std::string& window, Resizing how, int dx, int dy) {
+  const Geometry g = ClientGeometry(window);
+  if (how == Resizing::kAsked) {
+    Xdotool("windowsize --sync " + window + " " + std::to_string(g.width + dx) + " " +
+            std::to_string(g.height + dy));
+  } else {
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    int left = 0, right = 0, top = 0, bottom = 0;
+    std::sscanf(Property(window, "_NET_FRAME_EXTENTS").c_str(), "%d, %d, %d, %d", &left, &right,
+                &top, &bottom);
+    const int x = g.x + g.width + right - 1, y = g.y + g.height + bottom - 1;
+    auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
+    Xdotool("mousemove " + at(x, y) + " mousedown 1");
+    usleep(100 * 1000);
+    Xdotool("mousemove " + at(x + dx / 2, y + dy / 2));
+    usleep(100 * 1000);
+    Xdotool("mousemove " + at(x + dx, y + dy));
+    usleep(100 * 1000);
+    Xdotool("mouseup 1");
+  }
+  usleep(300 * 1000);  // the program hears of the new size and answers it
+  return SettledGeometry(window);
 }
 
 class ManagedDesktop : public ::testing::Test {
@@ -140,6 +170,8 @@ struct PlacementCase {
   bool windowManager;
   const char* scale;
   const char* stored;  // WindowState before the first start; "" for none
+  Resizing resizing;   // how the window is resized in each run
+  int dx, dy;          // by how much, in the program's pixels, the screen holding the frame
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* os) {
@@ -148,8 +180,9 @@ void PrintTo(const PlacementCase& c, std::ostream* os) {
 
 class Placement : public ManagedDesktop, public ::testing::WithParamInterface<PlacementCase> {};
 
-// The window opens whole on the screen; moved by the desktop and closed, it opens there
-// again, start after start.
+// The window opens whole on the screen; a resize leaves its top-left corner where it is;
+// resized, moved by the desktop and closed, it opens there again, start after start, also
+// when each run resizes it.
 TEST_P(Placement, WindowOpensWhereItWasClosed) {
   const PlacementCase& c = GetParam();
   if (c.windowManager && !StartWindowManager()) GTEST_SKIP() << "openbox cannot start here";
@@ -164,7 +197,16 @@ TEST_P(Placement, WindowOpensWhereItWasClosed) {
   EXPECT_GE(first.y, 0);
   EXPECT_LE(first.x + first.width, kScreenWidth);
   EXPECT_LE(first.y + first.height, kScreenHeight);
-  EXPECT_GE(first.width, 560 * scale);
+  int storedWidth = 560;  // the program's own when nothing is stored
+  if (*c.stored) std::sscanf(c.stored, "%*d %*d %d", &storedWidth);
+  EXPECT_GE(first.width, storedWidth * scale);
+
+  const int dx = c.dx * scale, dy = c.dy * scale;
+  const Geometry resized = ResizeBy(window, c.resizing, dx, dy);
+  EXPECT_EQ(resized.x, first.x) << "moved by the resize to " << Spelt(resized);
+  EXPECT_EQ(resized.y, first.y) << "moved by the resize to " << Spelt(resized);
+  EXPECT_EQ(resized.width, first.width + dx);
+  EXPECT_EQ(resized.height, first.height + dy);
 
   Xdotool("windowmove --sync " + window + " 20 40");
   const Geometry moved = SettledGeometry(window);
@@ -178,6 +220,11 @@ TEST_P(Placement, WindowOpensWhereItWasClosed) {
     window = Launch({ini}, c.scale);
     ASSERT_FALSE(window.empty()) << "no window appeared at start " << i + 2;
     starts.push_back(SettledGeometry(window));
+    // Out and back: the run's first resize, and the window as it came.
+    ResizeBy(window, c.resizing, dx, dy);
+    const Geometry back = ResizeBy(window, c.resizing, -dx, -dy);
+    EXPECT_EQ(Spelt(back), Spelt(starts.back())) << "start " << i + 2;
+    usleep(200 * 1000);
     CloseWith(window);
     EXPECT_EQ(WindowState(), stored) << "start " << i + 2;
   }
@@ -192,12 +239,18 @@ TEST_P(Placement, WindowOpensWhereItWasClosed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, Placement,
-    ::testing::Values(PlacementCase{"NoWindowManager", false, "1", ""},
-                      PlacementCase{"Openbox", true, "1", ""},
-                      // Stored by a run at the desktop's own size: enlarged it would reach
-                      // far past the screen's right and bottom edges.
-                      PlacementCase{"NoWindowManagerEnlarged", false, "2", "362 280 560 330 1"},
-                      PlacementCase{"OpenboxEnlarged", true, "2", "362 280 560 330 1"}),
+    ::testing::Values(
+        PlacementCase{"NoWindowManager", false, "1", "", Resizing::kAsked, 40, 30},
+        PlacementCase{"Openbox", true, "1", "", Resizing::kAsked, 40, 30},
+        PlacementCase{"OpenboxFrameCorner", true, "1", "", Resizing::kFrameCorner, 40, 30},
+        // Stored by a run at the desktop's own size: enlarged it would reach far past the
+        // screen's right and bottom edges, and once on the screen it fills it, narrower only.
+        PlacementCase{"NoWindowManagerEnlarged", false, "2", "362 280 560 330 1",
+                      Resizing::kAsked, -40, 0},
+        PlacementCase{"OpenboxEnlarged", true, "2", "362 280 560 330 1", Resizing::kAsked, -40,
+                      0},
+        PlacementCase{"OpenboxEnlargedFrameCorner", true, "2", "100 40 400 330 1",
+                      Resizing::kFrameCorner, 40, 10}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) {
       return std::string(info.param.name);
     });

@@ -35,7 +35,10 @@ struct TopWindow {
   bool popup = false;  // no desktop frame, not managed by the desktop (menus, drop-downs)
   bool shown = false;
   bool hasSurface = false;  // the layer has presented into it at least once
-  bool placing = false;     // not yet mapped: the desktop frames it around its position
+  // The desktop frames it around its own pixels' position, until the program first moves
+  // or resizes it after it was shown.
+  bool placing = false;
+  bool framed = false;  // shown at least once
   // The geometry the layer and we both know, so that echoes of our own changes are
   // not reported back as desktop moves.
   int x = 0, y = 0, width = 0, height = 0;
@@ -224,10 +227,7 @@ class SdlBackend final : public Backend {
     if (!w->shown) {
       SDL_ShowWindow(win);
       w->shown = true;
-      if (w->placing) {
-        w->placing = false;
-        sdl::x11::PlaceAtOwnPixels(win, false);
-      }
+      w->framed = true;
       // The surface still holds the last frame the layer presented.
       if (w->hasSurface) SDL_UpdateWindowSurface(win);
     }
@@ -257,12 +257,21 @@ class SdlBackend final : public Backend {
     // A maximised window's geometry belongs to the window manager; the layer hears of
     // it through Resized and Moved.
     if (SDL_GetWindowFlags(w->window.get()) & SDL_WINDOW_MAXIMIZED) return;
-    if (width != w->width || height != w->height) {
+    const bool sized = width != w->width || height != w->height;
+    bool moved = rect.left != w->x || rect.top != w->y;
+    if (w->placing && w->framed && (sized || moved)) {
+      // SDL moves and resizes a window by its frame's corner. A window manager reads the
+      // position it keeps anew under the changed gravity, so the position is asked again.
+      w->placing = false;
+      sdl::x11::PlaceAtOwnPixels(w->window.get(), false);
+      moved = true;
+    }
+    if (sized) {
       w->width = width;
       w->height = height;
       SDL_SetWindowSize(w->window.get(), Desktop(width), Desktop(height));
     }
-    if (rect.left != w->x || rect.top != w->y) {
+    if (moved) {
       w->x = rect.left;
       w->y = rect.top;
       SDL_SetWindowPosition(w->window.get(), Desktop(rect.left), Desktop(rect.top));
