@@ -154,8 +154,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(wm::TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_SYSKEYUP:
-      // Alt or F10 pressed and released alone opens the menu bar from the keyboard.
-      if ((wParam == VK_MENU || wParam == VK_F10) && wm::LastKeyDown() == wParam)
+      // Alt or F10 pressed and released alone opens the menu bar from the keyboard; not when
+      // it went down in another window (one the window manager closed on Alt+F4, whose release
+      // can reach this window before its activation does).
+      if ((wParam == VK_MENU || wParam == VK_F10) && wm::LastKeyDown() == wParam &&
+          wm::LastKeyDownTop() == wm::TopLevelOf(hwnd))
         SendMessage(wm::TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return 0;
     case WM_SYSCHAR:

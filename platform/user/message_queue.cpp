@@ -60,11 +60,14 @@ bool ForWindow(HWND msgWindow, HWND filter) {
 }
 
 WORD g_lastKeyDown = 0;
+HWND g_lastKeyDownTop = 0;  // the top-level window the last key went down in
 
 void ApplyKeyTransition(const MSG& m) {
   if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN || m.message == WM_LBUTTONDOWN ||
-      m.message == WM_RBUTTONDOWN)
+      m.message == WM_RBUTTONDOWN) {
     g_lastKeyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN ? m.wParam : 0;
+    g_lastKeyDownTop = m.hwnd ? wm::TopLevelOf(m.hwnd) : 0;
+  }
   auto set = [](WORD vk, bool down) {
     BYTE& k = g_syncKeys[vk & 0xFF];
     if (down && !(k & 0x80)) k ^= 1;  // toggle on each press
@@ -278,6 +281,9 @@ void ResetQueue() {
 }
 WORD LastKeyDown() {
   return g_lastKeyDown;
+}
+HWND LastKeyDownTop() {
+  return g_lastKeyDownTop;
 }
 void ForgetLastKeyDown() {
   g_lastKeyDown = 0;

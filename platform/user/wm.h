@@ -185,6 +185,7 @@ bool HasWork();  // a message, a paint or a due timer is waiting
 int SendDepth();
 WORD LastKeyDown();  // the last key pressed, as of the messages taken from the queue
 void ForgetLastKeyDown();  // a key released after this is not the one pressed alone
+HWND LastKeyDownTop();     // the top-level window that key went down in
 
 // Focus and activation internals.
 void WindowGoingAway(HWND hwnd);  // focus, activation and capture leave it (before WM_DESTROY)
