@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,22 @@ size_t VisibleWindows(pid_t pid) {
 bool WaitForWindowCount(pid_t pid, size_t count) {
   for (int i = 0; i < 200; ++i) {
     if (VisibleWindows(pid) == count) return true;
+    usleep(50 * 1000);
+  }
+  return false;
+}
+
+// Waits until the window manager has made a window of the process active: the main window,
+// or any other. Keys typed before that go to the window that had the keyboard, as they would
+// for a person typing faster than the window manager moves it.
+bool WaitForActive(pid_t pid, const std::string& main, bool wantMain) {
+  for (int i = 0; i < 200; ++i) {
+    const auto active = Lines(Shell("xdotool getactivewindow").text);
+    const auto windows =
+        Lines(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid)).text);
+    if (!active.empty() && std::find(windows.begin(), windows.end(), active[0]) != windows.end() &&
+        (active[0] == main) == wantMain)
+      return true;
     usleep(50 * 1000);
   }
   return false;
@@ -101,8 +118,10 @@ class WindowManagerTest : public ::testing::Test {
     Xdotool("type " + name);
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindowCount(program_, 2)) << "no question about the new name";
+    ASSERT_TRUE(WaitForActive(program_, main_, false)) << "the question never became active";
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindowCount(program_, 1)) << "the question did not close";
+    ASSERT_TRUE(WaitForActive(program_, main_, true)) << "the main window never came back";
     Xdotool("key ctrl+s");
   }
 
@@ -137,8 +156,10 @@ TEST_F(WindowManagerTest, KeyboardStaysWithThePanelAfterEveryDialog) {
     SCOPED_TRACE("round " + std::to_string(round));
     Xdotool("key ctrl+c");
     ASSERT_TRUE(WaitForWindowCount(program_, 2)) << "the options dialog did not open";
+    ASSERT_TRUE(WaitForActive(program_, main_, false)) << "the dialog never became active";
     Xdotool("key Return");
     ASSERT_TRUE(WaitForWindowCount(program_, 1)) << "the options dialog did not close";
+    ASSERT_TRUE(WaitForActive(program_, main_, true)) << "the main window never came back";
     Xdotool("key Down");
   }
   ASSERT_NO_FATAL_FAILURE(RenameSelectedSection("Spooler"));
@@ -153,8 +174,10 @@ TEST_F(WindowManagerTest, AltF4OnTheHelpViewerLeavesTheMenuBarAlone) {
   Xdotool("windowfocus --sync " + main_);
   Xdotool("key F1");
   ASSERT_TRUE(WaitForWindowCount(program_, 2)) << "the help viewer did not open";
+  ASSERT_TRUE(WaitForActive(program_, main_, false)) << "the help viewer never became active";
   Xdotool("key alt+F4");
   ASSERT_TRUE(WaitForWindowCount(program_, 1)) << "the help viewer did not close";
+  ASSERT_TRUE(WaitForActive(program_, main_, true)) << "the main window never came back";
   Xdotool("key Down");
   ASSERT_NO_FATAL_FAILURE(RenameSelectedSection("Spooler"));
   EXPECT_EQ(Close(), 0);
