@@ -91,6 +91,7 @@ class GdiFontCache : public ::testing::Test {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+      alarm(60);  // a start that blocks ends as a failure, not a hung test
       setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
       setenv("FONTCONFIG_FILE", config_.c_str(), 1);
       const std::string fingerprint = Fingerprint();
@@ -247,6 +248,14 @@ TEST_F(GdiFontCache, ADamagedCacheIsIgnoredAndRebuilt) {
   ASSERT_TRUE(blocked.ok);
   EXPECT_EQ(blocked.hits, 0);
   EXPECT_EQ(blocked.fingerprint, cold.fingerprint);
+
+  // A FIFO there: it is not waited on.
+  fs::remove(CacheFile());
+  ASSERT_EQ(mkfifo(CacheFile().c_str(), 0600), 0);
+  const Run fifo = Start();
+  ASSERT_TRUE(fifo.ok) << "the start waited on a FIFO";
+  EXPECT_EQ(fifo.hits, 0);
+  EXPECT_EQ(fifo.fingerprint, cold.fingerprint);
 }
 
 }  // namespace
