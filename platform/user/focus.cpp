@@ -153,6 +153,9 @@ void WindowGoingAway(HWND hwnd) {
     }
     return;
   }
+  // A key pressed before a window went (Alt of an Alt+F4 that the window manager took, which
+  // may have reached another window while the desktop's focus moved) is no key pressed alone.
+  wm::ForgetLastKeyDown();
   if (g_active == hwnd) ActivateNextTopLevel(hwnd);
   if (Within(g_focus, hwnd)) SetFocus(0);
   if (g_active == hwnd) g_active = 0;
