@@ -34,15 +34,19 @@ bool WaitForWindowCount(pid_t pid, size_t count) {
 
 // Waits until the window manager has made a window of the process active: the main window,
 // or any other. Keys typed before that go to the window that had the keyboard, as they would
-// for a person typing faster than the window manager moves it.
+// for a person typing faster than the window manager moves it. SDL passes a change of the
+// desktop's focus on only 200 ms after it comes (to ride out the flicker of window managers),
+// so the wait ends a little after that.
 bool WaitForActive(pid_t pid, const std::string& main, bool wantMain) {
   for (int i = 0; i < 200; ++i) {
     const auto active = Lines(Shell("xdotool getactivewindow").text);
     const auto windows =
         Lines(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid)).text);
     if (!active.empty() && std::find(windows.begin(), windows.end(), active[0]) != windows.end() &&
-        (active[0] == main) == wantMain)
+        (active[0] == main) == wantMain) {
+      usleep(300 * 1000);
       return true;
+    }
     usleep(50 * 1000);
   }
   return false;
