@@ -523,7 +523,9 @@ class SdlBackend final : public Backend {
         }
         const WORD vk = sdl::VirtualKeyFromSdl(e.key.keysym);
         const HWND top = KeyboardWindow(e.key.windowID);
-        if (vk && top) input::Key(top, vk, e.type == SDL_KEYDOWN);
+        // A release always counts, also one for a window already gone (the Alt of an Alt+F4
+        // that closed it): dropped, the key would stay down for the program.
+        if (vk && (top || e.type == SDL_KEYUP)) input::Key(top, vk, e.type == SDL_KEYDOWN);
         break;
       }
       case SDL_TEXTINPUT: {
