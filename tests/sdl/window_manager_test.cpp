@@ -5,6 +5,7 @@
 #include "tests/support/window_manager.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -144,6 +145,13 @@ class ManagedDesktop : public ::testing::Test {
     program_ = -1;
   }
 
+  // What the program has made and where it is, for a failure.
+  std::string Diagnosis() {
+    return "it has made " + Shell("xdotool search --pid " + std::to_string(program_)).text +
+           "and is alive: " + std::to_string(kill(program_, 0) == 0) + "\n" +
+           ReadFile(dir_ / "errors.txt");
+  }
+
   std::string WindowState() {
     for (const std::string& line : Lines(ReadFile(dir_ / "config/wrenfold/qrvcfg.ini")))
       if (line.rfind("WindowState=", 0) == 0) return line.substr(12);
@@ -191,7 +199,7 @@ TEST_P(Placement, WindowOpensWhereItWasClosed) {
   const int scale = std::atoi(c.scale);
 
   std::string window = Launch({ini}, c.scale);
-  ASSERT_FALSE(window.empty()) << "no window appeared";
+  ASSERT_FALSE(window.empty()) << "no window appeared; " << Diagnosis();
   const Geometry first = SettledGeometry(window);
   EXPECT_GE(first.x, 0);
   EXPECT_GE(first.y, 0);
@@ -218,7 +226,7 @@ TEST_P(Placement, WindowOpensWhereItWasClosed) {
   std::vector<Geometry> starts;
   for (int i = 0; i < 2; ++i) {
     window = Launch({ini}, c.scale);
-    ASSERT_FALSE(window.empty()) << "no window appeared at start " << i + 2;
+    ASSERT_FALSE(window.empty()) << "no window appeared at start " << i + 2 << "; " << Diagnosis();
     starts.push_back(SettledGeometry(window));
     // Out and back: the run's first resize, and the window as it came.
     ResizeBy(window, c.resizing, dx, dy);
@@ -279,7 +287,8 @@ TEST_P(Dialogs, AreTransientDialogsAboveTheirOwner) {
   if (*c.file) args.push_back((dir_ / c.file).string());
   Launch(args);
   std::vector<std::string> windows = WaitForWindows(program_, c.startWindows);
-  ASSERT_EQ(windows.size(), c.startWindows) << "the program did not show its windows";
+  ASSERT_EQ(windows.size(), c.startWindows)
+      << "the program did not show its windows; " << Diagnosis();
   for (const char* key : c.keys) {
     // A key that comes while the program is still busy starting may be lost: it is pressed
     // again while no window has come of it.

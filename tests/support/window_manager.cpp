@@ -28,12 +28,21 @@ bool WindowManager::Start(const std::filesystem::path& home) {
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     Exec({"openbox", "--sm-disable"});
   }
-  // It has taken the screen once the root window names its check window.
-  for (int i = 0; i < 400; ++i) {
-    if (Property("root", "_NET_SUPPORTING_WM_CHECK").find("0x") != std::string::npos) return true;
-    usleep(50 * 1000);
-  }
-  return false;
+  // It names its check window on the root as soon as it takes the screen, well before it
+  // handles requests: a window mapped then is never managed, and its program waits for the
+  // map for ever. Its answer to a switch of desktops comes from its main loop only.
+  // Until the property is set (to value, when one is given).
+  auto waitFor = [](const std::string& name, const std::string& value) {
+    for (int i = 0; i < 400; ++i) {
+      const std::string now = Property("root", name);
+      if (value.empty() ? !now.empty() : now == value) return true;
+      usleep(50 * 1000);
+    }
+    return false;
+  };
+  return waitFor("_NET_SUPPORTING_WM_CHECK", "") && waitFor("_NET_NUMBER_OF_DESKTOPS", "") &&
+         Shell("xdotool set_desktop 1").status == 0 && waitFor("_NET_CURRENT_DESKTOP", "1") &&
+         Shell("xdotool set_desktop 0").status == 0 && waitFor("_NET_CURRENT_DESKTOP", "0");
 }
 
 std::string Property(const std::string& window, const std::string& name) {

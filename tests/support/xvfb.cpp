@@ -27,8 +27,10 @@ bool Xvfb::Start(const std::string& screen) {
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     const std::string fd = std::to_string(fds[1]);
+    // -noreset: a server that resets as its last client leaves turns away whoever connects
+    // just then, such as the program started again once its last run closed.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
