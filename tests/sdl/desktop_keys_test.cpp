@@ -12,6 +12,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/text.h"
+#include "tests/support/window_manager.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -60,27 +61,11 @@ class WindowManagerTest : public ::testing::Test {
     setenv("DISPLAY", xvfb_.Display().c_str(), 1);
     dir_ = fs::temp_directory_path() / ("wrenfold-wm-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    wm_ = fork();
-    if (wm_ == 0) {
-      RedirectToFile(STDOUT_FILENO, dir_ / "openbox.log");
-      RedirectToFile(STDERR_FILENO, dir_ / "openbox.log");
-      // The system's settings, whatever the user's own say: Alt+F4 closes the window.
-      const char* system = "/etc/xdg/openbox/rc.xml";
-      if (fs::exists(system)) Exec({"openbox", "--config-file", system});
-      Exec({"openbox"});
-    }
-    // The window manager runs once it has named itself on the root window.
-    bool running = false;
-    for (int i = 0; i < 200 && !running; ++i) {
-      running =
-          Shell("xprop -root _NET_SUPPORTING_WM_CHECK").text.find("window id") != std::string::npos;
-      if (!running) usleep(50 * 1000);
-    }
-    ASSERT_TRUE(running) << ReadFile(dir_ / "openbox.log");
+    // Its own settings are the system's, whatever the user's say: Alt+F4 closes the window.
+    ASSERT_TRUE(wm_.Start(dir_ / "openbox")) << ReadFile(dir_ / "openbox" / "openbox.log");
   }
   void TearDown() override {
     if (program_ > 0) EndChild(program_);
-    if (wm_ > 0) EndChild(wm_, SIGTERM);
     std::error_code ignored;
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
   }
@@ -144,7 +129,7 @@ class WindowManagerTest : public ::testing::Test {
 
   Xvfb xvfb_;
   fs::path dir_;
-  pid_t wm_ = -1;
+  WindowManager wm_;
   pid_t program_ = -1;
   std::string main_;
 };
