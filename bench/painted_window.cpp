@@ -41,7 +41,11 @@ struct Watcher {
   std::vector<Damage> damages;
 
   bool Open() {
-    display = XOpenDisplay(nullptr);
+    // A server that has just lost its last client resets and refuses connections meanwhile.
+    for (int i = 0; i < 100 && !display; ++i) {
+      display = XOpenDisplay(nullptr);
+      if (!display) usleep(10 * 1000);
+    }
     if (!display) return false;
     int error = 0;
     if (!XDamageQueryExtension(display, &damageEvent, &error)) return false;
