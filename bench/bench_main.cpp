@@ -60,6 +60,16 @@ void Within(const std::map<std::string, Figure>& f, const char* what, const char
               targetSeconds * 1e3, met ? "met" : "MISSED");
 }
 
+// Another program's figure, shown beside ours with no target of its own.
+void Peer(const std::map<std::string, Figure>& f, const char* what, const char* name) {
+  auto x = f.find(name);
+  if (x == f.end() || x->second.seconds <= 0) {
+    std::printf("  %-50s not measured (not installed, or not run)\n", what);
+    return;
+  }
+  std::printf("  %-50s %7.1f ms\n", what, x->second.seconds * 1e3);
+}
+
 void PrintSummary(const std::map<std::string, Figure>& f) {
   std::printf("\nSamples: %zu bytes in %zu lines; %zu bytes in %zu long lines\n",
               Sample().bytes.size(), Sample().lines, Sample().longBytes.size(),
@@ -75,7 +85,13 @@ void PrintSummary(const std::map<std::string, Figure>& f) {
   Ratio(f, "saving / write + fsync + rename", "BM_Save", "BM_WriteFsyncRename", true, 1.2);
   Ratio(f, "saving / plain write + fsync (no rename)", "BM_Save", "BM_WriteFsync", true, 1.2);
   Ratio(f, "start to first paint (sdl) / bare SDL2", "BM_OpenToFirstPaintSdl",
-        "BM_BareSdlFirstPaint", true, 1.1);
+        "BM_BareSdlFirstPaint", true, 1.0);
+  Ratio(f, "start to painted window (sdl) / bare SDL2", "BM_PaintedWindowSdl",
+        "BM_PaintedWindowBareSdl", true, 1.0);
+  for (const char* peer : {"xedit", "mousepad"}) {
+    const std::string what = std::string("start to painted window, ") + peer + " (peer)";
+    Peer(f, what.c_str(), ("BM_PaintedWindowPeer_" + std::string(peer)).c_str());
+  }
   MemoryDifference(f, "BM_OpenToFirstPaintSdl", "BM_BareSdlFirstPaint", 3);
   Within(f, "last window gone to process end (sdl)", "BM_LastWindowToExitSdl", 0.1);
 }

@@ -9,7 +9,7 @@
 
 extern char** environ;
 
-ChildRun RunChild(const std::vector<std::string>& argv, const Environment& environment) {
+int SpawnChild(const std::vector<std::string>& argv, const Environment& environment) {
   // This process's environment with the given names replaced or added.
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -30,10 +30,16 @@ ChildRun RunChild(const std::vector<std::string>& argv, const Environment& envir
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+ChildRun RunChild(const std::vector<std::string>& argv, const Environment& environment) {
   ChildRun run;
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) return run;
+  const pid_t pid = SpawnChild(argv, environment);
+  if (pid < 0) return run;
   run.started = true;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return run;

@@ -17,6 +17,9 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 ChildRun RunChild(const std::vector<std::string>& argv, const Environment& environment);
 
+// Starts the program and returns at once: its process id, or -1.
+int SpawnChild(const std::vector<std::string>& argv, const Environment& environment);
+
 // The peak resident memory of one run, in MiB (0 when it cannot be had). A child spawned from
 // here would count this process's own memory from before its exec, so the run goes through
 // /usr/bin/time, whose small process is the one that execs it.

@@ -29,7 +29,6 @@ void FitToText() {
 }  // namespace
 
 int CreateButtonBar(HWND mainWindow) {
-  FindTextEditor();
   RECT client;
   GetClientRect(mainWindow, &client);
   WORD style;
@@ -63,10 +62,9 @@ int CreateButtonBar(HWND mainWindow) {
     item.mask = item.mask2 = ButtonMasks[i];
     SendMessage(ButtonBarWindow, BBM_ADDBUTTON, 0, reinterpret_cast<LPARAM>(&item));
   }
-  // Without a text editor the Editor button has nothing to start, and the Tuner button
-  // none without the tuner.
-  if (EditorCommand[0] == '\0') SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 3);
-  if (!FindTuner()) SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 4);
+  // The program search comes after the first paint (FindCompanions). Until then the bar
+  // shows what it most likely finds: a desktop has a text editor, seldom the tuner.
+  SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 4);
   if (style & BBS_TEXT) FitToText();
   CreatePanel(mainWindow);
   return 0;

@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
+#include "support/gui.h"
 #include "support/krnl.h"
 
 namespace {
@@ -59,6 +60,8 @@ void CopyItemText(HWND list, LRESULT item) {
 
 }  // namespace
 
+BOOL CompanionsSearched;
+
 void FindTextEditor() {
   EditorCommand[0] = '\0';
   OFSTRUCT found;
@@ -69,7 +72,17 @@ void FindTextEditor() {
   }
 }
 
+void FindCompanions() {
+  if (CompanionsSearched) return;
+  CompanionsSearched = TRUE;
+  FindTextEditor();
+  if (!ButtonBarWindow) return;
+  if (EditorCommand[0] == '\0') SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 3);
+  if (FindTuner()) SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 1, 4);
+}
+
 UINT EditAsText() {
+  FindCompanions();  // a key typed before the first idle moment
   if (!QuerySave()) return 0;
   if (EditorCommand[0] == '\0') return 0;
   char commandLine[sizeof EditorCommand + sizeof CurrentPath];

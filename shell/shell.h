@@ -75,7 +75,12 @@ int CreateButtonBar(HWND mainWindow);
 void RestyleButtonBar();
 
 // Companion programs, restart and About.
-void FindTextEditor();  // settles EditorCommand; the first step of CreateButtonBar
+void FindTextEditor();  // settles EditorCommand
+// Looks for the companion programs once, when the start-up is on screen (the message loop's
+// first idle moment, or a command that needs them before), and corrects the Editor and Tuner
+// buttons where the search differs from how CreateButtonBar drew them.
+void FindCompanions();
+extern BOOL CompanionsSearched;
 UINT EditAsText();
 BOOL FindTuner();  // the tuner, or a stand-in for it, is there to start
 void StartTuner();

@@ -107,7 +107,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
   HACCEL accelerators = LoadAccelerators(instance, "ACCEL");
 
   MSG msg;
-  while (GetMessage(&msg, 0, 0, 0)) {
+  for (;;) {
+    // The first moment with nothing to do has the start-up painted and on screen.
+    if (!CompanionsSearched && !PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) FindCompanions();
+    if (!GetMessage(&msg, 0, 0, 0)) break;
     if (TranslateAccelerator(MainWindow, accelerators, &msg)) continue;
     if (PanelWindow && IsDialogMessage(PanelWindow, &msg)) continue;
     TranslateMessage(&msg);

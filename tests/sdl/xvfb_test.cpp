@@ -1,7 +1,7 @@
 // The desktop back-end in a real X server (Xvfb, with no window manager), driven by
 // xdotool: windows open, receive typed keys and clicks, follow a resize, show menu popups
 // where they belong, and close from the keyboard (Alt+F4, which here only the layer
-// itself can handle).
+// itself can handle), and make characters from dead keys and the Compose key.
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,51 @@ TEST_F(DesktopTest, XErrorDoesNotEndTheProgram) {
     EXPECT_EQ(line.find("X Error of failed request"), std::string::npos) << line;
   }
 }
+
+struct ComposingCase {
+  const char* name;
+  const char* layout;  // setxkbmap's arguments
+  const char* keys;    // what xdotool presses for é
+};
+
+void PrintTo(const ComposingCase& c, std::ostream* os) { *os << c.name; }
+
+class ComposingKeys : public DesktopTest, public ::testing::WithParamInterface<ComposingCase> {};
+
+// A dead key and the Compose key make their character in the in-place editor as they do in
+// any other program of the desktop, and a UTF-8 document saves it as UTF-8.
+TEST_P(ComposingKeys, MakeTheirCharacterInTheEditor) {
+  const ComposingCase& c = GetParam();
+  if (Shell("command -v setxkbmap").status != 0)
+    GTEST_SKIP() << "setxkbmap (package x11-xkb-utils) is not installed: no layout to set";
+  ASSERT_EQ(Shell(std::string("setxkbmap ") + c.layout).status, 0) << c.layout;
+  const fs::path ini = dir_ / "app.ini";
+  {
+    std::ofstream out(ini, std::ios::binary);
+    out << "[Раздел]\nx=1\n";
+  }
+  const pid_t program = Launch({WRENFOLD_PROGRAM, ini.string()});
+  ASSERT_GT(program, 0);
+  const std::vector<std::string> main = WaitForWindowsOrEnd(program, 1);
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  Xdotool("windowfocus --sync " + main[0]);
+  // From the sections list to the definitions list, its first line, and into its editor,
+  // which holds the value selected.
+  Xdotool("key Tab Down Return");
+  Xdotool(std::string("key ") + c.keys);
+  Xdotool("key Return ctrl+s alt+F4");
+  EXPECT_EQ(WaitForExit(program), 0);
+  EXPECT_EQ(Hex(ReadFile(ini)), Hex("[Раздел]\nx=é\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ComposingKeys,
+    ::testing::Values(ComposingCase{"DeadAcute", "-layout us -variant intl", "dead_acute e"},
+                      ComposingCase{"ComposeKey", "-layout us -option compose:ralt",
+                                    "Multi_key apostrophe e"}),
+    [](const ::testing::TestParamInfo<ComposingCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // With no display to reach, the program says so in one line and ends with an error instead
 // of running where nobody can see it.

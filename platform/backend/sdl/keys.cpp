@@ -125,6 +125,10 @@ WORD VirtualKeyFromSdl(const SDL_Keysym& key) {
   if (numLock && code == SDL_SCANCODE_KP_PERIOD) return kDecimal;
   if (!numLock)
     if (WORD vk = Lookup(kKeypadNavigation, code)) return vk;
+  // An Alt key the layout gives another meaning SDL has no name for, such as the Compose
+  // key, is no Alt: let go, it would open the menu bar in the middle of a character.
+  if ((code == SDL_SCANCODE_LALT || code == SDL_SCANCODE_RALT) && sym == SDLK_SCANCODE_MASK)
+    return 0;
   return Lookup(kKeys, code);
 }
 
