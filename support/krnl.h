@@ -129,7 +129,7 @@ ReplaceResult KrnlReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR path
 BOOL KrnlFinishRewrite(LPCSTR path);
 
 // ---- Content hashes ------------------------------------------------------------------
-// A 64-bit hash of bytes (XXH64, seed 0).
+// A 64-bit hash of bytes (XXH3, 64 bits).
 uint64_t KrnlHashBytes(const void* bytes, DWORD size);
 // The hash of the bytes from the file's position to its end; false when they cannot be read.
 bool KrnlFileHash(HFILE file, uint64_t* hash);

@@ -199,7 +199,7 @@ ReplaceResult ReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR target, 
 // rewrite or part of the new bytes, as the rewrite leaves it). FALSE when one is pending and
 // was left as it is, with target; TRUE otherwise.
 BOOL FinishInterruptedRewrite(LPCSTR target);
-// A 64-bit hash of bytes (XXH64, seed 0).
+// A 64-bit hash of bytes (XXH3, 64 bits, no seed).
 uint64_t ContentHash(const void* bytes, size_t size);
 // The hash of the bytes from the file's position to its end; FALSE when they cannot be read.
 BOOL FileContentHash(HFILE file, uint64_t* hash);
