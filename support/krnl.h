@@ -93,6 +93,10 @@ constexpr WORD KRNL_ZEROINIT = 0x40;
 HGLOBAL KrnlReAlloc(HGLOBAL block, DWORD size, WORD flags);
 
 // ---- Files ---------------------------------------------------------------------------
+// Between these, each path is resolved once on this thread (the steps of one save); the
+// holds nest. No question may wait for the user in between.
+void KrnlHoldResolvedPaths();
+void KrnlReleaseResolvedPaths();
 // Opens with the OpenFile mode (0x20: read, others may not write); the record's szPathName
 // receives the full path in 866. -1 when not opened.
 HFILE KrnlOpenFile(LPCSTR path, OFSTRUCT* record, UINT mode);

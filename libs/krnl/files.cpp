@@ -5,6 +5,14 @@ HFILE KrnlOpenFile(LPCSTR path, OFSTRUCT* record, UINT mode) {
   return OpenFile(path, record, mode);
 }
 
+void KrnlHoldResolvedPaths() {
+  HoldResolvedPaths();
+}
+
+void KrnlReleaseResolvedPaths() {
+  ReleaseResolvedPaths();
+}
+
 DWORD KrnlFileSize(HFILE file) {
   return FileSizeOf(file);
 }

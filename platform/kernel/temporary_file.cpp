@@ -100,6 +100,7 @@ HFILE CreateTemporaryFile(LPCSTR target, LPCSTR name, LPSTR chosen, UINT size) {
       int fd = CreateLocked(path, mode, exists);
       if (fd >= 0) {
         std::memcpy(chosen, path1251.c_str(), path1251.size() + 1);
+        HoldResolvedPath(path1251, path);
         return fd;
       }
       error = errno;
@@ -151,8 +152,12 @@ ReplaceResult ReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR target, 
       exists && (!haveTemporary || lstat(source.c_str(), &fresh) != 0 ||
                  old.st_uid != fresh.st_uid || old.st_gid != fresh.st_gid || old.st_nlink > 1);
   if (!inPlace) {
-    if (!haveTemporary) return REPLACE_RENAME_FAILED;
-    return RenameFile(temporary, target) == 0 ? REPLACE_DONE : REPLACE_RENAME_FAILED;
+    if (!haveTemporary || (!exists && lstat(source.c_str(), &fresh) != 0))
+      return REPLACE_RENAME_FAILED;
+    // The stats just taken are the rename's: the locked file is the one the path names.
+    return RenameOver(source, fresh, destination, exists ? &old : nullptr) == 0
+               ? REPLACE_DONE
+               : REPLACE_RENAME_FAILED;
   }
   int fd = locked != HFILE_ERROR ? locked : LockAt(destination);
   if (fd < 0) return REPLACE_WRITE_FAILED;

@@ -45,6 +45,11 @@ HFILE _lclose(HFILE file);
 // Turns a 1251 path into the file system's UTF-8 path, resolving each component that does
 // not exist under its exact name without regard to letter case (an exact match wins).
 std::string ResolvePath(std::string_view path1251);
+// While held on this thread, each path is resolved, and its links followed, once: the steps
+// of one save all name the same file, without a look at every component each time. Holds
+// nest; the last release forgets them. Nothing waits for the user while they are held.
+void HoldResolvedPaths();
+void ReleaseResolvedPaths();
 
 // ---- Global memory: blocks never move while they grow ----------------------------------
 constexpr UINT GMEM_FIXED = 0x0000;
