@@ -223,7 +223,13 @@ namespace {
 
 std::string ResolveNow(std::string_view path1251) {
   std::string exact = Utf8FromAnsi(path1251);
-  if (exact.empty() || Exists(exact)) return exact;
+  if (exact.empty()) return exact;
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) {
+    // Held, a path that is no link needs no second look for links to follow.
+    if (heldPaths != nullptr && !S_ISLNK(st.st_mode)) heldPaths->followed.emplace(exact, exact);
+    return exact;
+  }
   std::vector<std::string_view> parts;
   size_t start = 0;
   for (size_t i = 0; i <= path1251.size(); ++i) {

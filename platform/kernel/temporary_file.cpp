@@ -35,9 +35,14 @@ std::string Candidate(std::string_view name, int number) {
 int CreateLocked(const std::string& path, mode_t mode, bool exactMode) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return -1;
-  // The umask may only have taken bits away; the original's bits are set from the start.
-  bool ok = (!exactMode || fchmod(fd, mode) == 0) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            StillNamed(fd, path);
+  // The umask may only have taken bits away; the original's bits are set from the start,
+  // before a byte is written.
+  struct stat held;
+  struct stat named;
+  bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+            (!exactMode || (held.st_mode & 07777) == mode || fchmod(fd, mode) == 0) &&
+            lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino;
   if (!ok) {
     close(fd);
     errno = EEXIST;
