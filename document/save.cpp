@@ -29,17 +29,21 @@ struct FileText {
   size_t size;
 };
 
-// Whether a line may be a header, also a commented-out one: the first character settles it
-// for most lines, which start with a key.
+// Whether a line may be a header, also a commented-out one: its '[' comes after blanks and
+// a comment mark only. Most lines start with a key and are settled by their first character.
 bool MayBeHeader(LPCSTR text) {
-  const char first = text[0];
-  return first == '[' || first == ';' || first == ' ' || first == '\t';
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text == ';') {
+    ++text;
+    while (*text == ' ' || *text == '\t') ++text;
+  }
+  return *text == '[';
 }
 
 // The file as written: the document's line end after every line (CR LF, as Windows wrote
 // it, unless the file was found with LF or CR alone), and an empty line before every header
 // that neither starts the file nor follows a blank line. Only a line that may be a header,
-// and the line before a header, are looked at for their kind. Written into a buffer made
+// and the line before a header, are classified. Written into a buffer made
 // large enough beforehand, so that each line costs a length and one copy.
 FileText FormatDocument() {
   LineEnd form = DocumentLineEnd;
