@@ -116,8 +116,7 @@ void FlushProfileCache() {
 // differs from expected (or always, when asked); false when the file cannot be read.
 bool ReadStampOf(HFILE file, FileStampRecord* stamp, const FileStampRecord& expected,
                  bool alwaysHash) {
-  KrnlFileDateTime(file, &stamp->date, &stamp->time);
-  stamp->size = KrnlFileSize(file);
+  KrnlFileStamp(file, &stamp->date, &stamp->time, &stamp->size);
   stamp->hash = 0;
   bool sameStamp =
       stamp->date == expected.date && stamp->time == expected.time && stamp->size == expected.size;

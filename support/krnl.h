@@ -106,6 +106,8 @@ DWORD KrnlFileSize(HFILE file);
 // meant only for comparing with those of an earlier call: two times less than 4.29 seconds
 // apart always differ, so a rewrite within the same second shows.
 void KrnlFileDateTime(HFILE file, WORD* date, WORD* time);
+// Both words and the size at once, as KrnlFileDateTime and KrnlFileSize give them.
+void KrnlFileStamp(HFILE file, WORD* date, WORD* time, DWORD* size);
 void KrnlDeleteFile(LPCSTR path);
 // 0: the file now has the new path, replacing an existing one atomically; other values:
 // failure.

@@ -320,6 +320,18 @@ int64_t FileModifiedNanoseconds(HFILE file) {
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+BOOL FileSizeAndModified(HFILE file, DWORD* size, int64_t* modified) {
+  struct stat st;
+  if (fstat(file, &st) != 0) {
+    *size = 0;
+    *modified = 0;
+    return FALSE;
+  }
+  *size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<DWORD>(st.st_size);
+  *modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return TRUE;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);

@@ -146,6 +146,8 @@ int DeleteFile(LPCSTR path);
 BOOL FlushFile(HFILE file);  // to the disk (fsync)
 DWORD FileSizeOf(HFILE file);
 int64_t FileModifiedNanoseconds(HFILE file);  // full resolution; 0 when unknown
+// Both with one look at the file; FALSE (and zeros) when it cannot be looked at.
+BOOL FileSizeAndModified(HFILE file, DWORD* size, int64_t* modified);
 // Creates a temporary file for writing in the directory of target: exclusively, never
 // through a link, with target's permission bits when it exists, and locked against other
 // instances while it is open. It is named name, or, when a link, a directory, another
