@@ -7,6 +7,11 @@
 
 #define XXH_STATIC_LINKING_ONLY  // the streaming state may live on the stack
 #include <xxhash.h>
+// On x86 the library picks the widest vector unit at run time (AVX2 about three times as
+// fast on 64 KB as its SSE2 default); the hash is the same.
+#if (defined(__x86_64__) || defined(__i386__)) && __has_include(<xxh_x86dispatch.h>)
+#include <xxh_x86dispatch.h>
+#endif
 
 #include "win/kernel.h"
 
