@@ -32,6 +32,9 @@ struct FileText {
 // Whether a line may be a header, also a commented-out one: its '[' comes after blanks and
 // a comment mark only. Most lines start with a key and are settled by their first character.
 bool MayBeHeader(LPCSTR text) {
+  const char first = text[0];
+  if (first == '[') return true;
+  if (first != ' ' && first != '\t' && first != ';') return false;
   while (*text == ' ' || *text == '\t') ++text;
   if (*text == ';') {
     ++text;
