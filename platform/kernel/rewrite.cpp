@@ -280,8 +280,10 @@ int LockAt(const std::string& path) {
       errno = EACCES;
       return -1;
     }
-    // The flags of the open again, without O_NONBLOCK.
-    fcntl(fd, F_SETFL, O_RDWR);
+    // Without O_NONBLOCK from here on. Reading the file for its hash does not write its
+    // access time, which would be a metadata change for the next flush to carry; only the
+    // owner may ask so.
+    if (fcntl(fd, F_SETFL, O_NOATIME) != 0) fcntl(fd, F_SETFL, 0);
     int locked;
     while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }

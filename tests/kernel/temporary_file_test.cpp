@@ -478,6 +478,26 @@ TEST(OpenFile, RefusesAFifoWithoutWaitingForAWriter) {
   EXPECT_EQ(OpenFile("/dev/null", &of, OF_READ), HFILE_ERROR);
 }
 
+// A save reads the locked file for its hash without writing its access time: that would be
+// one more change for the flush of the save to carry to the disk.
+TEST(LockFileAt, ReadingTheLockedFileLeavesItsAccessTime) {
+  TempDir dir;
+  const std::string bytes = "[a]\r\nk=v\r\n";
+  std::string path = dir.Write("win.ini", bytes);
+  // An access time before the modification time is one that a read would move on.
+  timespec times[2] = {{1000000000, 0}, {1700000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  HFILE lock = KrnlLockFile(path.c_str());
+  ASSERT_NE(lock, HFILE_ERROR);
+  uint64_t hash = 0;
+  EXPECT_TRUE(KrnlFileHash(lock, &hash));
+  _lclose(lock);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_atim.tv_sec, 1000000000);
+  EXPECT_EQ(hash, KrnlHashBytes(bytes.data(), static_cast<DWORD>(bytes.size())));
+}
+
 // The same hash for the same bytes however a file is read, a different one for 64 KB that
 // differ in one byte, and every single bit of the bytes and their length counting.
 TEST(KrnlHash, TellsContentsApartAndCoversEveryByte) {
