@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "document/document.h"
 #include "document/line_kind.h"
@@ -60,6 +59,8 @@ FileText FormatDocument() {
   const char endFirst = form == LINE_END_LF ? '\n' : '\r';
   const char endSecond = form == LINE_END_CRLF ? '\n' : '\0';
   const size_t endLength = endSecond ? 2 : 1;
+  // Both bytes are stored at once; the second is overwritten when the end has one byte.
+  const char ending[2] = {endFirst, endSecond};
   size_t capacity = static_cast<size_t>(FileStamp.size) + Document.count * 4 + 8;
   FileText out{std::make_unique_for_overwrite<char[]>(capacity), 0};
   char* at = out.bytes.get();
@@ -84,14 +85,12 @@ FileText FormatDocument() {
     }
     if (MayBeHeader(text) && previous != nullptr && (ClassifyLayout(text) & LINE_SECTION) &&
         !(ClassifyLayout(previous) & LINE_BLANK)) {
-      at[0] = endFirst;
-      at[1] = endSecond;
+      std::memcpy(at, ending, 2);
       at += endLength;
     }
     std::memcpy(at, text, length);
     at += length;
-    at[0] = endFirst;
-    at[1] = endSecond;
+    std::memcpy(at, ending, 2);
     at += endLength;
   }
   out.size = static_cast<size_t>(at - out.bytes.get());
