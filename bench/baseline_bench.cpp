@@ -16,6 +16,7 @@
 #include <SimpleIni.h>
 
 #include "bench/ini_sample.h"
+#include "bench/system_calls.h"
 
 namespace {
 
@@ -161,6 +162,11 @@ void BM_WriteFsyncRename(benchmark::State& state) {
       break;
     }
   }
+  static const double calls = SystemCallsPer(50, [&] {
+    return WriteAndSync(temporary, Sample().bytes) &&
+           std::rename(temporary.c_str(), path.c_str()) == 0;
+  });
+  if (calls >= 0) state.counters["syscalls"] = calls;
 }
 
 }  // namespace

@@ -47,6 +47,19 @@ void MemoryDifference(const std::map<std::string, Figure>& f, const char* a, con
               y->second.peakRssMiB, targetMiB, difference <= targetMiB ? "met" : "MISSED");
 }
 
+// The system calls of one operation beside those of its baseline.
+void SystemCalls(const std::map<std::string, Figure>& f, const char* what, const char* a,
+                 const char* b) {
+  auto x = f.find(a);
+  auto y = f.find(b);
+  if (x == f.end() || y == f.end() || x->second.systemCalls < 0 || y->second.systemCalls < 0) {
+    std::printf("  %-50s not counted (strace)\n", what);
+    return;
+  }
+  std::printf("  %-50s %7.0f    (write + fsync + rename: %.0f)\n", what, x->second.systemCalls,
+              y->second.systemCalls);
+}
+
 // A figure against a time of its own.
 void Within(const std::map<std::string, Figure>& f, const char* what, const char* name,
             double targetSeconds) {
@@ -84,6 +97,7 @@ void PrintSummary(const std::map<std::string, Figure>& f) {
   Ratio(f, "long lines: inih / loading", "BM_LoadLongLines", "BM_InihParseLongLines", false, 5);
   Ratio(f, "saving / write + fsync + rename", "BM_Save", "BM_WriteFsyncRename", true, 1.2);
   Ratio(f, "saving / plain write + fsync (no rename)", "BM_Save", "BM_WriteFsync", true, 1.2);
+  SystemCalls(f, "system calls per save", "BM_Save", "BM_WriteFsyncRename");
   Ratio(f, "start to first paint (sdl) / bare SDL2", "BM_OpenToFirstPaintSdl",
         "BM_BareSdlFirstPaint", true, 1.0);
   Ratio(f, "start to painted window (sdl) / bare SDL2", "BM_PaintedWindowSdl",

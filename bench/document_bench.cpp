@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ini_sample.h"
+#include "bench/system_calls.h"
 #include "document/document.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
@@ -41,6 +42,9 @@ void BM_Save(benchmark::State& state) {
       break;
     }
   }
+  // Counted once, outside the timed loop: strace slows every call it sees.
+  static const double calls = SystemCallsPer(50, [] { return SaveDocument() == 0; });
+  if (calls >= 0) state.counters["syscalls"] = calls;
   // The sample is written as the program writes it, so a save must give it back unchanged.
   if (ReadWholeFile(Sample().path) != Sample().bytes) {
     state.SkipWithError("the saved file differs from the sample");

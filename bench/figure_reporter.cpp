@@ -32,6 +32,8 @@ void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
     figure.seconds = run.GetAdjustedRealTime() * Seconds(run.time_unit);
     auto rss = run.counters.find("peak_rss_MiB");
     if (rss != run.counters.end()) figure.peakRssMiB = rss->second.value;
+    auto calls = run.counters.find("syscalls");
+    if (calls != run.counters.end()) figure.systemCalls = calls->second.value;
     figures[name] = figure;
   }
 }

@@ -1,6 +1,7 @@
 // Saving, Save As, revert and the modified state.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "document/document.h"
@@ -20,11 +21,33 @@ constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 constexpr size_t LARGEST_FILE = 0xFFFF;
 constexpr UINT MSG_TOO_LARGE_TO_OPEN = 310;
 
+// The text of a file as a save writes it, in a buffer that is not filled before it is
+// written.
+struct FileText {
+  std::unique_ptr<char[]> bytes;
+  size_t size;
+};
+
+// Whether a line may be a header, also a commented-out one: its '[' comes after blanks and
+// a comment mark only. Most lines start with a key and are settled by their first character.
+bool MayBeHeader(LPCSTR text) {
+  const char first = text[0];
+  if (first == '[') return true;
+  if (first != ' ' && first != '\t' && first != ';') return false;
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text == ';') {
+    ++text;
+    while (*text == ' ' || *text == '\t') ++text;
+  }
+  return *text == '[';
+}
+
 // The file as written: the document's line end after every line (CR LF, as Windows wrote
 // it, unless the file was found with LF or CR alone), and an empty line before every header
-// that neither starts the file nor follows a blank line. Written into a buffer made large
-// enough beforehand, so that each line costs a length and one copy.
-std::string FormatDocument() {
+// that neither starts the file nor follows a blank line. Only a line that may be a header,
+// and the line before a header, are classified. Written into a buffer made
+// large enough beforehand, so that each line costs a length and one copy.
+FileText FormatDocument() {
   LineEnd form = DocumentLineEnd;
   // A line ending in CR (the last line of an LF file can) would meet its LF as CR LF, and
   // the file would read back as a Windows file, without its empty lines: CR LF keeps all.
@@ -35,38 +58,50 @@ std::string FormatDocument() {
   // The line end's first byte, and its second one (LF of CR LF) or none.
   const char endFirst = form == LINE_END_LF ? '\n' : '\r';
   const char endSecond = form == LINE_END_CRLF ? '\n' : '\0';
-  std::string out(static_cast<size_t>(FileStamp.size) + Document.count * 4 + 8, '\0');
-  size_t used = 0;
+  const size_t endLength = endSecond ? 2 : 1;
+  // Both bytes are stored at once; the second is overwritten when the end has one byte.
+  const char ending[2] = {endFirst, endSecond};
+  size_t capacity = static_cast<size_t>(FileStamp.size) + Document.count * 4 + 8;
+  FileText out{std::make_unique_for_overwrite<char[]>(capacity), 0};
+  char* at = out.bytes.get();
+  char* end = at + capacity;
   if (DocumentHasBom) {
-    std::memcpy(out.data(), UTF8_BOM, sizeof UTF8_BOM - 1);
-    used = sizeof UTF8_BOM - 1;
+    std::memcpy(at, UTF8_BOM, sizeof UTF8_BOM - 1);
+    at += sizeof UTF8_BOM - 1;
   }
-  bool previousBlank = true;
-  for (LineNode* node = Document.head; node; node = node->next) {
-    LineKind kind = ClassifyLayout(node->text);
-    size_t length = std::strlen(node->text);
+  LPCSTR previous = nullptr;  // the line before, none at the start of the file
+  for (LineNode* node = Document.head; node; previous = node->text, node = node->next) {
+    LPCSTR text = node->text;
+    size_t length = std::strlen(text);
     // An empty line before it, the text and its line end.
-    if (out.size() - used < length + 4) out.resize(std::max(out.size() * 2, used + length + 4));
-    char* at = out.data() + used;
-    if ((kind & LINE_SECTION) && !previousBlank) {
-      *at++ = endFirst;
-      if (endSecond) *at++ = endSecond;
+    if (static_cast<size_t>(end - at) < length + 4) {
+      const size_t used = static_cast<size_t>(at - out.bytes.get());
+      capacity = std::max(capacity * 2, used + length + 4);
+      auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+      std::memcpy(grown.get(), out.bytes.get(), used);
+      out.bytes = std::move(grown);
+      at = out.bytes.get() + used;
+      end = out.bytes.get() + capacity;
     }
-    previousBlank = (kind & LINE_BLANK) != 0;
-    std::memcpy(at, node->text, length);
+    if (MayBeHeader(text) && previous != nullptr && (ClassifyLayout(text) & LINE_SECTION) &&
+        !(ClassifyLayout(previous) & LINE_BLANK)) {
+      std::memcpy(at, ending, 2);
+      at += endLength;
+    }
+    std::memcpy(at, text, length);
     at += length;
-    *at++ = endFirst;
-    if (endSecond) *at++ = endSecond;
-    used = static_cast<size_t>(at - out.data());
+    std::memcpy(at, ending, 2);
+    at += endLength;
   }
-  out.resize(used);
+  out.size = static_cast<size_t>(at - out.bytes.get());
   return out;
 }
 
 // The text as the file holds it: UTF-16 files get their byte-order mark and byte order back.
-std::string EncodedForFile(const std::string& text) {
-  if (DocumentEncoding == FILE_AS_BYTES) return text;
-  return Utf16FromUtf8(text, DocumentEncoding == FILE_UTF16BE);
+// Empty for a file of the document's own bytes, which are the text itself.
+std::string EncodedForFile(const FileText& text) {
+  if (DocumentEncoding == FILE_AS_BYTES) return {};
+  return Utf16FromUtf8(std::string(text.bytes.get(), text.size), DocumentEncoding == FILE_UTF16BE);
 }
 
 void FlushProfileCache() {
@@ -83,8 +118,7 @@ void FlushProfileCache() {
 // differs from expected (or always, when asked); false when the file cannot be read.
 bool ReadStampOf(HFILE file, FileStampRecord* stamp, const FileStampRecord& expected,
                  bool alwaysHash) {
-  KrnlFileDateTime(file, &stamp->date, &stamp->time);
-  stamp->size = KrnlFileSize(file);
+  KrnlFileStamp(file, &stamp->date, &stamp->time, &stamp->size);
   stamp->hash = 0;
   bool sameStamp =
       stamp->date == expected.date && stamp->time == expected.time && stamp->size == expected.size;
@@ -94,8 +128,8 @@ bool ReadStampOf(HFILE file, FileStampRecord* stamp, const FileStampRecord& expe
 
 // The stamp of the file at CurrentPath; false when it cannot be opened or read.
 bool ReadStamp(FileStampRecord* stamp) {
-  OFSTRUCT of = {};
-  HFILE file = KrnlOpenFile(CurrentPath, &of, OF_READ | OF_SHARE_DENY_WRITE);
+  // Opened where the save wrote it, without a search or a full path to report.
+  HFILE file = _lopen(CurrentPath, OF_READ);
   if (file == HFILE_ERROR) return false;
   bool read = ReadStampOf(file, stamp, FileStamp, false);
   _lclose(file);
@@ -144,8 +178,12 @@ HFILE LockUnchanged(bool* go) {
     // What the user is asked about is what a Yes lets the save replace.
     bool hashed = ReadStampOf(lock, &onDisk, expected, true);
     _lclose(lock);
-    if (UtilMessageBox(AppInstance, MainWindow, 309, APP_CAPTION, MB_YESNO | MB_ICONHAND, 0,
-                       nullptr, CurrentPath) == IDNO) {
+    // While the question waits, the file may move: after it, its path is followed anew.
+    KrnlReleaseResolvedPaths();
+    const int answer = UtilMessageBox(AppInstance, MainWindow, 309, APP_CAPTION,
+                                      MB_YESNO | MB_ICONHAND, 0, nullptr, CurrentPath);
+    KrnlHoldResolvedPaths();
+    if (answer == IDNO) {
       *go = false;
       return HFILE_ERROR;
     }
@@ -156,46 +194,23 @@ HFILE LockUnchanged(bool* go) {
 
 // Writes the whole document to the open temporary file and flushes it to the disk; on
 // failure the partial file is removed, so that a full disk is not left full.
-UINT WriteTemporary(HFILE file, LPCSTR temporary, const std::string& bytes) {
-  UINT written = _lwrite(file, bytes.data(), static_cast<UINT>(bytes.size()));
-  if (written == bytes.size() && FlushFile(file)) return 0;
+UINT WriteTemporary(HFILE file, LPCSTR temporary, const char* bytes, size_t size) {
+  UINT written = _lwrite(file, bytes, static_cast<UINT>(size));
+  if (written == size && FlushFile(file)) return 0;
   _lclose(file);
   KrnlDeleteFile(temporary);
   return 218;
 }
 
-}  // namespace
-
-void SetDocumentModified() {
-  DocumentModified = 1;
-  SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 1, 1);
-}
-
-void ClearDocumentModified() {
-  DocumentModified = 0;
-  SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 1);
-}
-
-UINT SaveDocument() {
-  // After a failed load the document is not the file: it must never replace it.
-  if (!DocumentLoaded) return 0;
-
-  std::string text = FormatDocument();
-  std::string bytes = EncodedForFile(text);
-  // A UTF-16 file must open again in both of its forms.
-  if ((bytes.size() > LARGEST_FILE || text.size() > LARGEST_FILE) &&
-      UtilMessageBox(AppInstance, MainWindow, MSG_TOO_LARGE_TO_OPEN, APP_CAPTION,
-                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0, nullptr) != IDYES) {
-    return SAVE_DECLINED;
-  }
+// The steps of a save once the bytes are made: the refusal check, the temporary file, the
+// check against the stamp under the lock, and the replacement. *refusal receives the message
+// that says why the file may not be written (0 when it may).
+UINT WriteAndReplace(const char* bytes, size_t size, UINT* refusal) {
   // A read-only file, or one this user may not write, is refused before anything is written,
   // with its cause.
-  if (UINT refused = RefusalMessage(KrnlWriteRefusal(CurrentPath))) {
-    if (refused == 219) return refused;
-    UtilMessageBox(AppInstance, MainWindow, refused, APP_CAPTION, MB_ICONHAND, 0, nullptr,
-                   CurrentPath);
-    return SAVE_DECLINED;
-  }
+  *refusal = RefusalMessage(KrnlWriteRefusal(CurrentPath));
+  if (*refusal == 219) return 219;
+  if (*refusal) return SAVE_DECLINED;
 
   // Room for any directory the program accepted and the longest temporary name.
   char temporary[sizeof CurrentPath + sizeof TEMPORARY_NAME + 16];
@@ -206,7 +221,7 @@ UINT SaveDocument() {
     temporary[0] = '\0';
     OFSTRUCT of = {};
     if (KrnlOpenFile(CurrentPath, &of, OF_EXIST) == HFILE_ERROR) return 207;
-  } else if (UINT result = WriteTemporary(file, temporary, bytes)) {
+  } else if (UINT result = WriteTemporary(file, temporary, bytes, size)) {
     return result;
   }
   FlushProfileCache();
@@ -228,7 +243,7 @@ UINT SaveDocument() {
   // owner, group or other links must stay is rewritten in place, after its new bytes are safe
   // in a pending copy that a crash meanwhile leaves behind.
   ReplaceResult replaced = KrnlReplaceFile(temporary[0] ? temporary : nullptr, file, CurrentPath,
-                                           lock, bytes.data(), static_cast<DWORD>(bytes.size()));
+                                           lock, bytes, static_cast<DWORD>(size));
   if (file != HFILE_ERROR) _lclose(file);
   UINT result = 0;
   switch (replaced) {
@@ -248,11 +263,50 @@ UINT SaveDocument() {
     // The file now holds exactly bytes: their hash is the file's, without reading it back.
     FileStampRecord saved;
     if (ReadStamp(&saved)) {
-      saved.hash = KrnlHashBytes(bytes.data(), static_cast<DWORD>(bytes.size()));
+      saved.hash = KrnlHashBytes(bytes, static_cast<DWORD>(size));
       FileStamp = saved;
     }
   }
   if (lock != HFILE_ERROR) _lclose(lock);
+  return result;
+}
+
+}  // namespace
+
+void SetDocumentModified() {
+  DocumentModified = 1;
+  SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 1, 1);
+}
+
+void ClearDocumentModified() {
+  DocumentModified = 0;
+  SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 1);
+}
+
+UINT SaveDocument() {
+  // After a failed load the document is not the file: it must never replace it.
+  if (!DocumentLoaded) return 0;
+
+  FileText text = FormatDocument();
+  std::string encoded = EncodedForFile(text);
+  const bool asText = DocumentEncoding == FILE_AS_BYTES;
+  const char* bytes = asText ? text.bytes.get() : encoded.data();
+  const size_t size = asText ? text.size : encoded.size();
+  // A UTF-16 file must open again in both of its forms.
+  if ((size > LARGEST_FILE || text.size > LARGEST_FILE) &&
+      UtilMessageBox(AppInstance, MainWindow, MSG_TOO_LARGE_TO_OPEN, APP_CAPTION,
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0, nullptr) != IDYES) {
+    return SAVE_DECLINED;
+  }
+  // Every step names the file as the first one found it.
+  KrnlHoldResolvedPaths();
+  UINT refusal = 0;
+  UINT result = WriteAndReplace(bytes, size, &refusal);
+  KrnlReleaseResolvedPaths();
+  if (refusal != 0 && refusal != 219) {
+    UtilMessageBox(AppInstance, MainWindow, refusal, APP_CAPTION, MB_ICONHAND, 0, nullptr,
+                   CurrentPath);
+  }
   if (result) return result;
   ClearDocumentModified();
   return 0;
@@ -315,4 +369,8 @@ void RevertDocument() {
   }
 }
 
-std::string DocumentBytes() { return EncodedForFile(FormatDocument()); }
+std::string DocumentBytes() {
+  FileText text = FormatDocument();
+  if (DocumentEncoding != FILE_AS_BYTES) return EncodedForFile(text);
+  return std::string(text.bytes.get(), text.size);
+}

@@ -93,6 +93,10 @@ constexpr WORD KRNL_ZEROINIT = 0x40;
 HGLOBAL KrnlReAlloc(HGLOBAL block, DWORD size, WORD flags);
 
 // ---- Files ---------------------------------------------------------------------------
+// Between these, each path is resolved once on this thread (the steps of one save); the
+// holds nest. No question may wait for the user in between.
+void KrnlHoldResolvedPaths();
+void KrnlReleaseResolvedPaths();
 // Opens with the OpenFile mode (0x20: read, others may not write); the record's szPathName
 // receives the full path in 866. -1 when not opened.
 HFILE KrnlOpenFile(LPCSTR path, OFSTRUCT* record, UINT mode);
@@ -102,6 +106,8 @@ DWORD KrnlFileSize(HFILE file);
 // meant only for comparing with those of an earlier call: two times less than 4.29 seconds
 // apart always differ, so a rewrite within the same second shows.
 void KrnlFileDateTime(HFILE file, WORD* date, WORD* time);
+// Both words and the size at once, as KrnlFileDateTime and KrnlFileSize give them.
+void KrnlFileStamp(HFILE file, WORD* date, WORD* time, DWORD* size);
 void KrnlDeleteFile(LPCSTR path);
 // 0: the file now has the new path, replacing an existing one atomically; other values:
 // failure.
@@ -129,7 +135,7 @@ ReplaceResult KrnlReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR path
 BOOL KrnlFinishRewrite(LPCSTR path);
 
 // ---- Content hashes ------------------------------------------------------------------
-// A 64-bit hash of bytes (XXH64, seed 0).
+// A 64-bit hash of bytes (XXH3, 64 bits).
 uint64_t KrnlHashBytes(const void* bytes, DWORD size);
 // The hash of the bytes from the file's position to its end; false when they cannot be read.
 bool KrnlFileHash(HFILE file, uint64_t* hash);

@@ -1,4 +1,4 @@
-// Content hashes: XXH64 (seed 0), computed by the kernel, which checks its own files with it.
+// Content hashes: XXH3 (64 bits), computed by the kernel, which checks its own files with it.
 #include "support/krnl.h"
 
 uint64_t KrnlHashBytes(const void* bytes, DWORD size) {

@@ -5,14 +5,38 @@ HFILE KrnlOpenFile(LPCSTR path, OFSTRUCT* record, UINT mode) {
   return OpenFile(path, record, mode);
 }
 
+void KrnlHoldResolvedPaths() {
+  HoldResolvedPaths();
+}
+
+void KrnlReleaseResolvedPaths() {
+  ReleaseResolvedPaths();
+}
+
 DWORD KrnlFileSize(HFILE file) {
   return FileSizeOf(file);
 }
 
-void KrnlFileDateTime(HFILE file, WORD* date, WORD* time) {
-  auto stamp = static_cast<uint64_t>(FileModifiedNanoseconds(file));
+namespace {
+
+void PackTime(int64_t nanoseconds, WORD* date, WORD* time) {
+  auto stamp = static_cast<uint64_t>(nanoseconds);
   if (date != nullptr) *date = static_cast<WORD>(stamp >> 16);
   if (time != nullptr) *time = static_cast<WORD>(stamp);
+}
+
+}  // namespace
+
+void KrnlFileDateTime(HFILE file, WORD* date, WORD* time) {
+  PackTime(FileModifiedNanoseconds(file), date, time);
+}
+
+void KrnlFileStamp(HFILE file, WORD* date, WORD* time, DWORD* size) {
+  int64_t modified = 0;
+  DWORD bytes = 0;
+  FileSizeAndModified(file, &bytes, &modified);
+  PackTime(modified, date, time);
+  if (size != nullptr) *size = bytes;
 }
 
 void KrnlDeleteFile(LPCSTR path) {

@@ -72,8 +72,8 @@ int OpenDescriptor(const std::string& utf8, int flags, mode_t mode) {
     errno = directory ? EISDIR : EACCES;
     return -1;
   }
-  int status = fcntl(fd, F_GETFL);
-  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  // The flags of the open again, without O_NONBLOCK (F_SETFL takes only the status flags).
+  fcntl(fd, F_SETFL, flags);
   return fd;
 }
 
@@ -150,6 +150,23 @@ int MoveAcross(const std::string& from, const std::string& to, mode_t mode) {
   if (!ok) return -1;
   unlink(from.c_str());
   return 0;
+}
+
+std::string FollowLinksNow(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> target(static_cast<size_t>(st.st_size) + 256);
+    ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n < 0) return path;
+    std::string link(target.data(), static_cast<size_t>(n));
+    if (link.empty() || link[0] != '/') {
+      std::string parent = ParentOf(path);
+      link = parent.empty() ? link : (parent == "/" ? "/" : parent + "/") + link;
+    }
+    path = link;
+  }
+  return path;
 }
 
 }  // namespace
@@ -253,17 +270,12 @@ HFILE _lclose(HFILE file) {
   return close(file) == 0 ? 0 : HFILE_ERROR;
 }
 
-int RenameFile(LPCSTR from, LPCSTR to) {
-  if (from == nullptr || to == nullptr) return -1;
+int RenameOver(const std::string& source, const struct stat& src, const std::string& target,
+               const struct stat* old) {
   if (TakeRenameFault()) return -1;
-  std::string source = ResolvePath(from);
-  std::string target = FollowLinks(ResolvePath(to));
-  struct stat src;
-  if (lstat(source.c_str(), &src) != 0) return -1;
   mode_t mode = src.st_mode & 07777;
-  struct stat old;
-  if (stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
+  if (old != nullptr) {
+    mode = old->st_mode & 07777;
     // A temporary file made for the target mostly has its mode already; a needless change
     // would only add a metadata write before the rename.
     if ((src.st_mode & 07777) != mode && chmod(source.c_str(), mode) != 0) return -1;
@@ -272,6 +284,17 @@ int RenameFile(LPCSTR from, LPCSTR to) {
   if (rename(source.c_str(), target.c_str()) == 0) return 0;
   if (errno == EXDEV) return MoveAcross(source, target, mode);
   return -1;
+}
+
+int RenameFile(LPCSTR from, LPCSTR to) {
+  if (from == nullptr || to == nullptr) return -1;
+  if (TakeRenameFault()) return -1;
+  std::string source = ResolvePath(from);
+  std::string target = FollowLinks(ResolvePath(to));
+  struct stat src;
+  if (lstat(source.c_str(), &src) != 0) return -1;
+  struct stat old;
+  return RenameOver(source, src, target, stat(target.c_str(), &old) == 0 ? &old : nullptr);
 }
 
 int DeleteFile(LPCSTR path) {
@@ -297,6 +320,18 @@ int64_t FileModifiedNanoseconds(HFILE file) {
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+BOOL FileSizeAndModified(HFILE file, DWORD* size, int64_t* modified) {
+  struct stat st;
+  if (fstat(file, &st) != 0) {
+    *size = 0;
+    *modified = 0;
+    return FALSE;
+  }
+  *size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<DWORD>(st.st_size);
+  *modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return TRUE;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
@@ -309,18 +344,9 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 std::string FollowLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::vector<char> target(static_cast<size_t>(st.st_size) + 256);
-    ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
-    if (n < 0) return path;
-    std::string link(target.data(), static_cast<size_t>(n));
-    if (link.empty() || link[0] != '/') {
-      std::string parent = ParentOf(path);
-      link = parent.empty() ? link : (parent == "/" ? "/" : parent + "/") + link;
-    }
-    path = link;
-  }
+  if (const std::string* held = HeldFollowedLinks(path)) return *held;
+  const std::string given = path;
+  path = FollowLinksNow(std::move(path));
+  HoldFollowedLinks(given, path);
   return path;
 }

@@ -171,9 +171,65 @@ bool EntryMatchesIgnoringCase(std::string_view utf8, std::string_view name1251) 
   return SameIgnoringCase(entry1251, name1251);
 }
 
+namespace {
+
+// While paths are held on this thread: each 1251 path as resolved, and each UTF-8 path as
+// its links were followed; null when none are held.
+struct HeldPaths {
+  int depth = 0;
+  std::map<std::string, std::string, std::less<>> resolved;
+  std::map<std::string, std::string, std::less<>> followed;
+};
+thread_local HeldPaths* heldPaths = nullptr;
+
+std::string ResolveNow(std::string_view path1251);
+
+}  // namespace
+
+void HoldResolvedPaths() {
+  if (heldPaths == nullptr) heldPaths = new HeldPaths;
+  ++heldPaths->depth;
+}
+
+void ReleaseResolvedPaths() {
+  if (heldPaths == nullptr || --heldPaths->depth > 0) return;
+  delete heldPaths;
+  heldPaths = nullptr;
+}
+
 std::string ResolvePath(std::string_view path1251) {
+  if (heldPaths == nullptr) return ResolveNow(path1251);
+  auto held = heldPaths->resolved.find(path1251);
+  if (held == heldPaths->resolved.end())
+    held = heldPaths->resolved.emplace(std::string(path1251), ResolveNow(path1251)).first;
+  return held->second;
+}
+
+void HoldResolvedPath(std::string_view path1251, const std::string& utf8) {
+  if (heldPaths != nullptr) heldPaths->resolved.emplace(std::string(path1251), utf8);
+}
+
+const std::string* HeldFollowedLinks(const std::string& utf8) {
+  if (heldPaths == nullptr) return nullptr;
+  auto held = heldPaths->followed.find(utf8);
+  return held == heldPaths->followed.end() ? nullptr : &held->second;
+}
+
+void HoldFollowedLinks(const std::string& utf8, const std::string& followed) {
+  if (heldPaths != nullptr) heldPaths->followed.emplace(utf8, followed);
+}
+
+namespace {
+
+std::string ResolveNow(std::string_view path1251) {
   std::string exact = Utf8FromAnsi(path1251);
-  if (exact.empty() || Exists(exact)) return exact;
+  if (exact.empty()) return exact;
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) {
+    // Held, a path that is no link needs no second look for links to follow.
+    if (heldPaths != nullptr && !S_ISLNK(st.st_mode)) heldPaths->followed.emplace(exact, exact);
+    return exact;
+  }
   std::vector<std::string_view> parts;
   size_t start = 0;
   for (size_t i = 0; i <= path1251.size(); ++i) {
@@ -205,6 +261,8 @@ std::string ResolvePath(std::string_view path1251) {
   }
   return resolved;
 }
+
+}  // namespace
 
 bool HasDirectory(std::string_view path1251) {
   return path1251.find_first_of("/\\") != std::string_view::npos;

@@ -37,3 +37,10 @@ class DirectoryListingScope {
  private:
   bool outermost_;
 };
+
+// While resolved paths are held (HoldResolvedPaths), the links followed from a UTF-8 path
+// the first time; null when none are held or the path was not followed yet.
+const std::string* HeldFollowedLinks(const std::string& utf8);
+void HoldFollowedLinks(const std::string& utf8, const std::string& followed);
+// While resolved paths are held, path1251 resolves to utf8, a name just made from it.
+void HoldResolvedPath(std::string_view path1251, const std::string& utf8);

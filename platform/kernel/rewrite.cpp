@@ -280,13 +280,16 @@ int LockAt(const std::string& path) {
       errno = EACCES;
       return -1;
     }
-    int status = fcntl(fd, F_GETFL);
-    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    // Without O_NONBLOCK from here on. Reading the file for its hash does not write its
+    // access time, which would be a metadata change for the next flush to carry; only the
+    // owner may ask so.
+    if (fcntl(fd, F_SETFL, O_NOATIME) != 0) fcntl(fd, F_SETFL, 0);
     int locked;
     while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
+    // The descriptor's file is the one it was opened on; only the path may have moved on.
     struct stat named;
-    if (locked == 0 && fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+    if (locked == 0 && stat(path.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       return fd;
     }

@@ -35,9 +35,14 @@ std::string Candidate(std::string_view name, int number) {
 int CreateLocked(const std::string& path, mode_t mode, bool exactMode) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return -1;
-  // The umask may only have taken bits away; the original's bits are set from the start.
-  bool ok = (!exactMode || fchmod(fd, mode) == 0) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            StillNamed(fd, path);
+  // The umask may only have taken bits away; the original's bits are set from the start,
+  // before a byte is written.
+  struct stat held;
+  struct stat named;
+  bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+            (!exactMode || (held.st_mode & 07777) == mode || fchmod(fd, mode) == 0) &&
+            lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino;
   if (!ok) {
     close(fd);
     errno = EEXIST;
@@ -100,6 +105,7 @@ HFILE CreateTemporaryFile(LPCSTR target, LPCSTR name, LPSTR chosen, UINT size) {
       int fd = CreateLocked(path, mode, exists);
       if (fd >= 0) {
         std::memcpy(chosen, path1251.c_str(), path1251.size() + 1);
+        HoldResolvedPath(path1251, path);
         return fd;
       }
       error = errno;
@@ -151,8 +157,12 @@ ReplaceResult ReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR target, 
       exists && (!haveTemporary || lstat(source.c_str(), &fresh) != 0 ||
                  old.st_uid != fresh.st_uid || old.st_gid != fresh.st_gid || old.st_nlink > 1);
   if (!inPlace) {
-    if (!haveTemporary) return REPLACE_RENAME_FAILED;
-    return RenameFile(temporary, target) == 0 ? REPLACE_DONE : REPLACE_RENAME_FAILED;
+    if (!haveTemporary || (!exists && lstat(source.c_str(), &fresh) != 0))
+      return REPLACE_RENAME_FAILED;
+    // The stats just taken are the rename's: the locked file is the one the path names.
+    return RenameOver(source, fresh, destination, exists ? &old : nullptr) == 0
+               ? REPLACE_DONE
+               : REPLACE_RENAME_FAILED;
   }
   int fd = locked != HFILE_ERROR ? locked : LockAt(destination);
   if (fd < 0) return REPLACE_WRITE_FAILED;

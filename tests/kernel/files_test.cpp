@@ -181,6 +181,30 @@ TEST(KrnlFileDateTime, ARewriteWithinTheSameSecondDiffers) {
   EXPECT_NE(StampAt(path, second + 1, 100000000), first);
 }
 
+// The stamp in one look is the words and the size as the separate calls give them.
+TEST(KrnlFileDateTime, TheStampAtOnceAgreesWithItsParts) {
+  TempDir dir;
+  const struct {
+    std::string bytes;
+    time_t seconds;
+    long nanoseconds;
+  } cases[] = {{"", 1700000000, 1}, {"[a]\r\n", 1700000000, 999999999}, {std::string(70000, 'x'), 1, 0}};
+  for (const auto& c : cases) {
+    std::string path = dir.Write("stamp.ini", c.bytes);
+    StampAt(path, c.seconds, c.nanoseconds);
+    HFILE file = _lopen(path.c_str(), READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    WORD date = 0, time = 0, dateAtOnce = 1, timeAtOnce = 1;
+    DWORD size = 1;
+    KrnlFileDateTime(file, &date, &time);
+    KrnlFileStamp(file, &dateAtOnce, &timeAtOnce, &size);
+    _lclose(file);
+    EXPECT_EQ(dateAtOnce, date) << c.bytes.size();
+    EXPECT_EQ(timeAtOnce, time) << c.bytes.size();
+    EXPECT_EQ(size, c.bytes.size());
+  }
+}
+
 TEST(KrnlFileDateTime, AnActualRewriteChangesTheWords) {
   TempDir dir;
   std::string path = dir.Write("win.ini", "a");

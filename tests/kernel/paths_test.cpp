@@ -1,6 +1,7 @@
 // Paths: 1251 to the file system's UTF-8, case-insensitive resolution, the OFSTRUCT path.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -45,6 +46,40 @@ TEST(ResolvePath, ExactNameWinsOverOtherCases) {
   // No exact match: of the matches the first in byte order, the same on every call.
   std::string chosen = ResolvePath(dir.path() + "/wIN.ini");
   EXPECT_EQ(chosen, dir.path() + "/WIN.INI");
+}
+
+// While held, a path is resolved and its links followed once: a file renamed into other
+// letters, or a link pointed elsewhere meanwhile, changes nothing until the last release.
+TEST(ResolvePath, HeldPathsAreResolvedOnceUntilTheLastRelease) {
+  TempDir dir;
+  dir.Write("Win.ini");
+  dir.Write("a.ini", "a");
+  dir.Write("b.ini", "b");
+  const std::string link = dir.path() + "/link.ini";
+  ASSERT_EQ(symlink("a.ini", link.c_str()), 0);
+  const std::string asked = dir.path() + "/win.ini";
+
+  HoldResolvedPaths();
+  HoldResolvedPaths();
+  EXPECT_EQ(ResolvePath(asked), dir.path() + "/Win.ini");
+  dir.Write("new1.ini", "1");
+  EXPECT_EQ(RenameFile((dir.path() + "/new1.ini").c_str(), link.c_str()), 0);
+  std::filesystem::rename(dir.path() + "/Win.ini", dir.path() + "/WIN.ini");
+  std::filesystem::remove(link);
+  ASSERT_EQ(symlink("b.ini", link.c_str()), 0);
+  ReleaseResolvedPaths();
+  EXPECT_EQ(ResolvePath(asked), dir.path() + "/Win.ini");
+  dir.Write("new2.ini", "2");
+  EXPECT_EQ(RenameFile((dir.path() + "/new2.ini").c_str(), link.c_str()), 0);
+  EXPECT_EQ(dir.Read("a.ini"), "2");
+  ReleaseResolvedPaths();
+
+  EXPECT_EQ(ResolvePath(asked), dir.path() + "/WIN.ini");
+  dir.Write("new3.ini", "3");
+  EXPECT_EQ(RenameFile((dir.path() + "/new3.ini").c_str(), link.c_str()), 0);
+  EXPECT_EQ(dir.Read("b.ini"), "3");
+  EXPECT_EQ(dir.Read("a.ini"), "2");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST(OpenFile, RecordHoldsTheRealFullPathInOem) {

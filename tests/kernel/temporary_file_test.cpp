@@ -478,22 +478,40 @@ TEST(OpenFile, RefusesAFifoWithoutWaitingForAWriter) {
   EXPECT_EQ(OpenFile("/dev/null", &of, OF_READ), HFILE_ERROR);
 }
 
-// XXH64 with seed 0: the published values, the same hash for a file read in blocks, and
-// every single bit of the bytes and their length counting.
-TEST(KrnlHash, IsXxh64AndCoversEveryByte) {
-  const struct {
-    std::string bytes;
-    uint64_t hash;
-  } known[] = {{"", 0xef46db3751d8e999ULL},
-               {"a", 0xd24ec4f1a98c6e5bULL},
-               {"abc", 0x44bc2cf5ad770999ULL},
-               {"Nobody inspects the spammish repetition", 0xfbcea83c8a378bf1ULL}};
-  for (const auto& k : known) {
-    EXPECT_EQ(KrnlHashBytes(k.bytes.data(), static_cast<DWORD>(k.bytes.size())), k.hash) << k.bytes;
-  }
+// A save reads the locked file for its hash without writing its access time: that would be
+// one more change for the flush of the save to carry to the disk.
+TEST(LockFileAt, ReadingTheLockedFileLeavesItsAccessTime) {
+  TempDir dir;
+  const std::string bytes = "[a]\r\nk=v\r\n";
+  std::string path = dir.Write("win.ini", bytes);
+  // An access time before the modification time is one that a read would move on.
+  timespec times[2] = {{1000000000, 0}, {1700000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  HFILE lock = KrnlLockFile(path.c_str());
+  ASSERT_NE(lock, HFILE_ERROR);
+  uint64_t hash = 0;
+  EXPECT_TRUE(KrnlFileHash(lock, &hash));
+  _lclose(lock);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_atim.tv_sec, 1000000000);
+  EXPECT_EQ(hash, KrnlHashBytes(bytes.data(), static_cast<DWORD>(bytes.size())));
+}
+
+// The same hash for the same bytes however a file is read, a different one for 64 KB that
+// differ in one byte, and every single bit of the bytes and their length counting.
+TEST(KrnlHash, TellsContentsApartAndCoversEveryByte) {
+  std::string image(65535, '\0');
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>("k=v\r\n"[i % 5]);
+  std::string same = image;
+  std::string other = image;
+  other[40000] = 'w';
+  const uint64_t imageHash = KrnlHashBytes(image.data(), static_cast<DWORD>(image.size()));
+  EXPECT_EQ(imageHash, KrnlHashBytes(same.data(), static_cast<DWORD>(same.size())));
+  EXPECT_NE(imageHash, KrnlHashBytes(other.data(), static_cast<DWORD>(other.size())));
 
   TempDir dir;
-  for (size_t size : {0, 1, 31, 32, 33, 16383, 16384, 16385, 40000}) {
+  for (size_t size : {0, 1, 31, 32, 33, 16383, 16384, 16385, 40000, 65535, 65536, 65537}) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 131 + size);
     std::string path = dir.Write("f.ini", bytes);

@@ -8,6 +8,7 @@
 
 #include "shell/shell.h"
 #include "tests/program/shell_helpers.h"
+#include "tests/support/saved_bytes.h"
 
 namespace {
 
@@ -182,6 +183,27 @@ INSTANTIATE_TEST_SUITE_P(Modes, SavePermissions, ::testing::Values(0640, 0604, 0
                            std::snprintf(name, sizeof name, "M%o", info.param);
                            return std::string(name);
                          });
+
+// A header after a line that is not blank gets an empty line before it, also one behind
+// blanks or a comment mark; a blank line or a bare comment mark before it keeps it from one.
+TEST_F(SaveFlow, AnEmptyLineGoesBeforeEveryHeaderAfterText) {
+  std::vector<std::string> lines = {"[a]",        "edit=me", "  [b]", "k=1",   ";",
+                                    "[c]",        "; [d]",   "x=;[y]", " \t", "\t; \t[e] ; note",
+                                    "[f",         "[g]x",    "[h]",    "",      "[i]"};
+  std::string loaded;
+  for (const std::string& line : lines) loaded += line + "\r\n";
+  std::string path = WriteFile("layout.ini", loaded);
+  Run({path}, [&] {
+    EditDefinition("edit=me", "you");
+    headless::Key('S', MK_CONTROL);
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+  });
+  lines[1] = "edit=you";
+  const std::string saved = ReadFile(path);
+  EXPECT_EQ(saved, testsupport::SavedBytes(lines, "\r\n"));
+  // Three headers get one: "  [b]", "; [d]" and "[h]".
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), static_cast<long>(lines.size() + 3));
+}
 
 TEST_F(SaveFlow, SymbolicLinkStaysALink) {
   std::string target = WriteFile("real/target.ini", LOADED);

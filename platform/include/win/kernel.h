@@ -45,6 +45,11 @@ HFILE _lclose(HFILE file);
 // Turns a 1251 path into the file system's UTF-8 path, resolving each component that does
 // not exist under its exact name without regard to letter case (an exact match wins).
 std::string ResolvePath(std::string_view path1251);
+// While held on this thread, each path is resolved, and its links followed, once: the steps
+// of one save all name the same file, without a look at every component each time. Holds
+// nest; the last release forgets them. Nothing waits for the user while they are held.
+void HoldResolvedPaths();
+void ReleaseResolvedPaths();
 
 // ---- Global memory: blocks never move while they grow ----------------------------------
 constexpr UINT GMEM_FIXED = 0x0000;
@@ -141,6 +146,8 @@ int DeleteFile(LPCSTR path);
 BOOL FlushFile(HFILE file);  // to the disk (fsync)
 DWORD FileSizeOf(HFILE file);
 int64_t FileModifiedNanoseconds(HFILE file);  // full resolution; 0 when unknown
+// Both with one look at the file; FALSE (and zeros) when it cannot be looked at.
+BOOL FileSizeAndModified(HFILE file, DWORD* size, int64_t* modified);
 // Creates a temporary file for writing in the directory of target: exclusively, never
 // through a link, with target's permission bits when it exists, and locked against other
 // instances while it is open. It is named name, or, when a link, a directory, another
@@ -199,7 +206,7 @@ ReplaceResult ReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR target, 
 // rewrite or part of the new bytes, as the rewrite leaves it). FALSE when one is pending and
 // was left as it is, with target; TRUE otherwise.
 BOOL FinishInterruptedRewrite(LPCSTR target);
-// A 64-bit hash of bytes (XXH64, seed 0).
+// A 64-bit hash of bytes (XXH3, 64 bits, no seed).
 uint64_t ContentHash(const void* bytes, size_t size);
 // The hash of the bytes from the file's position to its end; FALSE when they cannot be read.
 BOOL FileContentHash(HFILE file, uint64_t* hash);
