@@ -181,6 +181,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
       b->WindowCreated(hwnd, w->rect, title ? Utf8FromAnsi(title) : std::string(),
                        (style & WS_THICKFRAME) != 0);
       b->WindowTrackSizes(hwnd, mm.ptMinTrackSize, mm.ptMaxTrackSize);
+      b->WindowFramebuffer(hwnd, w->fb.get());
     }
   }
 
