@@ -36,8 +36,9 @@ class Backend {
   virtual void WindowActivate(HWND top) = 0;
 
   // The framebuffer the layer draws a top-level window on, from just after WindowCreated until
-  // the window is destroyed. A back-end may lend it the window's own pixels (Lend) so that
-  // nothing is copied and no second frame is kept; it takes them back (Keep) before they go.
+  // the window is destroyed; it is empty until the layer sizes it. A back-end may lend it the
+  // window's own pixels (Lend) so that nothing is copied and no second frame is kept; it takes
+  // them back (Keep) before they go.
   virtual void WindowFramebuffer(HWND /*top*/, gdi::Framebuffer* /*fb*/) {}
 
   // The framebuffer of a top-level window has new pixels.

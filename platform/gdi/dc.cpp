@@ -51,11 +51,19 @@ void Framebuffer::Resize(int w, int h) {
   height = h;
 }
 
-void Framebuffer::Lend(uint32_t* memory) {
-  const size_t count = static_cast<size_t>(width) * height;
-  if (!memory || count == 0) return;
-  if (memory != pixels.data()) std::copy_n(pixels.begin(), std::min(count, pixels.size()), memory);
-  pixels = PixelSpan(memory, count);
+void Framebuffer::Lend(uint32_t* memory, int w, int h) {
+  if (!memory || w <= 0 || h <= 0) return;
+  if (memory != pixels.data() || w != width) {
+    for (int y = 0; y < h; ++y) {
+      uint32_t* row = memory + static_cast<ptrdiff_t>(y) * w;
+      const int kept = y < height ? std::min(w, width) : 0;
+      if (kept > 0) std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * width, kept, row);
+      std::fill(row + kept, row + w, 0xFFFFFF);
+    }
+  }
+  pixels = PixelSpan(memory, static_cast<size_t>(w) * h);
+  width = w;
+  height = h;
   std::vector<uint32_t>().swap(own_);
 }
 

@@ -43,9 +43,9 @@ struct Framebuffer {
 
   // Keeps what overlaps; the rest is white. Lent pixels are given back first.
   void Resize(int w, int h);
-  // From now on draws on memory (width * height pixels, row by row, kept by the lender until
-  // Keep), which takes the pixels drawn so far.
-  void Lend(uint32_t* memory);
+  // From now on draws on memory (w * h pixels, row by row, kept by the lender until Keep),
+  // which takes the pixels drawn so far as Resize would.
+  void Lend(uint32_t* memory, int w, int h);
   // Back to pixels of its own, with what the lent memory held; nothing when none is lent.
   void Keep();
   bool Lent() const { return !pixels.empty() && pixels.data() != own_.data(); }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/process.h"
 #include "tests/support/text.h"
@@ -92,30 +93,31 @@ class WindowSurfaceTest : public ::testing::Test {
     return WaitForProbeWindow();
   }
 
-  // Waits (a guard against a hang, not a measurement) until the pixel has this colour; the
-  // colour it had last.
-  unsigned long WaitForPixel(ScreenReader& screen, const std::string& window, int x, int y,
-                             unsigned long want) {
-    unsigned long got = ~0UL;
-    for (int i = 0; i < 400; ++i) {
-      got = screen.Pixel(window, x, y);
-      if (got == want) break;
-      timespec pause{0, 25'000'000};
-      nanosleep(&pause, nullptr);
-    }
-    return got;
-  }
-
-  // The band's corners and the face just outside it, for a client area this wide.
+  // The band's corners and the face just outside it, for a client area this wide: waited for
+  // (a guard against a hang, not a measurement), as the desktop shows a new picture when the
+  // program has drawn it.
   void ExpectPicture(ScreenReader& screen, const std::string& window, int width,
                      const char* when) {
     SCOPED_TRACE(when);
-    EXPECT_EQ(WaitForPixel(screen, window, width - 12, 88, kBand), kBand);
-    EXPECT_EQ(screen.Pixel(window, 11, 51), kBand);
-    EXPECT_EQ(screen.Pixel(window, width - 11, 51), kBand);
-    EXPECT_EQ(screen.Pixel(window, width - 9, 70), kFace);
-    EXPECT_EQ(screen.Pixel(window, 15, 95), kFace);
-    EXPECT_EQ(screen.Pixel(window, 9, 70), kFace);
+    const struct {
+      int x, y;
+      unsigned long colour;
+    } points[] = {{11, 51, kBand},        {width - 11, 51, kBand}, {width - 12, 88, kBand},
+                  {width - 9, 70, kFace}, {15, 95, kFace},         {9, 70, kFace}};
+    std::vector<unsigned long> seen;
+    for (int round = 0; round < 400; ++round) {
+      seen.clear();
+      bool all = true;
+      for (const auto& p : points) {
+        seen.push_back(screen.Pixel(window, p.x, p.y));
+        all = all && seen.back() == p.colour;
+      }
+      if (all) break;
+      timespec pause{0, 25'000'000};
+      nanosleep(&pause, nullptr);
+    }
+    for (size_t i = 0; i < seen.size(); ++i)
+      EXPECT_EQ(seen[i], points[i].colour) << "at " << points[i].x << "," << points[i].y;
   }
 
   fs::path log() const { return dir_ / "probe.log"; }

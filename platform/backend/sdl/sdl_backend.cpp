@@ -313,9 +313,15 @@ class SdlBackend final : public Backend {
   }
 
   void WindowFramebuffer(HWND top, gdi::Framebuffer* fb) override {
-    if (TopWindow* w = Get(top)) {
-      TakeBack(*w);
-      w->fb = fb;
+    TopWindow* w = Get(top);
+    if (!w) return;
+    TakeBack(*w);
+    w->fb = fb;
+    // Drawn on the surface from the first pixel: no frame of the layer's own is ever made.
+    SDL_Surface* surface = SDL_GetWindowSurface(w->window.get());
+    if (fb && surface && CanLend(*surface, w->width, w->height)) {
+      fb->Lend(static_cast<uint32_t*>(surface->pixels), surface->w, surface->h);
+      w->lent = surface;
     }
   }
 
@@ -326,15 +332,16 @@ class SdlBackend final : public Backend {
     SDL_Window* win = w->window.get();
     if (w->lent && w->fb == &fb && fb.pixels.data() == w->lent->pixels && SurfaceCurrent(*w)) {
       // The layer drew on the surface itself.
+      w->hasSurface = true;
       if (!w->shown || SDL_UpdateWindowSurface(win) == 0) return;
     }
     TakeBack(*w);
     SDL_Surface* target = SDL_GetWindowSurface(win);
     if (!target) return;
     w->hasSurface = true;
-    if (w->fb == &fb && CanLend(*target, fb)) {
+    if (w->fb == &fb && CanLend(*target, fb.width, fb.height)) {
       // From now on the layer draws straight on the surface.
-      w->fb->Lend(static_cast<uint32_t*>(target->pixels));
+      w->fb->Lend(static_cast<uint32_t*>(target->pixels), target->w, target->h);
       w->lent = target;
       if (w->shown) SDL_UpdateWindowSurface(win);
       return;
@@ -415,11 +422,11 @@ class SdlBackend final : public Backend {
   }
 
  private:
-  // The layer's framebuffer can draw on a surface laid out as it is: 0x00RRGGBB pixels of the
-  // same size, rows one after another, not enlarged, and reachable without locking.
-  bool CanLend(const SDL_Surface& s, const gdi::Framebuffer& fb) const {
+  // The layer's framebuffer of this size can draw on a surface laid out as it is: 0x00RRGGBB
+  // pixels of that size, rows one after another, not enlarged, and reachable without locking.
+  bool CanLend(const SDL_Surface& s, int width, int height) const {
     return scale_ == 1 && s.pixels && s.format && s.format->format == SDL_PIXELFORMAT_XRGB8888 &&
-           !SDL_MUSTLOCK(&s) && s.w == fb.width && s.h == fb.height &&
+           !SDL_MUSTLOCK(&s) && s.w == width && s.h == height &&
            s.pitch == s.w * static_cast<int>(sizeof(uint32_t));
   }
 
