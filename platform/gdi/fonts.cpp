@@ -7,6 +7,10 @@
 #include FT_MODULE_H
 #include FT_SYNTHESIS_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -140,7 +144,38 @@ const FaceEntry& EntryFor(const LOGFONT& log) {
   return (log.lfPitchAndFamily & 0x03) == kFixedPitchRequest ? table[3] : table[1];
 }
 
-FT_Library Library() {
+// Every face of a file reads the same bytes: the file is mapped once and kept, as the fonts are,
+// until the process ends (FreeType would map it again for each face).
+bool NewFace(const std::string& path, int index, FT_Face* face) {
+  FT_Library lib = FreeTypeLibrary();
+  if (!lib) return false;
+  struct Mapped {
+    const FT_Byte* bytes = nullptr;
+    size_t size = 0;
+  };
+  static std::map<std::string, Mapped> files;
+  auto [slot, added] = files.try_emplace(path);
+  Mapped& m = slot->second;
+  if (added) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) m = {static_cast<const FT_Byte*>(p), static_cast<size_t>(st.st_size)};
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  if (!m.bytes) return FT_New_Face(lib, path.c_str(), index, face) == 0;
+  return FT_New_Memory_Face(lib, m.bytes, static_cast<FT_Long>(m.size), index, face) == 0;
+}
+
+FT_Face Face(void* p) {
+  return static_cast<FT_Face>(p);
+}
+
+}  // namespace
+
+FT_LibraryRec_* FreeTypeLibrary() {
   // Never released: fonts live in static tables until the process ends.
   static FT_Library library = [] {
     FT_Library lib = nullptr;
@@ -152,12 +187,6 @@ FT_Library Library() {
   }();
   return library;
 }
-
-FT_Face Face(void* p) {
-  return static_cast<FT_Face>(p);
-}
-
-}  // namespace
 
 uint32_t CodePointFrom1251(BYTE c) {
   static const std::array<uint32_t, 256> table = [] {
@@ -202,10 +231,8 @@ FontInstance::~FontInstance() {
 }
 
 bool FontInstance::Open(const std::string& path) {
-  FT_Library lib = Library();
-  if (!lib) return false;
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) return false;
+  if (!NewFace(path, 0, &face)) return false;
   FT_Select_Charmap(face, FT_ENCODING_UNICODE);
   const int height = request_.height;
   if (FT_IS_SCALABLE(face)) {
@@ -497,10 +524,8 @@ void* FontInstance::FallbackFaceFor(char32_t code, bool* synthBold) {
 // A fallback face at the pixel size of this one's, so that its letters stand on the same
 // baseline at the same size.
 void* FontInstance::OpenFallback(const std::string& path, int index) {
-  FT_Library lib = Library();
-  if (!lib) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, path.c_str(), index, &face) != 0) return nullptr;
+  if (!NewFace(path, index, &face)) return nullptr;
   FT_Select_Charmap(face, FT_ENCODING_UNICODE);
   int ppem = face_ ? static_cast<int>(Face(face_)->size->metrics.y_ppem)
                    : std::max(1, metrics_.tmHeight * 4 / 5);
