@@ -8,7 +8,6 @@
 #include FT_SYNTHESIS_H
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utf8proc.h>
@@ -144,29 +143,40 @@ const FaceEntry& EntryFor(const LOGFONT& log) {
   return (log.lfPitchAndFamily & 0x03) == kFixedPitchRequest ? table[3] : table[1];
 }
 
-// Every face of a file reads the same bytes: the file is mapped once and kept, as the fonts are,
-// until the process ends (FreeType would map it again for each face).
+// A face reads its file as it needs it: FreeType's own mapping of the whole file would bring
+// nearly all of it into memory at the first glyph.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 when it lands in the file
+  const ssize_t n = ::pread(static_cast<int>(stream->descriptor.value), buffer, count,
+                            static_cast<off_t>(offset));
+  return n > 0 ? static_cast<unsigned long>(n) : 0;
+}
+
+void CloseFontFile(FT_Stream stream) {
+  ::close(static_cast<int>(stream->descriptor.value));
+  delete stream;
+}
+
 bool NewFace(const std::string& path, int index, FT_Face* face) {
   FT_Library lib = FreeTypeLibrary();
   if (!lib) return false;
-  struct Mapped {
-    const FT_Byte* bytes = nullptr;
-    size_t size = 0;
-  };
-  static std::map<std::string, Mapped> files;
-  auto [slot, added] = files.try_emplace(path);
-  Mapped& m = slot->second;
-  if (added) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (p != MAP_FAILED) m = {static_cast<const FT_Byte*>(p), static_cast<size_t>(st.st_size)};
-    }
-    if (fd >= 0) ::close(fd);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    ::close(fd);
+    return false;
   }
-  if (!m.bytes) return FT_New_Face(lib, path.c_str(), index, face) == 0;
-  return FT_New_Memory_Face(lib, m.bytes, static_cast<FT_Long>(m.size), index, face) == 0;
+  auto* stream = new FT_StreamRec{};
+  stream->size = static_cast<unsigned long>(st.st_size);
+  stream->descriptor.value = fd;
+  stream->read = ReadFontFile;
+  stream->close = CloseFontFile;  // FreeType calls it when the face goes, or fails to open
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream;
+  return FT_Open_Face(lib, &args, index, face) == 0;
 }
 
 FT_Face Face(void* p) {
