@@ -144,17 +144,52 @@ const FaceEntry& EntryFor(const LOGFONT& log) {
 }
 
 // A face reads its file as it needs it: FreeType's own mapping of the whole file would bring
-// nearly all of it into memory at the first glyph.
+// nearly all of it into memory at the first glyph. FreeType asks for a few bytes at a time,
+// from a glyph's outline and its tables by turns, so two aligned blocks are kept.
+struct FontFile {
+  static constexpr unsigned long kBlock = 4096;
+  struct Block {
+    unsigned long start = 0;   // in the file
+    unsigned long length = 0;  // bytes held
+    unsigned char bytes[kBlock];
+  };
+  int fd = -1;
+  Block blocks[2];
+  int last = 0;  // the block read from last; the other is replaced first
+};
+
 unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                            unsigned long count) {
   if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 when it lands in the file
-  const ssize_t n = ::pread(static_cast<int>(stream->descriptor.value), buffer, count,
-                            static_cast<off_t>(offset));
-  return n > 0 ? static_cast<unsigned long>(n) : 0;
+  auto* file = static_cast<FontFile*>(stream->descriptor.pointer);
+  if (count > FontFile::kBlock / 2) {
+    const ssize_t n = ::pread(file->fd, buffer, count, static_cast<off_t>(offset));
+    return n > 0 ? static_cast<unsigned long>(n) : 0;
+  }
+  auto holds = [&](const FontFile::Block& b) {
+    return offset >= b.start && offset + count <= b.start + b.length;
+  };
+  int i = holds(file->blocks[file->last]) ? file->last : 1 - file->last;
+  FontFile::Block& block = file->blocks[i];
+  if (!holds(block)) {
+    // The block that holds offset, or one from offset when the request crosses its end.
+    unsigned long start = offset - offset % FontFile::kBlock;
+    if (offset + count > start + FontFile::kBlock) start = offset;
+    const ssize_t n = ::pread(file->fd, block.bytes, FontFile::kBlock, static_cast<off_t>(start));
+    block.start = start;
+    block.length = n > 0 ? static_cast<unsigned long>(n) : 0;
+    if (offset < block.start || offset >= block.start + block.length) return 0;
+  }
+  file->last = i;
+  const unsigned long got = std::min(count, block.start + block.length - offset);
+  std::memcpy(buffer, block.bytes + (offset - block.start), got);
+  return got;
 }
 
 void CloseFontFile(FT_Stream stream) {
-  ::close(static_cast<int>(stream->descriptor.value));
+  auto* file = static_cast<FontFile*>(stream->descriptor.pointer);
+  ::close(file->fd);
+  delete file;
   delete stream;
 }
 
@@ -168,9 +203,11 @@ bool NewFace(const std::string& path, int index, FT_Face* face) {
     ::close(fd);
     return false;
   }
+  auto* file = new FontFile;
+  file->fd = fd;
   auto* stream = new FT_StreamRec{};
   stream->size = static_cast<unsigned long>(st.st_size);
-  stream->descriptor.value = fd;
+  stream->descriptor.pointer = file;
   stream->read = ReadFontFile;
   stream->close = CloseFontFile;  // FreeType calls it when the face goes, or fails to open
   FT_Open_Args args{};
