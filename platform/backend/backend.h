@@ -35,6 +35,12 @@ class Backend {
   virtual void WindowTrackSizes(HWND top, POINT minSize, POINT maxSize) = 0;
   virtual void WindowActivate(HWND top) = 0;
 
+  // The framebuffer the layer draws a top-level window on, from just after WindowCreated until
+  // the window is destroyed; it is empty until the layer sizes it. A back-end may lend it the
+  // window's own pixels (Lend) so that nothing is copied and no second frame is kept; it takes
+  // them back (Keep) before they go.
+  virtual void WindowFramebuffer(HWND /*top*/, gdi::Framebuffer* /*fb*/) {}
+
   // The framebuffer of a top-level window has new pixels.
   virtual void Present(HWND top, const gdi::Framebuffer& fb) = 0;
 

@@ -3,6 +3,38 @@
 
 namespace gdi {
 
+Framebuffer::Framebuffer(const Framebuffer& other)
+    : width(other.width), height(other.height), own_(other.pixels.begin(), other.pixels.end()) {
+  pixels = PixelSpan(own_.data(), own_.size());
+}
+
+Framebuffer& Framebuffer::operator=(const Framebuffer& other) {
+  if (this == &other) return *this;
+  own_.assign(other.pixels.begin(), other.pixels.end());
+  pixels = PixelSpan(own_.data(), own_.size());
+  width = other.width;
+  height = other.height;
+  return *this;
+}
+
+// A moved vector keeps its buffer, so own pixels stay where the span points.
+Framebuffer::Framebuffer(Framebuffer&& other) noexcept
+    : width(other.width), height(other.height), pixels(other.pixels), own_(std::move(other.own_)) {
+  other = Framebuffer();
+}
+
+Framebuffer& Framebuffer::operator=(Framebuffer&& other) noexcept {
+  if (this == &other) return *this;
+  width = other.width;
+  height = other.height;
+  pixels = other.pixels;
+  own_ = std::move(other.own_);
+  other.width = other.height = 0;
+  other.pixels = PixelSpan();
+  other.own_.clear();
+  return *this;
+}
+
 void Framebuffer::Resize(int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
@@ -13,9 +45,32 @@ void Framebuffer::Resize(int w, int h) {
     std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * width, std::min(w, width),
                 next.begin() + static_cast<ptrdiff_t>(y) * w);
   }
-  pixels = std::move(next);
+  own_ = std::move(next);
+  pixels = PixelSpan(own_.data(), own_.size());
   width = w;
   height = h;
+}
+
+void Framebuffer::Lend(uint32_t* memory, int w, int h) {
+  if (!memory || w <= 0 || h <= 0) return;
+  if (memory != pixels.data() || w != width) {
+    for (int y = 0; y < h; ++y) {
+      uint32_t* row = memory + static_cast<ptrdiff_t>(y) * w;
+      const int kept = y < height ? std::min(w, width) : 0;
+      if (kept > 0) std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * width, kept, row);
+      std::fill(row + kept, row + w, 0xFFFFFF);
+    }
+  }
+  pixels = PixelSpan(memory, static_cast<size_t>(w) * h);
+  width = w;
+  height = h;
+  std::vector<uint32_t>().swap(own_);
+}
+
+void Framebuffer::Keep() {
+  if (!Lent()) return;
+  own_.assign(pixels.begin(), pixels.end());
+  pixels = PixelSpan(own_.data(), own_.size());
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "gdi/font_lookup.h"
+#include "gdi/fonts.h"
 #include "kernel/paths.h"
 
 namespace gdi::fontcache {
@@ -96,11 +97,7 @@ std::string Environment() {
     env += ';';
   }
   FT_Int major = 0, minor = 0, patch = 0;
-  FT_Library lib = nullptr;
-  if (FT_Init_FreeType(&lib) == 0) {
-    FT_Library_Version(lib, &major, &minor, &patch);
-    FT_Done_FreeType(lib);
-  }
+  if (FT_Library lib = FreeTypeLibrary()) FT_Library_Version(lib, &major, &minor, &patch);
   env += "freetype=" + std::to_string(major) + '.' + std::to_string(minor) + '.' +
          std::to_string(patch);
   return env;

@@ -1,6 +1,7 @@
 // Font files through fontconfig.
 #include "gdi/font_lookup.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
@@ -10,12 +11,67 @@
 namespace gdi {
 namespace {
 
+// fontconfig is loaded when a font is first looked up through it: a start that finds its fonts
+// in our own cache never loads it.
+#define WRENFOLD_FONTCONFIG_FUNCTIONS(X) \
+  X(CharSetAddChar) \
+  X(CharSetCopy) \
+  X(CharSetCreate) \
+  X(CharSetDestroy) \
+  X(CharSetHasChar) \
+  X(ConfigGetCacheDirs) \
+  X(ConfigGetConfigDirs) \
+  X(ConfigGetConfigFiles) \
+  X(ConfigGetFontDirs) \
+  X(ConfigSubstitute) \
+  X(DefaultSubstitute) \
+  X(FontMatch) \
+  X(FontSetDestroy) \
+  X(FontSort) \
+  X(InitLoadConfigAndFonts) \
+  X(PatternAddCharSet) \
+  X(PatternAddInteger) \
+  X(PatternAddString) \
+  X(PatternCreate) \
+  X(PatternDestroy) \
+  X(PatternGetBool) \
+  X(PatternGetCharSet) \
+  X(PatternGetInteger) \
+  X(PatternGetString) \
+  X(StrListDone) \
+  X(StrListNext)
+
+struct Fontconfig {
+#define WRENFOLD_DECLARE(name) decltype(&::Fc##name) name = nullptr;
+  WRENFOLD_FONTCONFIG_FUNCTIONS(WRENFOLD_DECLARE)
+#undef WRENFOLD_DECLARE
+};
+
+// Null when the library or one of its functions is missing; never unloaded, as the fonts are
+// kept until the process ends.
+const Fontconfig* Fc() {
+  static const Fontconfig* functions = []() -> const Fontconfig* {
+    void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static Fontconfig f;
+    bool all = true;
+#define WRENFOLD_LOOK_UP(name)                                                   \
+  f.name = reinterpret_cast<decltype(f.name)>(dlsym(library, "Fc" #name)); \
+  all = all && f.name;
+    WRENFOLD_FONTCONFIG_FUNCTIONS(WRENFOLD_LOOK_UP)
+#undef WRENFOLD_LOOK_UP
+    return all ? &f : nullptr;
+  }();
+  return functions;
+}
+
 std::atomic<FcConfig*> loaded{nullptr};
 
 // Loaded once; kept until the process ends, as the fonts are.
 FcConfig* Config() {
-  static FcConfig* config = [] {
-    FcConfig* c = FcInitLoadConfigAndFonts();
+  static FcConfig* config = []() -> FcConfig* {
+    if (!Fc()) return nullptr;
+    FcConfig* c = Fc()->InitLoadConfigAndFonts();
     loaded = c;
     return c;
   }();
@@ -24,13 +80,13 @@ FcConfig* Config() {
 
 void AddAll(FcStrList* list, std::vector<std::string>* out) {
   if (!list) return;
-  while (FcChar8* s = FcStrListNext(list)) out->emplace_back(reinterpret_cast<const char*>(s));
-  FcStrListDone(list);
+  while (FcChar8* s = Fc()->StrListNext(list)) out->emplace_back(reinterpret_cast<const char*>(s));
+  Fc()->StrListDone(list);
 }
 
 bool HasFamily(FcPattern* font, std::string_view family) {
   FcChar8* name = nullptr;
-  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+  for (int i = 0; Fc()->PatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
     const auto* text = reinterpret_cast<const char*>(name);
     if (family.size() == std::char_traits<char>::length(text) &&
         strncasecmp(text, family.data(), family.size()) == 0)
@@ -41,28 +97,28 @@ bool HasFamily(FcPattern* font, std::string_view family) {
 
 std::string MatchFile(FcConfig* config, std::string_view family, bool bold) {
   const std::string name(family);
-  FcPattern* pattern = FcPatternCreate();
+  FcPattern* pattern = Fc()->PatternCreate();
   if (!pattern) return {};
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  Fc()->PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  Fc()->PatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  Fc()->PatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  Fc()->ConfigSubstitute(config, pattern, FcMatchPattern);
+  Fc()->DefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* font = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* font = Fc()->FontMatch(config, pattern, &result);
+  Fc()->PatternDestroy(pattern);
   if (!font) return {};
   std::string file;
   int weight = 0, slant = 0;
   FcChar8* path = nullptr;
-  const bool weightOk = FcPatternGetInteger(font, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+  const bool weightOk = Fc()->PatternGetInteger(font, FC_WEIGHT, 0, &weight) == FcResultMatch &&
                         (weight >= FC_WEIGHT_DEMIBOLD) == bold;
   const bool upright =
-      FcPatternGetInteger(font, FC_SLANT, 0, &slant) != FcResultMatch || slant == FC_SLANT_ROMAN;
+      Fc()->PatternGetInteger(font, FC_SLANT, 0, &slant) != FcResultMatch || slant == FC_SLANT_ROMAN;
   if (result == FcResultMatch && HasFamily(font, family) && weightOk && upright &&
-      FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch)
+      Fc()->PatternGetString(font, FC_FILE, 0, &path) == FcResultMatch)
     file = reinterpret_cast<const char*>(path);
-  FcPatternDestroy(font);
+  Fc()->PatternDestroy(font);
   return file;
 }
 
@@ -79,23 +135,23 @@ std::vector<KnownFallback>& KnownFallbacks() {
 
 // The first of the sorted fonts that has code, with its character set.
 bool SortedFallback(FcConfig* config, char32_t code, bool bold, KnownFallback* out) {
-  FcPattern* pattern = FcPatternCreate();
-  FcCharSet* wanted = FcCharSetCreate();
+  FcPattern* pattern = Fc()->PatternCreate();
+  FcCharSet* wanted = Fc()->CharSetCreate();
   if (!pattern || !wanted) {
-    if (pattern) FcPatternDestroy(pattern);
-    if (wanted) FcCharSetDestroy(wanted);
+    if (pattern) Fc()->PatternDestroy(pattern);
+    if (wanted) Fc()->CharSetDestroy(wanted);
     return false;
   }
-  FcCharSetAddChar(wanted, code);
-  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-  FcCharSetDestroy(wanted);
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  Fc()->CharSetAddChar(wanted, code);
+  Fc()->PatternAddCharSet(pattern, FC_CHARSET, wanted);
+  Fc()->CharSetDestroy(wanted);
+  Fc()->PatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  Fc()->PatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  Fc()->ConfigSubstitute(config, pattern, FcMatchPattern);
+  Fc()->DefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result);
-  FcPatternDestroy(pattern);
+  FcFontSet* fonts = Fc()->FontSort(config, pattern, FcFalse, nullptr, &result);
+  Fc()->PatternDestroy(pattern);
   if (!fonts) return false;
   bool found = false;
   for (int i = 0; i < fonts->nfont && !found; ++i) {
@@ -104,18 +160,18 @@ bool SortedFallback(FcConfig* config, char32_t code, bool bold, KnownFallback* o
     FcChar8* path = nullptr;
     FcBool color = FcFalse;
     int index = 0;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
-        !FcCharSetHasChar(charset, code) ||
-        FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+    if (Fc()->PatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
+        !Fc()->CharSetHasChar(charset, code) ||
+        Fc()->PatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
       continue;
-    if (FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color) continue;
-    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    if (Fc()->PatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color) continue;
+    Fc()->PatternGetInteger(font, FC_INDEX, 0, &index);
     out->font = FallbackFont{reinterpret_cast<const char*>(path), index};
-    out->charset = FcCharSetCopy(charset);
+    out->charset = Fc()->CharSetCopy(charset);
     out->bold = bold;
     found = true;
   }
-  FcFontSetDestroy(fonts);
+  Fc()->FontSetDestroy(fonts);
   return found;
 }
 
@@ -123,7 +179,7 @@ bool SortedFallback(FcConfig* config, char32_t code, bool bold, KnownFallback* o
 
 FallbackFont FontconfigFallback(char32_t code, bool bold) {
   for (const KnownFallback& k : KnownFallbacks())
-    if (k.bold == bold && FcCharSetHasChar(k.charset, code)) return k.font;
+    if (k.bold == bold && Fc()->CharSetHasChar(k.charset, code)) return k.font;
   static std::set<std::pair<char32_t, bool>> none;
   if (none.count({code, bold})) return {};
   FcConfig* config = Config();
@@ -140,10 +196,10 @@ std::vector<std::string> FontconfigSources() {
   std::vector<std::string> paths;
   FcConfig* config = loaded;
   if (!config) return paths;
-  AddAll(FcConfigGetConfigFiles(config), &paths);
-  AddAll(FcConfigGetConfigDirs(config), &paths);
-  AddAll(FcConfigGetFontDirs(config), &paths);
-  AddAll(FcConfigGetCacheDirs(config), &paths);
+  AddAll(Fc()->ConfigGetConfigFiles(config), &paths);
+  AddAll(Fc()->ConfigGetConfigDirs(config), &paths);
+  AddAll(Fc()->ConfigGetFontDirs(config), &paths);
+  AddAll(Fc()->ConfigGetCacheDirs(config), &paths);
   return paths;
 }
 

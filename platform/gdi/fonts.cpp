@@ -7,6 +7,9 @@
 #include FT_MODULE_H
 #include FT_SYNTHESIS_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -140,7 +143,86 @@ const FaceEntry& EntryFor(const LOGFONT& log) {
   return (log.lfPitchAndFamily & 0x03) == kFixedPitchRequest ? table[3] : table[1];
 }
 
-FT_Library Library() {
+// A face reads its file as it needs it: FreeType's own mapping of the whole file would bring
+// nearly all of it into memory at the first glyph. FreeType asks for a few bytes at a time,
+// from a glyph's outline and its tables by turns, so two aligned blocks are kept.
+struct FontFile {
+  static constexpr unsigned long kBlock = 4096;
+  struct Block {
+    unsigned long start = 0;   // in the file
+    unsigned long length = 0;  // bytes held
+    unsigned char bytes[kBlock];
+  };
+  int fd = -1;
+  Block blocks[2];
+  int last = 0;  // the block read from last; the other is replaced first
+};
+
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 when it lands in the file
+  auto* file = static_cast<FontFile*>(stream->descriptor.pointer);
+  if (count > FontFile::kBlock / 2) {
+    const ssize_t n = ::pread(file->fd, buffer, count, static_cast<off_t>(offset));
+    return n > 0 ? static_cast<unsigned long>(n) : 0;
+  }
+  auto holds = [&](const FontFile::Block& b) {
+    return offset >= b.start && offset + count <= b.start + b.length;
+  };
+  int i = holds(file->blocks[file->last]) ? file->last : 1 - file->last;
+  FontFile::Block& block = file->blocks[i];
+  if (!holds(block)) {
+    // The block that holds offset, or one from offset when the request crosses its end.
+    unsigned long start = offset - offset % FontFile::kBlock;
+    if (offset + count > start + FontFile::kBlock) start = offset;
+    const ssize_t n = ::pread(file->fd, block.bytes, FontFile::kBlock, static_cast<off_t>(start));
+    block.start = start;
+    block.length = n > 0 ? static_cast<unsigned long>(n) : 0;
+    if (offset < block.start || offset >= block.start + block.length) return 0;
+  }
+  file->last = i;
+  const unsigned long got = std::min(count, block.start + block.length - offset);
+  std::memcpy(buffer, block.bytes + (offset - block.start), got);
+  return got;
+}
+
+void CloseFontFile(FT_Stream stream) {
+  auto* file = static_cast<FontFile*>(stream->descriptor.pointer);
+  ::close(file->fd);
+  delete file;
+  delete stream;
+}
+
+bool NewFace(const std::string& path, int index, FT_Face* face) {
+  FT_Library lib = FreeTypeLibrary();
+  if (!lib) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    ::close(fd);
+    return false;
+  }
+  auto* file = new FontFile;
+  file->fd = fd;
+  auto* stream = new FT_StreamRec{};
+  stream->size = static_cast<unsigned long>(st.st_size);
+  stream->descriptor.pointer = file;
+  stream->read = ReadFontFile;
+  stream->close = CloseFontFile;  // FreeType calls it when the face goes, or fails to open
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream;
+  return FT_Open_Face(lib, &args, index, face) == 0;
+}
+
+FT_Face Face(void* p) {
+  return static_cast<FT_Face>(p);
+}
+
+}  // namespace
+
+FT_LibraryRec_* FreeTypeLibrary() {
   // Never released: fonts live in static tables until the process ends.
   static FT_Library library = [] {
     FT_Library lib = nullptr;
@@ -152,12 +234,6 @@ FT_Library Library() {
   }();
   return library;
 }
-
-FT_Face Face(void* p) {
-  return static_cast<FT_Face>(p);
-}
-
-}  // namespace
 
 uint32_t CodePointFrom1251(BYTE c) {
   static const std::array<uint32_t, 256> table = [] {
@@ -202,10 +278,8 @@ FontInstance::~FontInstance() {
 }
 
 bool FontInstance::Open(const std::string& path) {
-  FT_Library lib = Library();
-  if (!lib) return false;
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) return false;
+  if (!NewFace(path, 0, &face)) return false;
   FT_Select_Charmap(face, FT_ENCODING_UNICODE);
   const int height = request_.height;
   if (FT_IS_SCALABLE(face)) {
@@ -497,10 +571,8 @@ void* FontInstance::FallbackFaceFor(char32_t code, bool* synthBold) {
 // A fallback face at the pixel size of this one's, so that its letters stand on the same
 // baseline at the same size.
 void* FontInstance::OpenFallback(const std::string& path, int index) {
-  FT_Library lib = Library();
-  if (!lib) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, path.c_str(), index, &face) != 0) return nullptr;
+  if (!NewFace(path, index, &face)) return nullptr;
   FT_Select_Charmap(face, FT_ENCODING_UNICODE);
   int ppem = face_ ? static_cast<int>(Face(face_)->size->metrics.y_ppem)
                    : std::max(1, metrics_.tmHeight * 4 / 5);

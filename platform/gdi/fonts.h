@@ -9,7 +9,13 @@
 
 #include "win/gdi.h"
 
+struct FT_LibraryRec_;
+
 namespace gdi {
+
+// The process's one FreeType library, made when first asked for and never released; null
+// when FreeType cannot start.
+FT_LibraryRec_* FreeTypeLibrary();
 
 struct Glyph {
   int width = 0;  // bitmap size

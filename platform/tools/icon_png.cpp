@@ -35,9 +35,7 @@ bool LoadIcon(const ResourceSet& set, int id, Image* out) {
     gdi::Framebuffer fb;
     std::vector<uint8_t> opaque;
     if (!gdi::ParseXpm(pic.xpm, pic.lineCount, &fb, &opaque)) return false;
-    out->width = fb.width;
-    out->height = fb.height;
-    out->pixels.resize(fb.pixels.size());
+    out->Resize(fb.width, fb.height);
     for (size_t p = 0; p < fb.pixels.size(); ++p)
       out->pixels[p] = opaque[p] ? (fb.pixels[p] & 0xFFFFFF) | kOpaque : 0;
     return true;
@@ -46,8 +44,8 @@ bool LoadIcon(const ResourceSet& set, int id, Image* out) {
 }
 
 Image Enlarge(const Image& in, int factor) {
-  Image out{in.width * factor, in.height * factor, {}};
-  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  Image out;
+  out.Resize(in.width * factor, in.height * factor);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x)
       out.pixels[static_cast<size_t>(y) * out.width + x] = At(in, x / factor, y / factor);
@@ -60,8 +58,8 @@ Image Enlarge(const Image& in, int factor) {
 Image Halve(const Image& in) {
   std::map<uint32_t, int> overall;
   for (uint32_t p : in.pixels) ++overall[p];
-  Image out{in.width / 2, in.height / 2, {}};
-  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  Image out;
+  out.Resize(in.width / 2, in.height / 2);
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
       const uint32_t block[4] = {At(in, 2 * x, 2 * y), At(in, 2 * x + 1, 2 * y),

@@ -233,13 +233,11 @@ void PresentDirty() {
     if (!w || !w->dirty || !w->fb) continue;
     if (!(w->style & WS_VISIBLE)) continue;
     w->dirty = false;
-    if (CaretShownIn(t)) {
-      gdi::Framebuffer shown = *w->fb;
-      ComposeCaret(t, shown);
-      b->Present(t, shown);
-    } else {
-      b->Present(t, *w->fb);
-    }
+    // The caret is an inversion: drawn for the present and taken off again in place, since
+    // the framebuffer may be the window's own pixels.
+    const bool caret = CaretShownIn(t) && ComposeCaret(t, *w->fb);
+    b->Present(t, *w->fb);
+    if (caret) ComposeCaret(t, *w->fb);
   }
 }
 

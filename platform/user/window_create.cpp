@@ -176,12 +176,14 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
     if (backend::Backend* b = backend::Current()) w->rect = b->PlaceWindow(hwnd, w->rect);
     w->normalRect = w->rect;
     w->fb = std::make_unique<gdi::Framebuffer>();
-    w->fb->Resize(cx, cy);
     if (backend::Backend* b = backend::Current()) {
       b->WindowCreated(hwnd, w->rect, title ? Utf8FromAnsi(title) : std::string(),
                        (style & WS_THICKFRAME) != 0);
       b->WindowTrackSizes(hwnd, mm.ptMinTrackSize, mm.ptMaxTrackSize);
+      b->WindowFramebuffer(hwnd, w->fb.get());
     }
+    // Pixels of its own unless the back-end lent it the window's at this size.
+    w->fb->Resize(cx, cy);
   }
 
   CREATESTRUCT cs{param, instance,  menuOrId, parent, height, width, y, x, static_cast<LONG>(style),

@@ -186,7 +186,7 @@ TEST(GdiBlit, SystemIconsAndCursorExist) {
     Canvas c(32, 32, 0x00FF00);
     DrawIcon(c.dc, 0, 0, icon);
     EXPECT_GT(c.CountOf(0x00FF00), 0);  // corners stay transparent
-    looks.insert(c.fb.pixels);
+    looks.emplace(c.fb.pixels.begin(), c.fb.pixels.end());
     EXPECT_TRUE(DestroyIcon(icon));
     EXPECT_EQ(LoadIcon(0, id), icon);  // shared icons survive DestroyIcon
   }

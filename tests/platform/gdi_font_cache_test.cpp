@@ -2,6 +2,7 @@
 // cache file without setting fontconfig up, and draws exactly what the first one drew; a
 // cache whose fontconfig configuration changed, or a damaged one, is ignored and rebuilt.
 // Each run is a child process, as each start of the program is.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -81,6 +82,7 @@ class GdiFontCache : public ::testing::Test {
     bool ok = false;
     int hits = -1;
     bool fontconfigSetUp = true;
+    bool fontconfigLoaded = true;  // the library is in the process at all
     std::string fingerprint;
   };
 
@@ -96,7 +98,9 @@ class GdiFontCache : public ::testing::Test {
       setenv("FONTCONFIG_FILE", config_.c_str(), 1);
       const std::string fingerprint = Fingerprint();
       std::ofstream out(report, std::ios::binary);
-      out << gdi::fontcache::Hits() << ' ' << !gdi::FontconfigSources().empty() << '\n'
+      const bool loaded = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+      out << gdi::fontcache::Hits() << ' ' << !gdi::FontconfigSources().empty() << ' ' << loaded
+          << '\n'
           << fingerprint;
       out.close();
       _exit(out ? 0 : 1);
@@ -106,7 +110,7 @@ class GdiFontCache : public ::testing::Test {
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
       return run;
     std::istringstream in(ReadText(report));
-    in >> run.hits >> run.fontconfigSetUp;
+    in >> run.hits >> run.fontconfigSetUp >> run.fontconfigLoaded;
     in.ignore(1);
     run.fingerprint.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     run.ok = !in.bad();
@@ -124,6 +128,7 @@ TEST_F(GdiFontCache, AWarmStartTakesEverythingFromTheCacheAndDrawsTheSame) {
   ASSERT_TRUE(cold.ok);
   EXPECT_EQ(cold.hits, 0);
   EXPECT_TRUE(cold.fontconfigSetUp);
+  EXPECT_TRUE(cold.fontconfigLoaded);
   ASSERT_TRUE(fs::is_regular_file(CacheFile()));
   EXPECT_EQ((fs::status(CacheFile()).permissions() & fs::perms::others_read), fs::perms::none);
 
@@ -134,6 +139,7 @@ TEST_F(GdiFontCache, AWarmStartTakesEverythingFromTheCacheAndDrawsTheSame) {
   ASSERT_TRUE(warm.ok);
   EXPECT_GE(warm.hits, 10);  // five faces, each its files and its measures
   EXPECT_FALSE(warm.fontconfigSetUp);
+  EXPECT_FALSE(warm.fontconfigLoaded);  // not even loaded
   EXPECT_EQ(warm.fingerprint, cold.fingerprint);
   // Nothing new was learnt, so nothing was written: the same file, and no other beside it.
   struct stat after {};

@@ -35,6 +35,11 @@ struct TopWindow {
   bool popup = false;  // no desktop frame, not managed by the desktop (menus, drop-downs)
   bool shown = false;
   bool hasSurface = false;  // the layer has presented into it at least once
+  gdi::Framebuffer* fb = nullptr;  // what the layer draws the window on
+  // The window surface whose pixels fb draws on in place, or null when fb keeps its own. SDL
+  // replaces the surface when the window's size changes and frees the old one only when it
+  // is asked for the new one: fb takes its pixels back before that.
+  SDL_Surface* lent = nullptr;
   // The desktop frames it around its own pixels' position, until the program first moves
   // or resizes it after it was shown.
   bool placing = false;
@@ -129,6 +134,7 @@ class SdlBackend final : public Backend {
   void Stop() override {
     if (!started_) return;
     started_ = false;
+    for (auto& [top, w] : windows_) TakeBack(w);
     windows_.clear();
     byId_.clear();
     SDL_StopTextInput();
@@ -201,6 +207,7 @@ class SdlBackend final : public Backend {
     if (it == windows_.end()) return;
     const bool hadKeyboard = SDL_GetKeyboardFocus() == it->second.window.get();
     const bool popup = it->second.popup;
+    TakeBack(it->second);
     byId_.erase(it->second.id);
     windows_.erase(it);
     if (focused_ == top) focused_ = 0;
@@ -258,6 +265,7 @@ class SdlBackend final : public Backend {
     // it through Resized and Moved.
     if (SDL_GetWindowFlags(w->window.get()) & SDL_WINDOW_MAXIMIZED) return;
     const bool sized = width != w->width || height != w->height;
+    if (sized) TakeBack(*w);
     bool moved = rect.left != w->x || rect.top != w->y;
     if (w->placing && w->framed && (sized || moved)) {
       // SDL moves and resizes a window by its frame's corner. A window manager reads the
@@ -304,14 +312,40 @@ class SdlBackend final : public Backend {
     if (!w->popup) SDL_SetWindowInputFocus(w->window.get());
   }
 
+  void WindowFramebuffer(HWND top, gdi::Framebuffer* fb) override {
+    TopWindow* w = Get(top);
+    if (!w) return;
+    TakeBack(*w);
+    w->fb = fb;
+    // Drawn on the surface from the first pixel: no frame of the layer's own is ever made.
+    SDL_Surface* surface = SDL_GetWindowSurface(w->window.get());
+    if (fb && surface && CanLend(*surface, w->width, w->height)) {
+      fb->Lend(static_cast<uint32_t*>(surface->pixels), surface->w, surface->h);
+      w->lent = surface;
+    }
+  }
+
   void Present(HWND top, const gdi::Framebuffer& fb) override {
     TopWindow* w = Get(top);
     if (!w || fb.width <= 0 || fb.height <= 0) return;
     if (fb.pixels.size() < static_cast<size_t>(fb.width) * fb.height) return;
     SDL_Window* win = w->window.get();
+    if (w->lent && w->fb == &fb && fb.pixels.data() == w->lent->pixels && SurfaceCurrent(*w)) {
+      // The layer drew on the surface itself.
+      w->hasSurface = true;
+      if (!w->shown || SDL_UpdateWindowSurface(win) == 0) return;
+    }
+    TakeBack(*w);
     SDL_Surface* target = SDL_GetWindowSurface(win);
     if (!target) return;
     w->hasSurface = true;
+    if (w->fb == &fb && CanLend(*target, fb.width, fb.height)) {
+      // From now on the layer draws straight on the surface.
+      w->fb->Lend(static_cast<uint32_t*>(target->pixels), target->w, target->h);
+      w->lent = target;
+      if (w->shown) SDL_UpdateWindowSurface(win);
+      return;
+    }
     // The surface has the window's size in pixels; during a resize the framebuffer may
     // not match yet: copy what overlaps and fill the rest.
     const uint32_t* pixels = fb.pixels.data();
@@ -388,6 +422,28 @@ class SdlBackend final : public Backend {
   }
 
  private:
+  // The layer's framebuffer of this size can draw on a surface laid out as it is: 0x00RRGGBB
+  // pixels of that size, rows one after another, not enlarged, and reachable without locking.
+  bool CanLend(const SDL_Surface& s, int width, int height) const {
+    return scale_ == 1 && s.pixels && s.format && s.format->format == SDL_PIXELFORMAT_XRGB8888 &&
+           !SDL_MUSTLOCK(&s) && s.w == width && s.h == height &&
+           s.pitch == s.w * static_cast<int>(sizeof(uint32_t));
+  }
+
+  // The surface fb draws on is still the window's: the window kept its size.
+  bool SurfaceCurrent(const TopWindow& w) const {
+    int pw = 0, ph = 0;
+    SDL_GetWindowSizeInPixels(w.window.get(), &pw, &ph);
+    return pw == w.lent->w && ph == w.lent->h;
+  }
+
+  // The layer's framebuffer gets pixels of its own again, while the surface still exists.
+  void TakeBack(TopWindow& w) {
+    if (!w.lent) return;
+    if (w.fb) w.fb->Keep();
+    w.lent = nullptr;
+  }
+
   TopWindow* Get(HWND top) {
     auto it = windows_.find(top);
     return it == windows_.end() ? nullptr : &it->second;
@@ -577,6 +633,7 @@ class SdlBackend final : public Backend {
         input::CloseRequested(top);
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        TakeBack(*w);
         int pw = e.data1, ph = e.data2;
         SDL_GetWindowSizeInPixels(w->window.get(), &pw, &ph);
         pw = Layer(pw);
