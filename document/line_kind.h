@@ -1,6 +1,8 @@
 // What a line of an INI file is: the bit set that every decision about a line rests on.
 #pragma once
 
+#include <cstring>
+
 #include "win/platform.h"
 
 using LineKind = WORD;
@@ -21,4 +23,25 @@ inline LineKind ClassifyLayout(LPCSTR text) {
   while (*first == ' ' || *first == '\t') ++first;
   if (*first != 0 && *first != ';' && *first != '[') return 0;
   return ClassifyLine(first) & (LINE_SECTION | LINE_BLANK | LINE_COMMENT);
+}
+
+// Whether ClassifyLine would find LINE_SECTION: the one question that loading asks of every
+// line and the definitions list of every line it shows.
+inline bool IsSectionLine(LPCSTR text) {
+  if (text == nullptr) return false;
+  // Most lines start with a key, and one look at the first character settles them.
+  const unsigned char first = static_cast<unsigned char>(*text);
+  if (first > ';' && first != '[') return false;
+  LPCSTR c = text;
+  while (*c == ' ' || *c == '\t') ++c;
+  if (*c == ';') {
+    ++c;
+    while (*c == ' ' || *c == '\t') ++c;
+  }
+  if (*c != '[') return false;
+  LPCSTR after = std::strchr(c, ']');
+  if (after == nullptr) return false;
+  ++after;
+  while (*after == ' ' || *after == '\t') ++after;
+  return *after == 0 || *after == ';';
 }
