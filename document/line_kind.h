@@ -1,8 +1,6 @@
 // What a line of an INI file is: the bit set that every decision about a line rests on.
 #pragma once
 
-#include <cstring>
-
 #include "win/platform.h"
 
 using LineKind = WORD;
@@ -39,8 +37,12 @@ inline bool IsSectionLine(LPCSTR text) {
     while (*c == ' ' || *c == '\t') ++c;
   }
   if (*c != '[') return false;
-  LPCSTR after = std::strchr(c, ']');
-  if (after == nullptr) return false;
+  // Headers are short: a plain walk to the first ']' beats a call.
+  LPCSTR after = c + 1;
+  while (*after != ']') {
+    if (*after == 0) return false;
+    ++after;
+  }
   ++after;
   while (*after == ' ' || *after == '\t') ++after;
   return *after == 0 || *after == ';';

@@ -1,10 +1,15 @@
 // Loading: the file image becomes the text arena, cut into lines, and the sections list
 // is filled with the headers.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "document/document.h"
 #include "document/line_kind.h"
@@ -112,12 +117,32 @@ LineEnd FindLineEnd(const char* p, const char* end) {
   return LINE_END_CRLF;
 }
 
-// 0x80 in every byte of word that equals the byte repeated in pattern, 0 in the others.
-inline uint64_t BytesEqual(uint64_t word, uint64_t pattern) {
+// The places of the delimiter in the next SCAN_STEP bytes from scan: bit i for byte i with
+// SSE2, the top bit of byte i otherwise (eight bytes at a time).
+#if defined(__SSE2__)
+constexpr ptrdiff_t SCAN_STEP = 16;
+
+inline uint64_t DelimiterHits(const char* scan, __m128i pattern) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan));
+  return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
+}
+
+inline ptrdiff_t HitPlace(uint64_t hits) { return __builtin_ctzll(hits); }
+#else
+constexpr ptrdiff_t SCAN_STEP = 8;
+
+inline uint64_t DelimiterHits(const char* scan, uint64_t pattern) {
   constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+  uint64_t word;
+  std::memcpy(&word, scan, 8);
+  // The first byte in memory lowest, so that the lowest bit found is the first delimiter.
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   const uint64_t x = word ^ pattern;
   return ~(((x & LOW7) + LOW7) | x | LOW7);
 }
+
+inline ptrdiff_t HitPlace(uint64_t hits) { return __builtin_ctzll(hits) >> 3; }
+#endif
 
 // The line from line up to at (its delimiter, or the end of the text) is found: it ends
 // there, and it goes to the document, and to the headers when it is one.
@@ -136,22 +161,22 @@ inline bool EndLine(LineAppend* append, WORD* index, char* line, char* at) {
 }
 
 // The lines of the text from p to end, each ended by delimiter (LF, or CR in a CR file).
-// The delimiters are looked for eight bytes at a time; most lines are shorter than that.
+// The delimiters are looked for many bytes at a time; most lines are short.
 template <bool CRLF>
 UINT SplitText(char* p, char* end, char delimiter) {
+#if defined(__SSE2__)
+  const __m128i pattern = _mm_set1_epi8(delimiter);
+#else
   const uint64_t pattern = 0x0101010101010101ULL * static_cast<unsigned char>(delimiter);
+#endif
   LineAppend append = LineListBeginAppend(&Document);
   WORD index = 0;
   UINT result = 0;
   char* line = p;
   char* scan = p;
-  for (; end - scan >= 8 && result == 0; scan += 8) {
-    uint64_t word;
-    std::memcpy(&word, scan, 8);
-    // The first byte in memory lowest, so that the lowest bit found is the first delimiter.
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    for (uint64_t hits = BytesEqual(word, pattern); hits != 0; hits &= hits - 1) {
-      char* at = scan + (__builtin_ctzll(hits) >> 3);
+  for (; end - scan >= SCAN_STEP && result == 0; scan += SCAN_STEP) {
+    for (uint64_t hits = DelimiterHits(scan, pattern); hits != 0; hits &= hits - 1) {
+      char* at = scan + HitPlace(hits);
       if (!EndLine<CRLF>(&append, &index, line, at)) {
         result = 204;
         break;
@@ -198,6 +223,10 @@ UINT FindCodePage(LPCSTR text, DWORD size, bool bom) {
   // Up to the first byte beyond ASCII the text reads the same in both, and is valid UTF-8.
   // Eight bytes at a time: most INI files are ASCII throughout.
   DWORD first = 0;
+  for (uint64_t w[4]; first + 32 <= size; first += 32) {
+    std::memcpy(w, text + first, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) break;
+  }
   for (uint64_t word; first + 8 <= size; first += 8) {
     std::memcpy(&word, text + first, 8);
     if (word & 0x8080808080808080ULL) break;
