@@ -677,9 +677,11 @@ LRESULT Messages(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lP
     case LB_DELETESTRING:
       return Delete(hwnd, s, index);
     case LB_RESETCONTENT:
-      for (auto& item : s->items) {
+      // Last item first, so that the next fill takes each item's old storage again in
+      // order: a list refilled with the same texts then allocates nothing.
+      for (auto item = s->items.rbegin(); item != s->items.rend(); ++item) {
         if (s->spare.size() >= kSpareItems) break;
-        s->spare.push_back(std::move(item));
+        s->spare.push_back(std::move(*item));
       }
       s->items.clear();
       s->sel = -1;
