@@ -22,3 +22,28 @@ inline LineKind ClassifyLayout(LPCSTR text) {
   if (*first != 0 && *first != ';' && *first != '[') return 0;
   return ClassifyLine(first) & (LINE_SECTION | LINE_BLANK | LINE_COMMENT);
 }
+
+// Whether ClassifyLine would find LINE_SECTION: the one question that loading asks of every
+// line and the definitions list of every line it shows.
+inline bool IsSectionLine(LPCSTR text) {
+  if (text == nullptr) return false;
+  // Most lines start with a key, and one look at the first character settles them.
+  const unsigned char first = static_cast<unsigned char>(*text);
+  if (first > ';' && first != '[') return false;
+  LPCSTR c = text;
+  while (*c == ' ' || *c == '\t') ++c;
+  if (*c == ';') {
+    ++c;
+    while (*c == ' ' || *c == '\t') ++c;
+  }
+  if (*c != '[') return false;
+  // Headers are short: a plain walk to the first ']' beats a call.
+  LPCSTR after = c + 1;
+  while (*after != ']') {
+    if (*after == 0) return false;
+    ++after;
+  }
+  ++after;
+  while (*after == ' ' || *after == '\t') ++after;
+  return *after == 0 || *after == ';';
+}

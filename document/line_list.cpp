@@ -25,14 +25,36 @@ bool LineListGrowPool(LineList* list) {
   if (nodes > 0xFFFF) return false;  // more than count could ever tell
   HGLOBAL pool = KrnlReAlloc(list->pool, nodes * sizeof(LineNode), KRNL_ZEROINIT);
   if (pool == 0) return false;
-  auto* base = reinterpret_cast<LineNode*>(BlockAddress(pool));
+  // A block that grew in place is where it was; only a new one needs locking to be found.
+  auto* base = pool == list->pool && list->nodes != nullptr
+                   ? list->nodes
+                   : reinterpret_cast<LineNode*>(BlockAddress(pool));
   if (base == nullptr) return false;
   list->pool = pool;
+  list->nodes = base;
   // Lowest address first, the others in rising order.
   LineNode* added = base + held;
-  for (WORD i = 0; i + 1 < LINE_POOL_STEP; ++i) added[i].next = &added[i + 1];
+  LineNode* last = added + LINE_POOL_STEP - 1;
+#pragma GCC unroll 8
+  for (LineNode* node = added; node != last; ++node) node->next = node + 1;
   added[LINE_POOL_STEP - 1].next = nullptr;
   list->freeNodes = added;
+  return true;
+}
+
+void LineListEndAppend(LineAppend* append) {
+  LineList* list = append->list;
+  list->tail = append->tail;
+  list->freeNodes = append->freeNodes;
+  list->count = append->count;
+  list->found = nullptr;
+}
+
+bool LineListAppendGrow(LineAppend* append) {
+  // Growing reads the count and the free list from the record.
+  LineListEndAppend(append);
+  if (!LineListGrowPool(append->list)) return false;
+  append->freeNodes = append->list->freeNodes;
   return true;
 }
 

@@ -33,6 +33,7 @@ struct LineList {
   LineNode* found;
   WORD foundIndex;
   WORD textless;  // nodes whose text is null
+  LineNode* nodes;  // the pool's first node, kept: the block never moves
 };
 
 constexpr WORD LINE_POOL_STEP = 64;  // nodes added to the pool at a time
@@ -75,6 +76,44 @@ inline LineNode* LineListNewNode(LineList* list, LineNode* prev, LineNode* next,
   if (text == nullptr) ++list->textless;
   list->found = nullptr;
   return node;
+}
+
+// Many lines appended in a row (a load): the end of the list is kept here while they are
+// added, so that writing into the texts does not make each step read the record again.
+// LineListEndAppend hands it back to the list.
+struct LineAppend {
+  LineList* list;
+  LineNode* tail;
+  LineNode** link;  // where the next node is to be linked: head, or the tail's next
+  LineNode* freeNodes;
+  WORD count;
+};
+
+inline LineAppend LineListBeginAppend(LineList* list) {
+  list->found = nullptr;
+  LineNode** link = list->tail != nullptr ? &list->tail->next : &list->head;
+  return LineAppend{list, list->tail, link, list->freeNodes, list->count};
+}
+
+void LineListEndAppend(LineAppend* append);
+// Grows the pool for the appending; false when it cannot grow.
+bool LineListAppendGrow(LineAppend* append);
+
+// A text (never null) of length characters, at most 65,535 as in any line of a file the
+// program opens, after the last line; false when the pool cannot grow.
+inline bool LineListAppendNext(LineAppend* append, LPSTR text, size_t length) {
+  if (append->freeNodes == nullptr && !LineListAppendGrow(append)) return false;
+  LineNode* node = append->freeNodes;
+  append->freeNodes = node->next;
+  node->next = nullptr;
+  node->prev = append->tail;
+  node->text = text;
+  node->capacity = static_cast<WORD>(length);
+  *append->link = node;
+  append->link = &node->next;
+  append->tail = node;
+  ++append->count;
+  return true;
 }
 
 inline LineNode* LineListAppendText(LineList* list, LPSTR text, size_t length) {

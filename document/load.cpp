@@ -1,11 +1,19 @@
 // Loading: the file image becomes the text arena, cut into lines, and the sections list
 // is filled with the headers.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "document/document.h"
 #include "document/line_kind.h"
+#include "document/line_list.h"
 #include "document/utf16.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
@@ -17,6 +25,10 @@ namespace {
 constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 constexpr char UTF16LE_BOM[] = "\xFF\xFE";
 constexpr char UTF16BE_BOM[] = "\xFE\xFF";
+
+// The headers of the file being loaded, in file order; kept between loads, so that the
+// next load finds their room made.
+std::vector<LBADDITEM> Headers;
 
 // After a failed load nothing of the previous file may stay on show: its items would name
 // lines that no longer exist.
@@ -105,40 +117,101 @@ LineEnd FindLineEnd(const char* p, const char* end) {
   return LINE_END_CRLF;
 }
 
+// The places of the delimiter in the next SCAN_STEP bytes from scan: bit i for byte i with
+// SSE2, the top bit of byte i otherwise (eight bytes at a time).
+#if defined(__SSE2__)
+constexpr ptrdiff_t SCAN_STEP = 16;
+
+inline uint64_t DelimiterHits(const char* scan, __m128i pattern) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan));
+  return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
+}
+
+inline ptrdiff_t HitPlace(uint64_t hits) { return __builtin_ctzll(hits); }
+#else
+constexpr ptrdiff_t SCAN_STEP = 8;
+
+inline uint64_t DelimiterHits(const char* scan, uint64_t pattern) {
+  constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+  uint64_t word;
+  std::memcpy(&word, scan, 8);
+  // The first byte in memory lowest, so that the lowest bit found is the first delimiter.
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  const uint64_t x = word ^ pattern;
+  return ~(((x & LOW7) + LOW7) | x | LOW7);
+}
+
+inline ptrdiff_t HitPlace(uint64_t hits) { return __builtin_ctzll(hits) >> 3; }
+#endif
+
+// The line from line up to at (its delimiter, or the end of the text) is found: it ends
+// there, and it goes to the document, and to the headers when it is one.
+template <bool CRLF>
+inline bool EndLine(LineAppend* append, WORD* index, char* line, char* at) {
+  // In a CR LF file a run of LF gives no lines.
+  if (CRLF && at == line) return true;
+  *at = '\0';
+  char* lineEnd = at;
+  if (CRLF && at[-1] == '\r') *--lineEnd = '\0';
+  if (IsSectionLine(line)) Headers.push_back(LBADDITEM{line, static_cast<DWORD>(*index)});
+  // The image holds no zero byte, so the line's length is where it now ends.
+  if (!LineListAppendNext(append, line, static_cast<size_t>(lineEnd - line))) return false;
+  ++*index;
+  return true;
+}
+
+// The lines of the text from p to end, each ended by delimiter (LF, or CR in a CR file).
+// The delimiters are looked for many bytes at a time; most lines are short.
+template <bool CRLF>
+UINT SplitText(char* p, char* end, char delimiter) {
+#if defined(__SSE2__)
+  const __m128i pattern = _mm_set1_epi8(delimiter);
+#else
+  const uint64_t pattern = 0x0101010101010101ULL * static_cast<unsigned char>(delimiter);
+#endif
+  LineAppend append = LineListBeginAppend(&Document);
+  WORD index = 0;
+  UINT result = 0;
+  char* line = p;
+  char* scan = p;
+  for (; end - scan >= SCAN_STEP && result == 0; scan += SCAN_STEP) {
+    for (uint64_t hits = DelimiterHits(scan, pattern); hits != 0; hits &= hits - 1) {
+      char* at = scan + HitPlace(hits);
+      if (!EndLine<CRLF>(&append, &index, line, at)) {
+        result = 204;
+        break;
+      }
+      line = at + 1;
+    }
+  }
+  for (; scan < end && result == 0; ++scan) {
+    if (*scan != delimiter) continue;
+    if (!EndLine<CRLF>(&append, &index, line, scan)) result = 204;
+    line = scan + 1;
+  }
+  if (result == 0 && line < end && !EndLine<CRLF>(&append, &index, line, end)) result = 204;
+  LineListEndAppend(&append);
+  return result;
+}
+
 // Cuts the image of size bytes into lines. In a CR LF file, as a splitter on LF does: runs
 // of LF give no lines, and one CR before an LF belongs to the line end. Otherwise every LF,
 // or every CR, ends one line, so that a run of them gives empty lines.
-UINT SplitIntoLines(HWND sections, DWORD size) {
+UINT SplitIntoLines(DWORD size) {
   char* p = static_cast<char*>(GlobalLock(Document.arena));
   char* end = p + size;
   if (DocumentHasBom) p += sizeof UTF8_BOM - 1;
   DocumentLineEnd = FindLineEnd(p, end);
-  const bool crlf = DocumentLineEnd == LINE_END_CRLF;
-  const char delimiter = DocumentLineEnd == LINE_END_CR ? '\r' : '\n';
-  WORD index = 0;
-  while (p < end) {
-    if (crlf && *p == '\n') {
-      ++p;
-      continue;
-    }
-    char* line = p;
-    char* newline = static_cast<char*>(std::memchr(p, delimiter, static_cast<size_t>(end - p)));
-    p = newline ? newline : end;
-    *p = '\0';
-    char* lineEnd = crlf && p[-1] == '\r' ? p - 1 : p;
-    *lineEnd = '\0';
+  Headers.clear();
+  if (DocumentLineEnd == LINE_END_CRLF) return SplitText<true>(p, end, '\n');
+  return SplitText<false>(p, end, DocumentLineEnd == LINE_END_CR ? '\r' : '\n');
+}
 
-    if (ClassifyLayout(line) & LINE_SECTION) {
-      LRESULT item = SendMessage(sections, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
-      if (item == LB_ERR || item == LB_ERRSPACE) return 201;
-      SendMessage(sections, LB_SETITEMDATA, static_cast<WPARAM>(item), MAKELPARAM(index, 0));
-    }
-    // The image holds no zero byte, so the line's length is where it now ends.
-    if (!LineListAppendText(&Document, line, static_cast<size_t>(lineEnd - line))) return 204;
-    ++index;
-    ++p;
-  }
-  return 0;
+// The headers go to the sections list in one step.
+UINT FillSectionsList(HWND sections) {
+  LRESULT added = SendMessage(sections, LB_ADDSTRINGS, static_cast<WPARAM>(Headers.size()),
+                              reinterpret_cast<LPARAM>(Headers.data()));
+  return added == LB_ERR || added == LB_ERRSPACE ? 201 : 0;
 }
 
 }  // namespace
@@ -150,6 +223,10 @@ UINT FindCodePage(LPCSTR text, DWORD size, bool bom) {
   // Up to the first byte beyond ASCII the text reads the same in both, and is valid UTF-8.
   // Eight bytes at a time: most INI files are ASCII throughout.
   DWORD first = 0;
+  for (uint64_t w[4]; first + 32 <= size; first += 32) {
+    std::memcpy(w, text + first, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) break;
+  }
   for (uint64_t word; first + 8 <= size; first += 8) {
     std::memcpy(&word, text + first, 8);
     if (word & 0x8080808080808080ULL) break;
@@ -203,7 +280,8 @@ UINT LoadDocument(HWND panel) {
     // Emptied first, so that no item of the last document is read in the new code page.
     SendMessage(GetDlgItem(panel, IDC_DEFS), LB_RESETCONTENT, 0, 0);
     SetListsCodePage(panel, DocumentCodePage);
-    result = SplitIntoLines(sections, textSize);
+    result = SplitIntoLines(textSize);
+    if (result == 0) result = FillSectionsList(sections);
     if (result == 0) {
       DocumentLoaded = true;
       SendMessage(sections, LB_SETCURSEL, 0, 0);

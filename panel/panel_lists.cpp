@@ -1,5 +1,7 @@
 // The panel's two lists: filling the definitions list, the button states, the marked label
 // and the list procedure that both lists share.
+#include <vector>
+
 #include "document/document.h"
 #include "document/line_kind.h"
 #include "document/line_list.h"
@@ -10,6 +12,10 @@
 namespace {
 
 constexpr int EditLockedButtons[3] = {IDC_TOGGLE, IDC_DELETE, IDC_SORT};
+
+// The lines of the section being shown, gathered for the definitions list; kept, so that
+// the next section finds their room made.
+std::vector<LBADDITEM> SectionLines;
 
 // The line an item stands for, found through its item data.
 LineNode* ItemLine(HWND list, LRESULT item) {
@@ -47,14 +53,15 @@ void FillDefinitionsList(HWND panel) {
   if (selected != LB_ERR) {
     WORD index = LOWORD(SendMessage(sections, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
     LineNode* header = LineListAt(&Document, index);
+    SectionLines.clear();
     for (LineNode* node = header ? header->next : nullptr; node; node = node->next) {
-      if (ClassifyLine(node->text) & LINE_SECTION) break;
-      LRESULT item =
-          SendMessage(definitions, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(node->text));
-      if (item == LB_ERR || item == LB_ERRSPACE) break;
+      if (IsSectionLine(node->text)) break;
       ++index;
-      SendMessage(definitions, LB_SETITEMDATA, static_cast<WPARAM>(item), MAKELPARAM(index, 0));
+      SectionLines.push_back(LBADDITEM{node->text, static_cast<DWORD>(MAKELONG(index, 0))});
     }
+    // One step for all of them; a list that refuses one keeps those before it.
+    SendMessage(definitions, LB_ADDSTRINGS, static_cast<WPARAM>(SectionLines.size()),
+                reinterpret_cast<LPARAM>(SectionLines.data()));
   }
   SendMessage(definitions, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(definitions, nullptr, TRUE);

@@ -320,34 +320,46 @@ void Paint(HWND hwnd, ListState* s) {
 
 // ---- Items -----------------------------------------------------------------------------
 
-LRESULT Insert(HWND hwnd, ListState* s, int index, LPCSTR text) {
-  if (s->capacity >= 0 && Count(s) >= s->capacity) {
-    ctl::Notify(hwnd, LBN_ERRSPACE);
-    return LB_ERRSPACE;
-  }
-  if (index < 0 || index > Count(s)) return LB_ERR;
-  // With redrawing off and a repaint already owed, no insert can owe more: filling a list
-  // then skips the geometry.
-  const bool owed = !s->redraw && s->dirty;
-  bool scrollBarBefore = !owed && ScrollBarShown(hwnd, s);
+// Puts one item at index (0 to the count); repaints nothing.
+void Place(ListState* s, int index, LPCSTR text, DWORD data) {
   std::unique_ptr<Item> item;
   if (!s->spare.empty()) {
     item = std::move(s->spare.back());
     s->spare.pop_back();
     item->text.assign(text ? text : "");
-    item->data = 0;
+    item->data = data;
   } else {
-    item = std::make_unique<Item>(Item{text ? std::string(text) : std::string(), 0});
+    item = std::make_unique<Item>(Item{text ? std::string(text) : std::string(), data});
   }
   s->items.insert(s->items.begin() + index, std::move(item));
   if (s->sel >= index) ++s->sel;
   if (s->caret >= index && Count(s) > 1) ++s->caret;
-  if (owed) return index;
-  if (index < s->top + FullRows(hwnd, s) + 1 || scrollBarBefore != ScrollBarShown(hwnd, s)) {
+}
+
+bool Full(HWND hwnd, const ListState* s) {
+  if (s->capacity < 0 || Count(s) < s->capacity) return false;
+  ctl::Notify(hwnd, LBN_ERRSPACE);
+  return true;
+}
+
+// After items went in from index first on: what changed on screen is repainted.
+void ShowAdded(HWND hwnd, ListState* s, int first, bool scrollBarBefore) {
+  if (first < s->top + FullRows(hwnd, s) + 1 || scrollBarBefore != ScrollBarShown(hwnd, s)) {
     InvalidateAll(hwnd, s, true);
   } else {
     InvalidateScrollBar(hwnd, s);
   }
+}
+
+LRESULT Insert(HWND hwnd, ListState* s, int index, LPCSTR text) {
+  if (Full(hwnd, s)) return LB_ERRSPACE;
+  if (index < 0 || index > Count(s)) return LB_ERR;
+  // With redrawing off and a repaint already owed, no insert can owe more: filling a list
+  // then skips the geometry.
+  const bool owed = !s->redraw && s->dirty;
+  bool scrollBarBefore = !owed && ScrollBarShown(hwnd, s);
+  Place(s, index, text, 0);
+  if (!owed) ShowAdded(hwnd, s, index, scrollBarBefore);
   return index;
 }
 
@@ -359,6 +371,30 @@ int SortedPosition(HWND hwnd, const ListState* s, LPCSTR text) {
                                return CompareTextNoCase(codePage, a, b->text.c_str()) < 0;
                              });
   return static_cast<int>(it - s->items.begin());
+}
+
+// LB_ADDSTRINGS: the items of a whole file or section at once, with one look at the
+// geometry and room made for all of them before the first goes in.
+LRESULT AddMany(HWND hwnd, ListState* s, int n, const LBADDITEM* add) {
+  if (add == nullptr && n > 0) return LB_ERR;
+  const bool sorted = (ctl::StyleOf(hwnd) & LBS_SORT) != 0;
+  const bool owed = !s->redraw && s->dirty;
+  bool scrollBarBefore = !owed && ScrollBarShown(hwnd, s);
+  const size_t wanted = s->items.size() + static_cast<size_t>(n);
+  if (wanted > s->items.capacity()) s->items.reserve(std::max(wanted, 2 * s->items.capacity()));
+  int first = Count(s);
+  bool refused = false;
+  for (int i = 0; i < n; ++i) {
+    if (Full(hwnd, s)) {
+      refused = true;
+      break;
+    }
+    int at = sorted ? SortedPosition(hwnd, s, add[i].text) : Count(s);
+    Place(s, at, add[i].text, add[i].data);
+    first = std::min(first, at);
+  }
+  if (!owed && first < Count(s)) ShowAdded(hwnd, s, first, scrollBarBefore);
+  return refused ? LB_ERRSPACE : Count(s);
 }
 
 LRESULT Delete(HWND hwnd, ListState* s, int index) {
@@ -634,14 +670,18 @@ LRESULT Messages(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lP
       int at = (ctl::StyleOf(hwnd) & LBS_SORT) ? SortedPosition(hwnd, s, text) : Count(s);
       return Insert(hwnd, s, at, text);
     }
+    case LB_ADDSTRINGS:
+      return AddMany(hwnd, s, wParam, reinterpret_cast<const LBADDITEM*>(lParam));
     case LB_INSERTSTRING:
       return Insert(hwnd, s, index == -1 ? Count(s) : index, reinterpret_cast<LPCSTR>(lParam));
     case LB_DELETESTRING:
       return Delete(hwnd, s, index);
     case LB_RESETCONTENT:
-      for (auto& item : s->items) {
+      // Last item first, so that the next fill takes each item's old storage again in
+      // order: a list refilled with the same texts then allocates nothing.
+      for (auto item = s->items.rbegin(); item != s->items.rend(); ++item) {
         if (s->spare.size() >= kSpareItems) break;
-        s->spare.push_back(std::move(item));
+        s->spare.push_back(std::move(*item));
       }
       s->items.clear();
       s->sel = -1;
@@ -870,7 +910,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kRepeatTimer) Timer(hwnd, s);
       return 0;
     default:
-      if (message >= LB_ADDSTRING && message <= LB_FINDSTRINGEXACT) {
+      if ((message >= LB_ADDSTRING && message <= LB_FINDSTRINGEXACT) || message == LB_ADDSTRINGS) {
         return Messages(hwnd, s, message, wParam, lParam);
       }
       return DefWindowProc(hwnd, message, wParam, lParam);

@@ -42,6 +42,7 @@ TEST(ClassifyLine, Examples) {
   for (const Case& c : cases) {
     EXPECT_EQ(ClassifyLine(c.text), c.kind) << '"' << c.text << '"';
     EXPECT_EQ(ClassifyLayout(c.text), c.kind & LAYOUT) << '"' << c.text << '"';
+    EXPECT_EQ(IsSectionLine(c.text), (c.kind & LINE_SECTION) != 0) << '"' << c.text << '"';
   }
 }
 
@@ -67,6 +68,7 @@ TEST(ClassifyLine, EdgeCases) {
   for (const Case& c : cases) {
     EXPECT_EQ(ClassifyLine(c.text), c.kind) << '"' << c.text << '"';
     EXPECT_EQ(ClassifyLayout(c.text), c.kind & LAYOUT) << '"' << c.text << '"';
+    EXPECT_EQ(IsSectionLine(c.text), (c.kind & LINE_SECTION) != 0) << '"' << c.text << '"';
   }
 }
 

@@ -528,3 +528,81 @@ TEST(ControlsListBox, RedrawOffHoldsBackPainting) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<std::string, DWORD>> Items(HWND list) {
+  std::vector<std::pair<std::string, DWORD>> items;
+  for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+    std::vector<char> buf(static_cast<size_t>(SendMessage(list, LB_GETTEXTLEN, i, 0)) + 1);
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf.data()));
+    items.emplace_back(buf.data(), static_cast<DWORD>(SendMessage(list, LB_GETITEMDATA, i, 0)));
+  }
+  return items;
+}
+
+// Adding in one step gives the list that adding one by one gives: texts, item data, sorted
+// places, and the selection staying on its item; and one repaint.
+TEST(ControlsListBox, AddStringsInOneStepAsOneByOne) {
+  HWND lists[2][2] = {};  // [sorted][in one step]
+  RunProgram(
+      [&](HWND main) {
+        for (int sorted = 0; sorted < 2; ++sorted) {
+          for (int bulk = 0; bulk < 2; ++bulk) {
+            lists[sorted][bulk] =
+                Child("LISTBOX", "", kListStyle | (sorted ? LBS_SORT : 0), 10 + 110 * bulk,
+                      10 + 110 * sorted, 100, 100, main, 100 + 2 * sorted + bulk);
+          }
+        }
+      },
+      [&] {
+        const LBADDITEM first[] = {{"m", 1}, {"c", 2}};
+        const LBADDITEM more[] = {{"delta", 10}, {"Alpha", 11}, {nullptr, 12},
+                                  {"C", 13},     {"zulu", 14},  {"b", 15}};
+        for (int sorted = 0; sorted < 2; ++sorted) {
+          HWND single = lists[sorted][0];
+          g_list = lists[sorted][1];
+          for (HWND list : {single, g_list}) {
+            for (const LBADDITEM& item : first) {
+              LRESULT at = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text));
+              SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), item.data);
+            }
+            SendMessage(list, LB_SETCURSEL, 1, 0);
+          }
+          for (const LBADDITEM& item : more) {
+            LRESULT at = SendMessage(single, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text));
+            SendMessage(single, LB_SETITEMDATA, static_cast<WPARAM>(at), item.data);
+          }
+          headless::Idle();
+          const int painted = headless::PaintCount(g_list);
+          EXPECT_EQ(Send(LB_ADDSTRINGS, 6, reinterpret_cast<LPARAM>(more)), 8);
+          EXPECT_EQ(Items(g_list), Items(single)) << "sorted " << sorted;
+          EXPECT_EQ(Sel(), SendMessage(single, LB_GETCURSEL, 0, 0));
+          EXPECT_EQ(Send(LB_GETITEMDATA, static_cast<WPARAM>(Sel())), sorted ? 1 : 2);
+          headless::Idle();
+          EXPECT_EQ(headless::PaintCount(g_list), painted + 1);
+          EXPECT_EQ(Send(LB_ADDSTRINGS, 0, reinterpret_cast<LPARAM>(more)), 8);
+          EXPECT_EQ(Send(LB_ADDSTRINGS, 1, 0), LB_ERR);
+        }
+      });
+}
+
+// A list that refuses keeps what came before the refused item, as one by one.
+TEST(ControlsListBox, AddStringsStopsWhereTheListRefuses) {
+  RunProgram(
+      [](HWND main) {
+        TestFaultListBoxCapacity(3);
+        g_list = Child("LISTBOX", "", kListStyle, 10, 10, 100, 100, main, kListId);
+        TestFaultListBoxCapacity(-1);
+      },
+      [] {
+        Send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("a"));
+        const LBADDITEM more[] = {{"b", 2}, {"c", 3}, {"d", 4}};
+        EXPECT_EQ(Send(LB_ADDSTRINGS, 3, reinterpret_cast<LPARAM>(more)), LB_ERRSPACE);
+        EXPECT_EQ(Items(g_list), (std::vector<std::pair<std::string, DWORD>>{
+                                     {"a", 0}, {"b", 2}, {"c", 3}}));
+        EXPECT_EQ(CountNotes(g_list, LBN_ERRSPACE), 1);
+      });
+}
+
+}  // namespace

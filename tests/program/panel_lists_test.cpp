@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PanelTest, AFileWithoutHeadersShowsNothing) {
   RunOn({"; only", "key=value", ""}, [] {
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
     EXPECT_TRUE(Items(SectionsList()).empty());
     EXPECT_TRUE(Items(DefinitionsList()).empty());
   });

@@ -640,6 +640,18 @@ constexpr LRESULT LB_OKAY = 0;
 constexpr LRESULT LB_ERR = -1;
 constexpr LRESULT LB_ERRSPACE = -2;
 
+// Linux: adds wParam items in one step, each as LB_ADDSTRING with LB_SETITEMDATA after it
+// would (in order; sorted in with LBS_SORT), with room made for all of them at once and one
+// repaint owed at the end. lParam: the address of an array of LBADDITEM. Result: the count
+// of items afterwards; LB_ERRSPACE when the list refused one (those before it stay added,
+// as after the same LB_ADDSTRING calls), LB_ERR for items without an array. A message of our own,
+// numbered above the standard LB_ messages.
+struct LBADDITEM {
+  LPCSTR text;  // copied; null is an empty text
+  DWORD data;   // the item data
+};
+constexpr UINT LB_ADDSTRINGS = WM_USER + 0x100;
+
 constexpr WORD LBN_ERRSPACE = static_cast<WORD>(-2);
 constexpr WORD LBN_SELCHANGE = 1;
 constexpr WORD LBN_DBLCLK = 2;
