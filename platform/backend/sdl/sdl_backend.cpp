@@ -44,6 +44,11 @@ struct TopWindow {
   // or resizes it after it was shown.
   bool placing = false;
   bool framed = false;  // shown at least once
+  // The desktop's exposure of the window's mapping is still to come and the whole picture
+  // has been pushed since the window was shown: that exposure asks for nothing new. (Showing
+  // waits until the window is mapped, and the server carries out requests in order.)
+  bool mapExposurePending = false;
+  bool pushedSinceShown = false;
   // The geometry the layer and we both know, so that echoes of our own changes are
   // not reported back as desktop moves.
   int x = 0, y = 0, width = 0, height = 0;
@@ -235,8 +240,10 @@ class SdlBackend final : public Backend {
       SDL_ShowWindow(win);
       w->shown = true;
       w->framed = true;
+      w->mapExposurePending = true;
+      w->pushedSinceShown = false;
       // The surface still holds the last frame the layer presented.
-      if (w->hasSurface) SDL_UpdateWindowSurface(win);
+      if (w->hasSurface) Push(*w);
     }
     switch (showCommand) {
       case SW_SHOWMINIMIZED:
@@ -333,7 +340,7 @@ class SdlBackend final : public Backend {
     if (w->lent && w->fb == &fb && fb.pixels.data() == w->lent->pixels && SurfaceCurrent(*w)) {
       // The layer drew on the surface itself.
       w->hasSurface = true;
-      if (!w->shown || SDL_UpdateWindowSurface(win) == 0) return;
+      if (!w->shown || Push(*w)) return;
     }
     TakeBack(*w);
     SDL_Surface* target = SDL_GetWindowSurface(win);
@@ -343,7 +350,7 @@ class SdlBackend final : public Backend {
       // From now on the layer draws straight on the surface.
       w->fb->Lend(static_cast<uint32_t*>(target->pixels), target->w, target->h);
       w->lent = target;
-      if (w->shown) SDL_UpdateWindowSurface(win);
+      if (w->shown) Push(*w);
       return;
     }
     // The surface has the window's size in pixels; during a resize the framebuffer may
@@ -371,7 +378,14 @@ class SdlBackend final : public Backend {
       SDL_Rect bottom{0, area.h, area.w, target->h - area.h};
       SDL_FillRect(target, &bottom, fill);
     }
-    if (w->shown) SDL_UpdateWindowSurface(win);
+    if (w->shown) Push(*w);
+  }
+
+  // The whole surface to the screen; false when SDL could not.
+  static bool Push(TopWindow& w) {
+    if (SDL_UpdateWindowSurface(w.window.get()) != 0) return false;
+    w.pushedSinceShown = true;
+    return true;
   }
 
   void WaitForEvents(int timeoutMs) override {
@@ -676,7 +690,11 @@ class SdlBackend final : public Backend {
         input::FocusLost(top);
         break;
       case SDL_WINDOWEVENT_EXPOSED:
-        if (w->hasSurface) SDL_UpdateWindowSurface(w->window.get());
+        if (w->mapExposurePending) {
+          w->mapExposurePending = false;
+          if (w->pushedSinceShown) break;
+        }
+        if (w->hasSurface) Push(*w);
         input::Exposed(top);
         break;
       default:
