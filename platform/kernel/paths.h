@@ -12,6 +12,7 @@ std::string WindowsDirectoryUtf8();
 std::string ProductDirectoryUtf8();
 std::string HomeDirectoryUtf8();  // $HOME, else the user's entry; "/" when neither is known
 std::string StateDirectoryUtf8();
+std::string CacheDirectoryUtf8();
 
 // Whether a directory entry's UTF-8 name can be the 1251 name of length1251 at all: each
 // 1251 character is one code point. Lets a search skip most entries before converting them.
