@@ -23,6 +23,9 @@ bool EntryMatchesIgnoringCase(std::string_view utf8, std::string_view name1251);
 // The names in directory dir (UTF-8, "" for the current one) in the order the file system
 // gives them, each passed to visit until it returns true; false when dir cannot be read.
 bool VisitDirectory(const std::string& dir, const std::function<bool(const char*)>& visit);
+// How often VisitDirectory was called in this process: how a test sees that a search
+// answered without the names of any directory.
+int DirectoryVisits();
 
 // While one lives on this thread, VisitDirectory reads each directory once and gives the
 // same names again: a search along PATH tries several names in every directory. A directory

@@ -271,6 +271,8 @@ ProgramFound FindProgramOf(const std::string& name1251) {
     DirectoryListingScope listings;
     return {FindWithDirectory(name1251), false};
   }
+  // A missing win.ini is looked for in the Windows directory whatever its case: once.
+  DirectoryListingScope listings;
   // Stamped before the search, so that a change during it shows at the next one.
   programcache::World world = programcache::Current(SearchedDirectories(), StandInNames());
   programcache::Answer kept;
