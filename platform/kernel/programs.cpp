@@ -179,10 +179,11 @@ std::string ProgramsValue(const std::string& key) {
 // win.ini [programs]: name=program, the key with or without ".exe". Only read.
 std::string FindInProgramsSection(const std::string& name1251) {
   for (const std::string& form : NameForms(name1251)) {
-    std::string target = ProgramsValue(form);
-    Record(programcache::Step::SETTING, form, target);
+    const std::string value = ProgramsValue(form);
+    Record(programcache::Step::SETTING, form, value);
     // One longer than any path is skipped, as cut it would name another file.
-    if (target.size() >= PATH_MAX) continue;
+    if (value.size() >= PATH_MAX) continue;
+    std::string target = value.c_str();
     size_t end = target.find_last_not_of(" \t");
     target.erase(end == std::string::npos ? 0 : end + 1);
     size_t start = target.find_first_not_of(" \t");
