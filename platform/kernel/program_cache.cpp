@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <cstdlib>
 #include <map>
 #include <string_view>
@@ -161,22 +162,27 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-std::string Ids() {
-  std::string ids = "ids " + std::to_string(getuid()) + ' ' + std::to_string(geteuid()) + ' ' +
-                    std::to_string(getgid()) + ' ' + std::to_string(getegid());
-  gid_t groups[256];
-  int count = getgroups(256, groups);
-  if (count < 0) return {};
-  for (int i = 0; i < count; ++i) ids += ' ' + std::to_string(groups[i]);
-  return ids;
-}
-
 long long Nanoseconds(const timespec& t) {
   return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-std::string TimeWords(const timespec& t) {
-  return std::to_string(t.tv_sec) + ' ' + std::to_string(t.tv_nsec);
+// Appends a blank and the number.
+void AppendNumber(std::string* out, long long v) {
+  char digits[24];
+  digits[0] = ' ';
+  auto [end, ec] = std::to_chars(digits + 1, digits + sizeof digits, v);
+  out->append(digits, static_cast<size_t>(end - digits));
+}
+
+std::string Ids() {
+  gid_t groups[256];
+  int count = getgroups(256, groups);
+  if (count < 0) return {};
+  std::string ids = "ids";
+  for (long long id : {getuid(), geteuid()}) AppendNumber(&ids, id);
+  for (long long id : {getgid(), getegid()}) AppendNumber(&ids, id);
+  for (int i = 0; i < count; ++i) AppendNumber(&ids, groups[i]);
+  return ids;
 }
 
 }  // namespace
@@ -187,7 +193,9 @@ std::string Path() {
 
 World Current(const std::vector<std::string>& directories, const std::string& extra) {
   World world;
-  std::string head(kFormat);
+  std::string head;
+  head.reserve(256 + 96 * directories.size());
+  head = kFormat;
   std::string ids = Ids();
   const char* path = std::getenv("PATH");
   std::string windows = WindowsDirectoryUtf8();
@@ -204,11 +212,15 @@ World Current(const std::vector<std::string>& directories, const std::string& ex
     struct stat st;
     if (stat(dir.c_str(), &st) != 0) {
       // One that appears gets a stamp of its own.
-      head += "dir 0 0 0 0 0 0 0 " + dir + '\n';
+      head.append("dir 0 0 0 0 0 0 0 ").append(dir).push_back('\n');
       continue;
     }
-    head += "dir 1 " + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' +
-            TimeWords(st.st_mtim) + ' ' + TimeWords(st.st_ctim) + ' ' + dir + '\n';
+    head += "dir 1";
+    for (long long v : std::initializer_list<long long>{
+             static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+             st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec})
+      AppendNumber(&head, v);
+    head.append(" ").append(dir).push_back('\n');
     // A change within the same tick of a coarse file system clock would leave the times as
     // they were: a directory changed in the last seconds is not vouched for.
     long long latest = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
