@@ -76,6 +76,8 @@ class ProgramCache : public testing::Test {
 TEST_F(ProgramCache, ASearchWithNothingChangedReadsNoDirectory) {
   const std::string editor = Install(bin_, "mousepad");
   const std::string tuner = Install(bin_, "winecfg");
+  const std::string compare = Install(bin_, "diffuse");
+  WriteWinIni("[windows]\r\nload=\r\n[programs]\r\ntwinlook=diffuse\r\n");
   LetDirectoriesSettle();
   struct Case {
     const char* asked;
@@ -83,7 +85,7 @@ TEST_F(ProgramCache, ASearchWithNothingChangedReadsNoDirectory) {
   };
   const Case cases[] = {
       {"padscrib.exe ", ""}, {"notepad.exe ", editor}, {"knobwise.exe", tuner},
-      {"twinlook.exe", ""},
+      {"twinlook.exe", compare}, {"sagebook.exe", ""},
   };
   bool read = false;
   for (const Case& c : cases) {
@@ -126,6 +128,9 @@ TEST_F(ProgramCache, WhatDecidesAnAnswerIsSeenAtTheNextSearch) {
   // win.ini's [programs] changed, the directories not.
   WriteWinIni("[windows]\r\nload=\r\n[programs]\r\nnotepad.exe=" + chosen + "\r\n");
   EXPECT_EQ(Found("notepad.exe "), chosen);
+  // Its target is outside the searched directories: looked at each time.
+  fs::remove(chosen);
+  EXPECT_EQ(Found("notepad.exe "), editor);
   WriteWinIni("[windows]\r\nload=\r\n");
   EXPECT_EQ(Found("notepad.exe "), editor);
 
