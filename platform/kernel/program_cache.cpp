@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 
@@ -118,8 +118,8 @@ bool Parse(std::string_view text, const std::string& head, Answers* into) {
     if (line == "end") return r.AtEnd();
     long long count = 0, complete = 0;
     if (into->size() >= kMaxPrograms || !Word(&line, "program") ||
-        !Number(&line, 0, kMaxSteps, &count) || !Number(&line, 0, 1, &complete) ||
-        !line.empty() || !r.Line(&name) || name.empty())
+        !Number(&line, 0, kMaxSteps, &count) || !Number(&line, 0, 1, &complete) || !line.empty() ||
+        !r.Line(&name) || name.empty())
       return false;
     Answer answer;
     answer.complete = complete != 0;
@@ -280,8 +280,7 @@ void Remember(const World& world, const std::string& name1251, const Answer& ans
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return;
   const bool written = WriteAll(fd, text);
-  if (close(fd) != 0 || !written || rename(temp.c_str(), Path().c_str()) != 0)
-    unlink(temp.c_str());
+  if (close(fd) != 0 || !written || rename(temp.c_str(), Path().c_str()) != 0) unlink(temp.c_str());
 }
 
 }  // namespace programcache

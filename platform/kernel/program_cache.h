@@ -23,13 +23,13 @@ struct Step {
 
 struct Answer {
   std::vector<Step> steps;  // in the order the search took them
-  bool complete = false;  // the search took them all and found nothing; else the last found it
+  bool complete = false;    // the search took them all and found nothing; else the last found it
 };
 
 // What else the answers depend on: who asks, PATH as it is, the Windows directory, the
 // searched directories as they are now, and what the caller names in extra.
 struct World {
-  std::string head;  // the file's head for it; "" when it cannot be written
+  std::string head;      // the file's head for it; "" when it cannot be written
   bool settled = false;  // no searched directory changed so recently that a change could hide
 };
 World Current(const std::vector<std::string>& directories, const std::string& extra);

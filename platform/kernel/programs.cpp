@@ -289,7 +289,6 @@ ProgramFound FindProgramOf(const std::string& name1251) {
   return found;
 }
 
-
 std::string FindProgram(const std::string& name1251) { return FindProgramOf(name1251).path; }
 
 namespace {

@@ -1,6 +1,8 @@
 // The program search's answers kept between starts: a search with nothing changed reads no
 // directory, and whatever decides an answer (the directories searched, what was found, PATH,
 // win.ini's [programs]) is seen at the next search. The file is outside input.
+#include "kernel/program_cache.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 #include <thread>
 
 #include "kernel/paths.h"
-#include "kernel/program_cache.h"
 #include "temp_dir.h"
 #include "win/platform.h"
 
@@ -84,7 +85,7 @@ TEST_F(ProgramCache, ASearchWithNothingChangedReadsNoDirectory) {
     std::string found;
   };
   const Case cases[] = {
-      {"padscrib.exe ", ""}, {"notepad.exe ", editor}, {"knobwise.exe", tuner},
+      {"padscrib.exe ", ""},     {"notepad.exe ", editor}, {"knobwise.exe", tuner},
       {"twinlook.exe", compare}, {"sagebook.exe", ""},
   };
   bool read = false;
@@ -169,19 +170,23 @@ TEST_F(ProgramCache, ADamagedOrForeignFileIsIgnoredAndReplaced) {
       {"empty", [&] { write(""); }},
       {"cut short", [&] { write(good.substr(0, good.size() - 4)); }},
       {"more after the end", [&] { write(good + "end\n"); }},
-      {"another PATH's", [&] { write(replaced("\npath 1 " + bin_ + "\n", "\npath 1 /usr/bin\n")); }},
-      {"a step count too high", [&] {
+      {"another PATH's",
+       [&] { write(replaced("\npath 1 " + bin_ + "\n", "\npath 1 /usr/bin\n")); }},
+      {"a step count too high",
+       [&] {
          size_t at = good.find("\nprogram ") + 9;
          size_t end = good.find(' ', at);
          int count = std::stoi(good.substr(at, end - at));
          write(good.substr(0, at) + std::to_string(count + 1) + good.substr(end));
        }},
       {"an unknown step", [&] { write(replaced("\ncheck 0\n", "\nrun 0\n")); }},
-      {"a link to a good one", [&] {
+      {"a link to a good one",
+       [&] {
          fs::remove(path);
          fs::create_symlink(elsewhere, path);
        }},
-      {"a FIFO", [&] {
+      {"a FIFO",
+       [&] {
          fs::remove(path);
          ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
        }},
