@@ -110,12 +110,12 @@ std::string LocateFile(LPCSTR path, const std::string& resolved) {
 // document, found as any other.
 std::string Locate(LPCSTR path, UINT style) {
   DirectoryListingScope listings;  // each directory is searched for several names
-  std::string resolved = ResolvePath(path);
-  if (HasDirectory(path)) return resolved;
+  if (HasDirectory(path)) return ResolvePath(path);
   std::string name = path;
   name.erase(name.find_last_not_of(' ') + 1);
   bool program = IsProgramName(name);
   if (program && (style & OF_EXIST)) return FindProgram(name);  // "" opens nothing
+  std::string resolved = ResolvePath(path);
   std::string found = LocateFile(path, resolved);
   if (!found.empty()) return found;
   if (program) found = FindProgram(name);

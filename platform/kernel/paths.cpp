@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -120,6 +121,8 @@ bool ListDirectory(const std::string& dir, std::string* names) {
   return true;
 }
 
+std::atomic<int> directoryVisits{0};
+
 }  // namespace
 
 DirectoryListingScope::DirectoryListingScope() : outermost_(keptListings == nullptr) {
@@ -132,7 +135,12 @@ DirectoryListingScope::~DirectoryListingScope() {
   keptListings = nullptr;
 }
 
+int DirectoryVisits() {
+  return directoryVisits.load();
+}
+
 bool VisitDirectory(const std::string& dir, const std::function<bool(const char*)>& visit) {
+  ++directoryVisits;
   if (!keptListings) return ReadDirectory(dir, visit);
   auto kept = keptListings->find(dir);
   if (kept == keptListings->end()) {

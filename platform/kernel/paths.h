@@ -12,6 +12,7 @@ std::string WindowsDirectoryUtf8();
 std::string ProductDirectoryUtf8();
 std::string HomeDirectoryUtf8();  // $HOME, else the user's entry; "/" when neither is known
 std::string StateDirectoryUtf8();
+std::string CacheDirectoryUtf8();
 
 // Whether a directory entry's UTF-8 name can be the 1251 name of length1251 at all: each
 // 1251 character is one code point. Lets a search skip most entries before converting them.
@@ -22,6 +23,9 @@ bool EntryMatchesIgnoringCase(std::string_view utf8, std::string_view name1251);
 // The names in directory dir (UTF-8, "" for the current one) in the order the file system
 // gives them, each passed to visit until it returns true; false when dir cannot be read.
 bool VisitDirectory(const std::string& dir, const std::function<bool(const char*)>& visit);
+// How often VisitDirectory was called in this process: how a test sees that a search
+// answered without the names of any directory.
+int DirectoryVisits();
 
 // While one lives on this thread, VisitDirectory reads each directory once and gives the
 // same names again: a search along PATH tries several names in every directory. A directory

@@ -4,7 +4,9 @@
 // just unpacked, and a program there must not run because its name is asked for. On Linux
 // the programs the program names (Notepad and its companions) are not installed under
 // those names, so a short table names desktop programs that do their job; the [programs]
-// section can point a name at any other program.
+// section can point a name at any other program. Answers for bare names are kept in the
+// program cache with the steps that led to them, so that a start with nothing changed
+// reads no directory.
 #include "kernel/programs.h"
 
 #include <fcntl.h>
@@ -13,12 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
 
 #include "kernel/paths.h"
+#include "kernel/program_cache.h"
 #include "win/kernel.h"
 
 #ifndef CLOSE_RANGE_CLOEXEC
@@ -43,9 +47,42 @@ const StandIn STAND_INS[] = {
     {"knobwise", {"winecfg"}, false},
 };
 
+// What else decides the answers besides files: the stand-ins, in their order.
+std::string StandInNames() {
+  std::string names;
+  for (const StandIn& standIn : STAND_INS) {
+    names += standIn.name;
+    names += standIn.comparesTwoFiles ? '=' : ':';
+    for (const char* program : standIn.programs) names += std::string(program) + ',';
+    names += ';';
+  }
+  return names;
+}
+
+// While a search is recorded for the program cache (on this thread), its steps.
+thread_local programcache::Answer* recording = nullptr;
+
+void Record(programcache::Step::Kind kind, const std::string& text, const std::string& value = {}) {
+  if (recording) recording->steps.push_back({kind, false, text, value});
+}
+
 bool IsProgram(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// IsProgram for a name in one of the searched directories (the Windows directory and those
+// of PATH). A recorded search leaves out a name its directory does not hold: the directory's
+// stamp in the cache stands for it.
+bool IsProgramThere(const std::string& path, bool comparesTwoFiles = false) {
+  struct stat st;
+  const bool exists = stat(path.c_str(), &st) == 0;
+  const bool missing = !exists && errno == ENOENT;
+  const bool program = exists && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+  // A link to nothing is an entry all the same, and its target may appear.
+  if (recording && !(missing && lstat(path.c_str(), &st) != 0 && errno == ENOENT))
+    recording->steps.push_back({programcache::Step::CHECK, comparesTwoFiles, path, {}});
+  return program;
 }
 
 std::string Lower1251(std::string text) {
@@ -57,10 +94,10 @@ std::string Lower1251(std::string text) {
 std::string FindInDirectory(const std::string& dir, const std::string& name1251) {
   std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   std::string exact = base + Utf8FromAnsi(name1251);
-  if (IsProgram(exact)) return exact;
+  if (IsProgramThere(exact)) return exact;
   std::string found;
   VisitDirectory(dir, [&](const char* name) {
-    if (!EntryMatchesIgnoringCase(name, name1251) || !IsProgram(base + name)) return false;
+    if (!EntryMatchesIgnoringCase(name, name1251) || !IsProgramThere(base + name)) return false;
     found = base + name;
     return true;
   });
@@ -95,22 +132,34 @@ std::vector<std::string> PathDirectories() {
   return dirs;
 }
 
-// The name where it stands: with an absolute directory as written, else in the Windows
-// directory, then along PATH. A relative directory would start from the current one.
-std::string FindAsItIs(const std::string& name1251) {
-  std::vector<std::string> forms = NameForms(name1251);
-  if (HasDirectory(name1251)) {
-    if (!IsAbsolute(name1251)) return {};
-    for (const std::string& form : forms) {
-      std::string path = ResolvePath(form);
-      if (IsProgram(path)) return path;
-    }
-    return {};
-  }
+// The directories a bare name is looked for in: the Windows directory, then PATH's.
+std::vector<std::string> SearchedDirectories() {
   std::vector<std::string> dirs;
   dirs.push_back(WindowsDirectoryUtf8());
   for (std::string& dir : PathDirectories()) dirs.push_back(std::move(dir));
-  for (const std::string& dir : dirs) {
+  return dirs;
+}
+
+// A name with a directory, which must be absolute: a relative one would start from the
+// current directory. Its directories are not the searched ones: never recorded.
+std::string FindWithDirectory(const std::string& name1251) {
+  if (!IsAbsolute(name1251)) return {};
+  for (const std::string& form : NameForms(name1251)) {
+    std::string path = ResolvePath(form);
+    if (IsProgram(path)) return path;
+  }
+  return {};
+}
+
+// The name where it stands: with an absolute directory as written, else in the Windows
+// directory, then along PATH.
+std::string FindAsItIs(const std::string& name1251) {
+  if (HasDirectory(name1251)) {
+    Record(programcache::Step::LIVE, name1251);
+    return FindWithDirectory(name1251);
+  }
+  std::vector<std::string> forms = NameForms(name1251);
+  for (const std::string& dir : SearchedDirectories()) {
     for (const std::string& form : forms) {
       std::string found = FindInDirectory(dir, form);
       if (!found.empty()) return found;
@@ -119,15 +168,22 @@ std::string FindAsItIs(const std::string& name1251) {
   return {};
 }
 
+// The value of key in win.ini's [programs], as read.
+std::string ProgramsValue(const std::string& key) {
+  // Room for any path and one byte more: a value that fills it is longer than any path.
+  char value[PATH_MAX + 1];
+  int length = GetProfileString("programs", key.c_str(), "", value, sizeof value);
+  return std::string(value, static_cast<size_t>(std::max(length, 0)));
+}
+
 // win.ini [programs]: name=program, the key with or without ".exe". Only read.
 std::string FindInProgramsSection(const std::string& name1251) {
   for (const std::string& form : NameForms(name1251)) {
-    // Room for any path and one byte more: a value that fills it is longer than any path
-    // and is skipped, as cut it would name another file.
-    char value[PATH_MAX + 1];
-    int length = GetProfileString("programs", form.c_str(), "", value, sizeof value);
-    if (length >= static_cast<int>(sizeof value) - 1) continue;
-    std::string target = value;
+    const std::string value = ProgramsValue(form);
+    Record(programcache::Step::SETTING, form, value);
+    // One longer than any path is skipped, as cut it would name another file.
+    if (value.size() >= PATH_MAX) continue;
+    std::string target = value.c_str();
     size_t end = target.find_last_not_of(" \t");
     target.erase(end == std::string::npos ? 0 : end + 1);
     size_t start = target.find_first_not_of(" \t");
@@ -150,12 +206,59 @@ ProgramFound FindStandIn(const std::string& name1251) {
     for (const char* program : standIn.programs) {
       for (const std::string& dir : dirs) {
         std::string path = (dir.back() == '/' ? dir : dir + "/") + program;
-        if (IsProgram(path)) return {path, standIn.comparesTwoFiles};
+        if (IsProgramThere(path, standIn.comparesTwoFiles))
+          return {path, standIn.comparesTwoFiles};
       }
     }
   }
   return {};
 }
+
+// The search for a bare name.
+ProgramFound Search(const std::string& name1251) {
+  DirectoryListingScope listings;  // each directory is searched for several names
+  std::string found = FindAsItIs(name1251);
+  if (found.empty()) found = FindInProgramsSection(name1251);
+  if (found.empty()) return FindStandIn(name1251);
+  return {found, false};
+}
+
+// The answer of a search recorded earlier, its steps taken again, each as the search takes
+// it; false when the record cannot tell (a value read differs, or what was found has gone).
+bool Replay(const programcache::Answer& answer, ProgramFound* found) {
+  for (const programcache::Step& step : answer.steps) {
+    switch (step.kind) {
+      case programcache::Step::CHECK:
+        if (IsProgram(step.text)) {
+          *found = {step.text, step.comparesTwoFiles};
+          return true;
+        }
+        break;
+      case programcache::Step::SETTING:
+        if (ProgramsValue(step.text) != step.value) return false;
+        break;
+      case programcache::Step::LIVE: {
+        std::string path = FindWithDirectory(step.text);
+        if (!path.empty()) {
+          *found = {path, false};
+          return true;
+        }
+        break;
+      }
+    }
+  }
+  if (!answer.complete) return false;
+  *found = {};
+  return true;
+}
+
+// Records the steps of a search on this thread while it lives.
+struct Recording {
+  explicit Recording(programcache::Answer* answer) { recording = answer; }
+  ~Recording() { recording = nullptr; }
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+};
 
 }  // namespace
 
@@ -165,11 +268,25 @@ bool IsProgramName(const std::string& name1251) {
 
 ProgramFound FindProgramOf(const std::string& name1251) {
   if (name1251.empty()) return {};
-  DirectoryListingScope listings;  // each directory is searched for several names
-  std::string found = FindAsItIs(name1251);
-  if (found.empty() && !HasDirectory(name1251)) found = FindInProgramsSection(name1251);
-  if (found.empty() && !HasDirectory(name1251)) return FindStandIn(name1251);
-  return {found, false};
+  if (HasDirectory(name1251)) {
+    DirectoryListingScope listings;
+    return {FindWithDirectory(name1251), false};
+  }
+  // A missing win.ini is looked for in the Windows directory whatever its case: once.
+  DirectoryListingScope listings;
+  // Stamped before the search, so that a change during it shows at the next one.
+  programcache::World world = programcache::Current(SearchedDirectories(), StandInNames());
+  programcache::Answer kept;
+  ProgramFound found;
+  if (programcache::Find(world, name1251, &kept) && Replay(kept, &found)) return found;
+  programcache::Answer answer;
+  {
+    Recording steps(&answer);
+    found = Search(name1251);
+  }
+  answer.complete = found.path.empty();
+  programcache::Remember(world, name1251, answer);
+  return found;
 }
 
 std::string FindProgram(const std::string& name1251) { return FindProgramOf(name1251).path; }

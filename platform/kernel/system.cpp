@@ -5,7 +5,8 @@
 // The product directory is $XDG_CONFIG_HOME/wrenfold (default ~/.config/wrenfold); the
 // kernel creates it when a file is first created in it. The state directory, where a rewrite
 // in place keeps its pending copy when it cannot keep it beside the file, is
-// $XDG_STATE_HOME/wrenfold (default ~/.local/state/wrenfold).
+// $XDG_STATE_HOME/wrenfold (default ~/.local/state/wrenfold). Caches of what is slow to find
+// out again live in $XDG_CACHE_HOME/wrenfold (default ~/.cache/wrenfold).
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,12 @@ std::string StateDirectoryUtf8() {
   std::string state = Setting("XDG_STATE_HOME");
   if (state.empty() || state[0] != '/') state = Home() + "/.local/state";
   return WithoutTrailingSlash(state) + "/wrenfold";
+}
+
+std::string CacheDirectoryUtf8() {
+  std::string cache = Setting("XDG_CACHE_HOME");
+  if (cache.empty() || cache[0] != '/') cache = Home() + "/.cache";
+  return WithoutTrailingSlash(cache) + "/wrenfold";
 }
 
 DWORD GetVersion() {

@@ -29,6 +29,7 @@ class ProgramSearch : public testing::Test {
       fs::create_directories(d);
     setenv("WRENFOLD_WINDIR", windows_.c_str(), 1);
     setenv("PATH", bin_.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (dir_.path() + "/cache").c_str(), 1);
     ASSERT_EQ(chdir((dir_.path() + "/cwd").c_str()), 0);
     record_ = dir_.path() + "/received";
     setenv("RECORD_ARGS_TO", record_.c_str(), 1);

@@ -1,0 +1,286 @@
+// The program cache file. It is outside input: every line and number read is checked, and a
+// file that is not entirely as written here is ignored and replaced.
+//
+//   wrenfold programs <format>
+//   ids <uid> <effective uid> <gid> <effective gid> <groups...>
+//   path 0  |  path 1 <PATH>
+//   windows <Windows directory>
+//   extra <what the caller names>
+//   dir <exists> <device> <inode> <mtime s> <ns> <ctime s> <ns> <path>   (each searched one)
+//   program <steps> <complete>  / <name>  / the steps:
+//     check <two files>  / <path>    setting  / <key> / <value>    live  / <value>
+//   end
+#include "kernel/program_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <initializer_list>
+#include <map>
+#include <string_view>
+
+#include "kernel/paths.h"
+
+namespace programcache {
+namespace {
+
+// Raised whenever the search or what is written here changes.
+constexpr std::string_view kFormat = "wrenfold programs 1";
+constexpr off_t kMaxFileSize = 1 << 20;
+constexpr size_t kMaxPrograms = 64;
+constexpr long long kMaxSteps = 1024;
+
+bool OneLine(std::string_view text) {
+  return text.find('\n') == std::string_view::npos;
+}
+
+// Reads the file's lines one by one.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+  bool Line(std::string_view* line) {
+    if (pos_ >= text_.size()) return false;
+    size_t end = text_.find('\n', pos_);
+    if (end == std::string_view::npos) return false;  // every line ends with one
+    *line = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    return true;
+  }
+  bool AtEnd() const { return pos_ == text_.size(); }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+// The next blank-separated word of line as a number within [low, high].
+bool Number(std::string_view* line, long long low, long long high, long long* out) {
+  size_t end = line->find(' ');
+  std::string_view word = line->substr(0, end);
+  if (word.empty()) return false;
+  long long v = 0;
+  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  if (ec != std::errc() || p != word.data() + word.size() || v < low || v > high) return false;
+  *out = v;
+  *line = end == std::string_view::npos ? std::string_view() : line->substr(end + 1);
+  return true;
+}
+
+bool Word(std::string_view* line, std::string_view word) {
+  if (line->substr(0, word.size()) != word) return false;
+  if (line->size() == word.size()) {
+    *line = {};
+    return true;
+  }
+  if ((*line)[word.size()] != ' ') return false;
+  *line = line->substr(word.size() + 1);
+  return true;
+}
+
+bool Steps(Reader* r, long long count, std::vector<Step>* steps) {
+  for (long long i = 0; i < count; ++i) {
+    std::string_view line, text, value;
+    Step step;
+    long long twoFiles = 0;
+    if (!r->Line(&line)) return false;
+    if (Word(&line, "check")) {
+      if (!Number(&line, 0, 1, &twoFiles) || !line.empty()) return false;
+      step.comparesTwoFiles = twoFiles != 0;
+    } else if (line == "setting") {
+      step.kind = Step::SETTING;
+    } else if (line == "live") {
+      step.kind = Step::LIVE;
+    } else {
+      return false;
+    }
+    if (!r->Line(&text) || text.empty()) return false;
+    if (step.kind == Step::SETTING && !r->Line(&value)) return false;
+    step.text = text;
+    step.value = value;
+    steps->push_back(std::move(step));
+  }
+  return true;
+}
+
+using Answers = std::map<std::string, Answer>;
+
+// The answers of a file made for head; false when it is not one.
+bool Parse(std::string_view text, const std::string& head, Answers* into) {
+  if (text.substr(0, head.size()) != head) return false;
+  Reader r(text.substr(head.size()));
+  std::string_view line, name;
+  while (r.Line(&line)) {
+    if (line == "end") return r.AtEnd();
+    long long count = 0, complete = 0;
+    if (into->size() >= kMaxPrograms || !Word(&line, "program") ||
+        !Number(&line, 0, kMaxSteps, &count) || !Number(&line, 0, 1, &complete) || !line.empty() ||
+        !r.Line(&name) || name.empty())
+      return false;
+    Answer answer;
+    answer.complete = complete != 0;
+    if (!Steps(&r, count, &answer.steps)) return false;
+    // Only a search that found something stops early, at the step that found it.
+    if (!answer.complete && (answer.steps.empty() || answer.steps.back().kind == Step::SETTING))
+      return false;
+    if (!into->emplace(name, std::move(answer)).second) return false;
+  }
+  return false;  // no end line: cut short
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string text;
+  // Without blocking: a FIFO at the name must not stop the start.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return text;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize) {
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = read(fd, text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    text.resize(done);
+  }
+  close(fd);
+  return text;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+long long Nanoseconds(const timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Appends a blank and the number.
+void AppendNumber(std::string* out, long long v) {
+  char digits[24];
+  digits[0] = ' ';
+  auto [end, ec] = std::to_chars(digits + 1, digits + sizeof digits, v);
+  out->append(digits, static_cast<size_t>(end - digits));
+}
+
+std::string Ids() {
+  gid_t groups[256];
+  int count = getgroups(256, groups);
+  if (count < 0) return {};
+  std::string ids = "ids";
+  for (long long id : {getuid(), geteuid()}) AppendNumber(&ids, id);
+  for (long long id : {getgid(), getegid()}) AppendNumber(&ids, id);
+  for (int i = 0; i < count; ++i) AppendNumber(&ids, groups[i]);
+  return ids;
+}
+
+}  // namespace
+
+std::string Path() {
+  return CacheDirectoryUtf8() + "/programs";
+}
+
+World Current(const std::vector<std::string>& directories, const std::string& extra) {
+  World world;
+  std::string head;
+  head.reserve(256 + 96 * directories.size());
+  head = kFormat;
+  std::string ids = Ids();
+  const char* path = std::getenv("PATH");
+  std::string windows = WindowsDirectoryUtf8();
+  if (ids.empty() || !OneLine(path ? path : "") || !OneLine(windows) || !OneLine(extra))
+    return world;
+  head += '\n' + ids + '\n';
+  head += path ? "path 1 " + std::string(path) + '\n' : "path 0\n";
+  head += "windows " + windows + "\nextra " + extra + '\n';
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  world.settled = true;
+  for (const std::string& dir : directories) {
+    if (!OneLine(dir)) return world;
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0) {
+      // One that appears gets a stamp of its own.
+      head.append("dir 0 0 0 0 0 0 0 ").append(dir).push_back('\n');
+      continue;
+    }
+    head += "dir 1";
+    for (long long v : std::initializer_list<long long>{
+             static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+             st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec})
+      AppendNumber(&head, v);
+    head.append(" ").append(dir).push_back('\n');
+    // A change within the same tick of a coarse file system clock would leave the times as
+    // they were: a directory changed in the last seconds is not vouched for.
+    long long latest = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+    if (Nanoseconds(now) - latest <= 2000000000LL) world.settled = false;
+  }
+  world.head = std::move(head);
+  return world;
+}
+
+bool Find(const World& world, const std::string& name1251, Answer* answer) {
+  if (world.head.empty()) return false;
+  Answers answers;
+  if (!Parse(ReadAll(Path()), world.head, &answers)) return false;
+  auto it = answers.find(name1251);
+  if (it == answers.end()) return false;
+  *answer = std::move(it->second);
+  return true;
+}
+
+void Remember(const World& world, const std::string& name1251, const Answer& answer) {
+  if (world.head.empty() || !world.settled || name1251.empty() || !OneLine(name1251) ||
+      answer.steps.size() > static_cast<size_t>(kMaxSteps))
+    return;
+  for (const Step& step : answer.steps)
+    if (step.text.empty() || !OneLine(step.text) || !OneLine(step.value)) return;
+  Answers answers;
+  if (!Parse(ReadAll(Path()), world.head, &answers) || answers.size() >= kMaxPrograms)
+    answers.clear();
+  answers[name1251] = answer;
+
+  std::string text = world.head;
+  for (const auto& [name, kept] : answers) {
+    text += "program " + std::to_string(kept.steps.size()) + ' ' + (kept.complete ? "1" : "0") +
+            '\n' + name + '\n';
+    for (const Step& step : kept.steps) {
+      switch (step.kind) {
+        case Step::CHECK:
+          text += step.comparesTwoFiles ? "check 1\n" : "check 0\n";
+          text += step.text + '\n';
+          break;
+        case Step::SETTING:
+          text += "setting\n" + step.text + '\n' + step.value + '\n';
+          break;
+        case Step::LIVE:
+          text += "live\n" + step.text + '\n';
+          break;
+      }
+    }
+  }
+  text += "end\n";
+
+  // Written beside and renamed over the old one, so that a reader sees one file or the other.
+  const std::string dir = CacheDirectoryUtf8();
+  mkdir(ParentOf(dir).c_str(), 0700);
+  mkdir(dir.c_str(), 0700);
+  std::string temp = dir + "/programs.XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return;
+  const bool written = WriteAll(fd, text);
+  if (close(fd) != 0 || !written || rename(temp.c_str(), Path().c_str()) != 0) unlink(temp.c_str());
+}
+
+}  // namespace programcache
