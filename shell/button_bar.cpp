@@ -63,8 +63,11 @@ int CreateButtonBar(HWND mainWindow) {
     SendMessage(ButtonBarWindow, BBM_ADDBUTTON, 0, reinterpret_cast<LPARAM>(&item));
   }
   // The program search comes after the first paint (FindCompanions). Until then the bar
-  // shows what it most likely finds: a desktop has a text editor, seldom the tuner.
+  // shows what it most likely finds: a desktop has a text editor, seldom the tuner. When
+  // the last search's answers still hold, searching reads no directory: it is done now and
+  // the bar is drawn as it stays.
   SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 4);
+  if (CompanionsKnown()) FindCompanions();
   if (style & BBS_TEXT) FitToText();
   CreatePanel(mainWindow);
   return 0;

@@ -72,6 +72,11 @@ void FindTextEditor() {
   }
 }
 
+BOOL CompanionsKnown() {
+  return KrnlProgramSearchKept(PADSCRIB) && KrnlProgramSearchKept(NOTEPAD) &&
+         KrnlProgramSearchKept(TUNER);
+}
+
 void FindCompanions() {
   if (CompanionsSearched) return;
   CompanionsSearched = TRUE;

@@ -80,6 +80,8 @@ void FindTextEditor();  // settles EditorCommand
 // first idle moment, or a command that needs them before), and corrects the Editor and Tuner
 // buttons where the search differs from how CreateButtonBar drew them.
 void FindCompanions();
+// TRUE when every search FindCompanions makes would be answered from what the last one kept.
+BOOL CompanionsKnown();
 extern BOOL CompanionsSearched;
 UINT EditAsText();
 BOOL FindTuner();  // the tuner, or a stand-in for it, is there to start

@@ -97,6 +97,8 @@ HGLOBAL KrnlReAlloc(HGLOBAL block, DWORD size, WORD flags);
 // holds nest. No question may wait for the user in between.
 void KrnlHoldResolvedPaths();
 void KrnlReleaseResolvedPaths();
+// TRUE when a search for the program would be answered from what the last one kept.
+BOOL KrnlProgramSearchKept(LPCSTR name);
 // Opens with the OpenFile mode (0x20: read, others may not write); the record's szPathName
 // receives the full path in 866. -1 when not opened.
 HFILE KrnlOpenFile(LPCSTR path, OFSTRUCT* record, UINT mode);

@@ -13,6 +13,10 @@ void KrnlReleaseResolvedPaths() {
   ReleaseResolvedPaths();
 }
 
+BOOL KrnlProgramSearchKept(LPCSTR name) {
+  return ProgramSearchKept(name);
+}
+
 DWORD KrnlFileSize(HFILE file) {
   return FileSizeOf(file);
 }

@@ -291,6 +291,17 @@ ProgramFound FindProgramOf(const std::string& name1251) {
 
 std::string FindProgram(const std::string& name1251) { return FindProgramOf(name1251).path; }
 
+BOOL ProgramSearchKept(LPCSTR name) {
+  if (!name || HasDirectory(name)) return FALSE;
+  std::string name1251 = name;
+  name1251.erase(name1251.find_last_not_of(' ') + 1);  // as OpenFile takes it
+  if (name1251.empty()) return FALSE;
+  DirectoryListingScope listings;
+  const programcache::World world = programcache::Current(SearchedDirectories(), StandInNames());
+  programcache::Answer kept;
+  return programcache::Find(world, name1251, &kept) ? TRUE : FALSE;
+}
+
 namespace {
 
 // In a child after fork: nothing of ours (files, the display connection) goes into the new

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "document/document.h"
 #include "shell/shell.h"
 #include "support/gui.h"
@@ -347,3 +350,21 @@ TEST_F(CompanionTest, TunerStandInIsWinecfg) {
 }
 
 }  // namespace
+
+// A start whose search answers still hold searches before the first paint, so the bar is
+// drawn as it stays; a change along PATH sends the search after the paint again.
+TEST_F(CompanionTest, KeptSearchAnswersAreTakenBeforeThePaint) {
+  setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  std::string path = WriteFile("test.ini", LOADED);
+  Install("windows", "KnobWise.exe");
+  // The answers are kept only for directories unchanged for a few seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  Run({path}, [&] { EXPECT_STREQ(EditorCommand, ""); });
+  Run({path}, [&] {
+    EXPECT_TRUE(CompanionsKnown());
+    EXPECT_STREQ(EditorCommand, "");
+    Install("bin", "notepad");
+    EXPECT_FALSE(CompanionsKnown()) << "a new program on PATH went unseen";
+  });
+  unsetenv("XDG_CACHE_HOME");
+}

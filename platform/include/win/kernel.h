@@ -50,6 +50,9 @@ std::string ResolvePath(std::string_view path1251);
 // nest; the last release forgets them. Nothing waits for the user while they are held.
 void HoldResolvedPaths();
 void ReleaseResolvedPaths();
+// TRUE when the last search for the program (a bare name, as WinExec takes it) was kept and
+// nothing it depends on has changed, so that searching again reads no directory.
+BOOL ProgramSearchKept(LPCSTR name);
 
 // ---- Global memory: blocks never move while they grow ----------------------------------
 constexpr UINT GMEM_FIXED = 0x0000;
