@@ -248,6 +248,9 @@ TEST_P(ComposingKeys, MakeTheirCharacterInTheEditor) {
   const std::vector<std::string> main = WaitForWindowsOrEnd(program, 1);
   ASSERT_FALSE(main.empty()) << "no window appeared";
   Xdotool("windowfocus --sync " + main[0]);
+  // SDL passes the desktop's focus on only 200 ms after it comes; keys before that have no
+  // window to go to.
+  usleep(300 * 1000);
   // From the sections list to the definitions list, its first line, and into its editor,
   // which holds the value selected.
   Xdotool("key Tab Down Return");
