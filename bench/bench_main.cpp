@@ -2,6 +2,7 @@
 // it on the headless back-end, runs every benchmark from the program's script while the
 // program waits for input, and ends with the ratios against the targets.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,8 +117,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const BenchSample& sample = MakeBenchSample();
-  // Everything the program reads or writes stays in the scratch directory.
-  setenv("WRENFOLD_WINDIR", sample.dir.c_str(), 1);
+  // Everything the program reads or writes stays in the scratch directory. The Windows
+  // directory is one of its own, as quiet as a user's between two starts: the program search
+  // trusts its kept answers only while the directories it searched are unchanged, and every
+  // save of the sample changes the scratch directory.
+  const std::string windows = sample.dir + "/windows";
+  mkdir(windows.c_str(), 0755);
+  setenv("WRENFOLD_WINDIR", windows.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (sample.dir + "/config").c_str(), 1);
   setenv("XDG_CACHE_HOME", (sample.dir + "/cache").c_str(), 1);
 

@@ -6,7 +6,7 @@
 #include <string>
 
 struct BenchSample {
-  std::string dir;    // scratch directory; also the Windows and configuration directory
+  std::string dir;    // scratch directory; the Windows and configuration directories are in it
   std::string path;   // the sample file
   std::string bytes;  // its exact contents
   size_t lines;       // how many lines the program should see
