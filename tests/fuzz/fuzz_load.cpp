@@ -124,6 +124,7 @@ void CheckSavedAndReloaded(const std::string& image) {
   std::string text = testsupport::SavedBytes(lines, testsupport::LineEndAsLoaded(image),
                                              DocumentHasBom);
   std::string expected = Encoded(image, text);
+  const bool hadBom = DocumentHasBom;
   PostMessage(MainWindow, WM_COMMAND, IDM_SAVE, 0);
   headless::Idle();
   if (expected.size() > 65535 || text.size() > 65535) {
@@ -149,6 +150,14 @@ void CheckSavedAndReloaded(const std::string& image) {
     return;
   }
   FUZZ_CHECK(!fuzz::BoxShown() && DocumentLoaded, "the saved file loads");
+  // A first line that begins with the bytes of the UTF-8 mark (after line ends that gave no
+  // line) begins the saved file with them: from then on they are its mark, and go to disk
+  // again at each save.
+  if (!hadBom && expected.rfind("\xEF\xBB\xBF", 0) == 0) {
+    FUZZ_CHECK(DocumentHasBom && DocumentTexts() == testsupport::SplitAsLoaded(expected),
+               "a saved file that begins with the UTF-8 mark reads it as its mark");
+    return;
+  }
   FUZZ_CHECK(DocumentTexts() == testsupport::LaidOut(lines),
              "the saved file loads as the same lines, with the empty lines the save adds");
 }
