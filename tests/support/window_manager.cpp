@@ -31,18 +31,27 @@ bool WindowManager::Start(const std::filesystem::path& home) {
   // It names its check window on the root as soon as it takes the screen, well before it
   // handles requests: a window mapped then is never managed, and its program waits for the
   // map for ever. Its answer to a switch of desktops comes from its main loop only.
-  // Until the property is set (to value, when one is given).
-  auto waitFor = [](const std::string& name, const std::string& value) {
-    for (int i = 0; i < 400; ++i) {
+
+  // Until the property is set (to value, when one is given), for at most tries * 50 ms.
+  auto waitFor = [](const std::string& name, const std::string& value, int tries) {
+    for (int i = 0; i < tries; ++i) {
       const std::string now = Property("root", name);
       if (value.empty() ? !now.empty() : now == value) return true;
       usleep(50 * 1000);
     }
     return false;
   };
-  return waitFor("_NET_SUPPORTING_WM_CHECK", "") && waitFor("_NET_NUMBER_OF_DESKTOPS", "") &&
-         Shell("xdotool set_desktop 1").status == 0 && waitFor("_NET_CURRENT_DESKTOP", "1") &&
-         Shell("xdotool set_desktop 0").status == 0 && waitFor("_NET_CURRENT_DESKTOP", "0");
+  // A request sent before it listens is lost, and xdotool refuses to send one before it has
+  // named what it supports: sent again until it is carried out.
+  auto switchTo = [&](const std::string& desktop) {
+    for (int i = 0; i < 20; ++i) {
+      Shell("xdotool set_desktop " + desktop);
+      if (waitFor("_NET_CURRENT_DESKTOP", desktop, 20)) return true;
+    }
+    return false;
+  };
+  return waitFor("_NET_SUPPORTING_WM_CHECK", "", 400) &&
+         waitFor("_NET_NUMBER_OF_DESKTOPS", "", 400) && switchTo("1") && switchTo("0");
 }
 
 std::string Property(const std::string& window, const std::string& name) {
