@@ -75,9 +75,9 @@ UINT ConvertUtf16(DWORD* size) {
 // Reads the file into the arena and decides its code page; *textSize is the length of the
 // text the arena then holds.
 UINT ReadImage(HFILE file, DWORD* textSize) {
-  DWORD size = KrnlFileSize(file);
+  DWORD size = 0;
+  KrnlFileStamp(file, &FileStamp.date, &FileStamp.time, &size);
   if (HIWORD(size) != 0) return 208;
-  KrnlFileDateTime(file, &FileStamp.date, &FileStamp.time);
   FileStamp.size = size;
 
   // Only the terminating zero needs clearing: the file fills the rest.
@@ -236,7 +236,9 @@ UINT FindCodePage(LPCSTR text, DWORD size, bool bom) {
   return IsValidUtf8(text + first, size - first) ? CP_UTF8 : CP_ANSI_1251;
 }
 
-UINT LoadDocument(HWND panel) {
+namespace {
+
+UINT LoadHeld(HWND panel) {
   LineListFree(&Document);
   LineListInit(&Document);
   DocumentLoaded = false;
@@ -306,5 +308,15 @@ UINT LoadDocument(HWND panel) {
   ShowDocumentTitle(MainWindow);
   // The buttons follow the new selection and its line, as after any change of them.
   UpdatePanelButtons(panel);
+  return result;
+}
+
+}  // namespace
+
+UINT LoadDocument(HWND panel) {
+  // The check for an interrupted rewrite and the open name the same file, looked up once.
+  KrnlHoldResolvedPaths();
+  UINT result = LoadHeld(panel);
+  KrnlReleaseResolvedPaths();
   return result;
 }

@@ -337,15 +337,15 @@ ReplaceResult RewriteInPlace(const std::string& temporary, int temporaryFd,
 BOOL FinishInterruptedRewrite(LPCSTR target) {
   if (target == nullptr) return TRUE;
   std::string resolved = ResolvePath(target);
-  std::string file = FollowLinks(resolved);
   std::string beside = PendingBeside(resolved);
   struct stat st;
   bool pendingBeside = lstat(beside.c_str(), &st) == 0;
-  bool pendingInState = stat(file.c_str(), &st) == 0 &&
+  // stat follows the links itself; they are followed by name only when a copy waits.
+  bool pendingInState = stat(resolved.c_str(), &st) == 0 &&
                         lstat(PendingInStateDirectory(st.st_dev, st.st_ino).c_str(), &st) == 0;
   if (!pendingBeside && !pendingInState) return TRUE;
 
-  int locked = LockAt(file);
+  int locked = LockAt(FollowLinks(resolved));
   if (locked < 0) return FALSE;
   bool done = CompleteFrom(beside, locked);
   // Under the lock the file named may be another than the one looked at first.
