@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "bench/child_process.h"
 #include "bench/figure_reporter.h"
 #include "bench/ini_sample.h"
 #include "document/document.h"
@@ -88,6 +89,7 @@ void PrintSummary(const std::map<std::string, Figure>& f) {
   std::printf("\nSamples: %zu bytes in %zu lines; %zu bytes in %zu long lines\n",
               Sample().bytes.size(), Sample().lines, Sample().longBytes.size(),
               Sample().longLines);
+  std::printf("Programs started from outside ran as %s.\n", ChildUserName());
   std::printf("Ratios (time per operation):\n");
   Ratio(f, "loading / memchr split of the bytes in memory", "BM_Load", "BM_MemchrSplit", true, 2);
   Ratio(f, "loading / read the file + memchr split", "BM_Load", "BM_MemchrSplitFile", true, 2);
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
   setenv("WRENFOLD_WINDIR", windows.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (sample.dir + "/config").c_str(), 1);
   setenv("XDG_CACHE_HOME", (sample.dir + "/cache").c_str(), 1);
+  RunChildrenAsUser(sample.dir);
 
   // Each benchmark's median when repeated.
   FigureReporter reporter("median", false);

@@ -15,6 +15,13 @@ struct ChildRun {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
+// Started as root, the bench runs its children as the user "nobody", at home in scratchDir:
+// a desktop program never runs as root, and libX11 keeps no compose cache for root, so a
+// start as root is one no user sees. WRENFOLD_BENCH_AS_ROOT=1 keeps them root.
+void RunChildrenAsUser(const std::string& scratchDir);
+// Whom the children run as, for the figures' heading.
+const char* ChildUserName();
+
 ChildRun RunChild(const std::vector<std::string>& argv, const Environment& environment);
 
 // Starts the program and returns at once: its process id, or -1.

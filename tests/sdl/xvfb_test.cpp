@@ -4,7 +4,9 @@
 // itself can handle), and make characters from dead keys and the Compose key.
 #include "tests/support/xvfb.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,9 +76,36 @@ class DesktopTest : public ::testing::Test {
       setenv("WRENFOLD_WINDIR", dir_.c_str(), 1);
       setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
       SuppressLibraryLeaks();
+      if (user_) {
+        // At home in the test's directory, which is the user's; the program was copied there.
+        setenv("HOME", dir_.c_str(), 1);
+        setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+        setenv("LSAN_OPTIONS", ("suppressions=" + (dir_ / "lsan.supp").string()).c_str(), 1);
+        if (setgroups(0, nullptr) != 0 ||
+            setresgid(user_->pw_gid, user_->pw_gid, user_->pw_gid) != 0 ||
+            setresuid(user_->pw_uid, user_->pw_uid, user_->pw_uid) != 0)
+          _exit(126);
+      }
       Exec(argv);
     }
     return pid;
+  }
+
+  // From here on the programs started run as an ordinary user, as on a desktop: this one's
+  // own when it is not root, else "nobody", whose the test's directory becomes. The program
+  // itself is run from a copy there, since the build may lie where that user cannot go.
+  std::string AsOrdinaryUser() {
+    std::string program = WRENFOLD_PROGRAM;
+    if (geteuid() != 0) return program;
+    user_ = getpwnam("nobody");
+    if (!user_) return {};
+    const fs::path copy = dir_ / "wrenfold";
+    fs::copy_file(program, copy);
+    fs::copy_file(WRENFOLD_SOURCE_DIR "/tests/lsan.supp", dir_ / "lsan.supp");
+    for (const auto& entry : fs::recursive_directory_iterator(dir_))
+      EXPECT_EQ(lchown(entry.path().c_str(), user_->pw_uid, user_->pw_gid), 0);
+    EXPECT_EQ(chown(dir_.c_str(), user_->pw_uid, user_->pw_gid), 0);
+    return copy.string();
   }
 
   // A copy of the example file in the test's directory.
@@ -88,6 +117,7 @@ class DesktopTest : public ::testing::Test {
 
   Xvfb xvfb_;
   fs::path dir_;
+  const passwd* user_ = nullptr;
 };
 
 TEST_F(DesktopTest, WindowGetsKeysAndClicksAndClosesWithAltF4) {
@@ -227,9 +257,29 @@ struct ComposingCase {
   const char* keys;    // what xdotool presses for é
 };
 
-void PrintTo(const ComposingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ComposingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ComposingKeys : public DesktopTest, public ::testing::WithParamInterface<ComposingCase> {};
+
+// Types keys into the first value's editor of a UTF-8 document and saves: the value the
+// file then holds.
+std::string TypeIntoValue(pid_t program, const std::string& keys) {
+  const std::vector<std::string> main = WaitForWindowsOrEnd(program, 1);
+  if (main.empty()) return "no window appeared";
+  Xdotool("windowfocus --sync " + main[0]);
+  // SDL passes the desktop's focus on only 200 ms after it comes; keys before that have no
+  // window to go to.
+  usleep(300 * 1000);
+  // From the sections list to the definitions list, its first line, and into its editor,
+  // which holds the value selected.
+  Xdotool("key Tab Down Return");
+  Xdotool("key " + keys);
+  Xdotool("key Return ctrl+s alt+F4");
+  const int code = WaitForExit(program);
+  return code == 0 ? std::string() : "the program ended with " + std::to_string(code);
+}
 
 // A dead key and the Compose key make their character in the in-place editor as they do in
 // any other program of the desktop, and a UTF-8 document saves it as UTF-8.
@@ -245,19 +295,47 @@ TEST_P(ComposingKeys, MakeTheirCharacterInTheEditor) {
   }
   const pid_t program = Launch({WRENFOLD_PROGRAM, ini.string()});
   ASSERT_GT(program, 0);
-  const std::vector<std::string> main = WaitForWindowsOrEnd(program, 1);
-  ASSERT_FALSE(main.empty()) << "no window appeared";
-  Xdotool("windowfocus --sync " + main[0]);
-  // SDL passes the desktop's focus on only 200 ms after it comes; keys before that have no
-  // window to go to.
-  usleep(300 * 1000);
-  // From the sections list to the definitions list, its first line, and into its editor,
-  // which holds the value selected.
-  Xdotool("key Tab Down Return");
-  Xdotool(std::string("key ") + c.keys);
-  Xdotool("key Return ctrl+s alt+F4");
-  EXPECT_EQ(WaitForExit(program), 0);
+  EXPECT_EQ(TypeIntoValue(program, c.keys), "");
   EXPECT_EQ(Hex(ReadFile(ini)), Hex("[Раздел]\nx=é\n"));
+}
+
+// For an ordinary user the locale's Compose table is kept parsed in the program's cache
+// directory, where libX11 writes it at the first start and reads it at the next; the Compose
+// key works both times.
+TEST_F(DesktopTest, ComposeKeyWorksFromTheKeptComposeTable) {
+  if (Shell("command -v setxkbmap").status != 0)
+    GTEST_SKIP() << "setxkbmap (package x11-xkb-utils) is not installed: no layout to set";
+  ASSERT_EQ(Shell("setxkbmap -layout us -option compose:ralt").status, 0);
+  const fs::path ini = dir_ / "app.ini";
+  const fs::path kept = dir_ / "cache" / "wrenfold" / "compose";
+  const std::string program = AsOrdinaryUser();
+  if (program.empty()) GTEST_SKIP() << "no ordinary user to run the program as";
+  fs::file_time_type written{};
+  for (const char* round : {"first start", "second start"}) {
+    SCOPED_TRACE(round);
+    {
+      std::ofstream out(ini, std::ios::binary);
+      out << "[Раздел]\nx=1\n";
+    }
+    if (user_) {
+      ASSERT_EQ(chown(ini.c_str(), user_->pw_uid, user_->pw_gid), 0);
+    }
+    const pid_t started = Launch({program, ini.string()});
+    ASSERT_GT(started, 0);
+    EXPECT_EQ(TypeIntoValue(started, "Multi_key apostrophe e"), "");
+    EXPECT_EQ(Hex(ReadFile(ini)), Hex("[Раздел]\nx=é\n"));
+    std::vector<fs::path> tables;
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(kept, none)) tables.push_back(entry.path());
+    ASSERT_EQ(tables.size(), 1u) << "no compose table kept in " << kept;
+    EXPECT_GT(fs::file_size(tables[0]), 0u);
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_all);
+    // Read at the second start, not written again.
+    if (written != fs::file_time_type{}) {
+      EXPECT_EQ(fs::last_write_time(tables[0]), written);
+    }
+    written = fs::last_write_time(tables[0]);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -721,6 +721,8 @@ class SdlBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend() {
+  // Before the font thread starts: it reads the environment.
+  sdl::x11::KeepComposeTableParsed();
   return std::make_unique<SdlBackend>();
 }
 

@@ -5,8 +5,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kernel/paths.h"
 
 namespace sdl::x11 {
 namespace {
@@ -85,6 +92,22 @@ constexpr unsigned long kFunctionMove = 4, kFunctionClose = 32;
 constexpr unsigned long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16;
 
 }  // namespace
+
+void KeepComposeTableParsed() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display || std::getenv("XCOMPOSECACHE")) return;
+  if (geteuid() == 0 || getuid() != geteuid()) return;
+  // libX11 uses ~/.compose-cache by itself where a user made one.
+  struct stat st;
+  if (stat((HomeDirectoryUtf8() + "/.compose-cache").c_str(), &st) == 0) return;
+  const std::string cache = CacheDirectoryUtf8();
+  mkdir(ParentOf(cache).c_str(), 0700);
+  mkdir(cache.c_str(), 0700);
+  // libX11 writes there only when nobody else may.
+  const std::string dir = cache + "/compose";
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
+  setenv("XCOMPOSECACHE", dir.c_str(), 0);
+}
 
 void InstallErrorHandler() {
   // Installed before SDL opens the display, so that SDL's own handler, which passes errors

@@ -6,6 +6,12 @@
 
 namespace sdl::x11 {
 
+// Lets libX11 keep the locale's Compose table, parsed, in $XDG_CACHE_HOME/wrenfold/compose:
+// parsing it when SDL opens its input method is most of a start. Call before any thread
+// starts, since it sets XCOMPOSECACHE; it does nothing when the user keeps a compose cache
+// already, or runs as root (libX11 keeps none for root).
+void KeepComposeTableParsed();
+
 // Makes X errors be noted instead of ending the process; call before SDL opens the display.
 void InstallErrorHandler();
 
