@@ -23,7 +23,8 @@ bool LineListGrowPool(LineList* list) {
   DWORD held = list->pool == 0 ? 0 : list->count;
   DWORD nodes = held + LINE_POOL_STEP;
   if (nodes > 0xFFFF) return false;  // more than count could ever tell
-  HGLOBAL pool = KrnlReAlloc(list->pool, nodes * sizeof(LineNode), KRNL_ZEROINIT);
+  // Not cleared: a node's fields are all written when it is taken, and the links below.
+  HGLOBAL pool = KrnlReAlloc(list->pool, nodes * sizeof(LineNode), 0);
   if (pool == 0) return false;
   // A block that grew in place is where it was; only a new one needs locking to be found.
   auto* base = pool == list->pool && list->nodes != nullptr

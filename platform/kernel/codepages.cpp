@@ -61,6 +61,8 @@ struct Tables {
 
 int FindByte(const char16_t* high, char32_t code) {
   if (code < 0x80) return static_cast<int>(code);
+  // 1251 is looked up by table: most of the program's texts pass through it.
+  if (high == kAnsiHigh) return AnsiOfUnicode(code);
   for (int i = 0; i < 128; ++i) {
     if (high[i] == code) return 0x80 + i;
   }
