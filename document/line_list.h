@@ -102,7 +102,13 @@ bool LineListAppendGrow(LineAppend* append);
 // A text (never null) of length characters, at most 65,535 as in any line of a file the
 // program opens, after the last line; false when the pool cannot grow.
 inline bool LineListAppendNext(LineAppend* append, LPSTR text, size_t length) {
-  if (append->freeNodes == nullptr && !LineListAppendGrow(append)) return false;
+  if (append->freeNodes == nullptr) {
+    // Growing gets a copy: the appending state itself then never escapes, and a loop that
+    // writes into the texts can keep it in registers.
+    LineAppend growing = *append;
+    if (!LineListAppendGrow(&growing)) return false;
+    append->freeNodes = growing.freeNodes;
+  }
   LineNode* node = append->freeNodes;
   append->freeNodes = node->next;
   node->next = nullptr;

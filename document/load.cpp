@@ -190,7 +190,8 @@ UINT SplitText(char* p, char* end, char delimiter) {
     line = scan + 1;
   }
   if (result == 0 && line < end && !EndLine<CRLF>(&append, &index, line, end)) result = 204;
-  LineListEndAppend(&append);
+  LineAppend done = append;  // a copy, for the same reason as in LineListAppendNext
+  LineListEndAppend(&done);
   return result;
 }
 
