@@ -118,13 +118,20 @@ LineEnd FindLineEnd(const char* p, const char* end) {
 }
 
 // The places of the delimiter in the next SCAN_STEP bytes from scan: bit i for byte i with
-// SSE2, the top bit of byte i otherwise (eight bytes at a time).
+// SSE2 (64 bytes at a time: the end of the walk over a step's places is a branch the
+// processor cannot foresee, and with short lines that costs more than the work of a line),
+// the top bit of byte i otherwise (eight bytes at a time).
 #if defined(__SSE2__)
-constexpr ptrdiff_t SCAN_STEP = 16;
+constexpr ptrdiff_t SCAN_STEP = 64;
 
 inline uint64_t DelimiterHits(const char* scan, __m128i pattern) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan));
-  return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
+  uint64_t hits = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan + 16 * part));
+    const auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
+    hits |= static_cast<uint64_t>(found) << (16 * part);
+  }
+  return hits;
 }
 
 inline ptrdiff_t HitPlace(uint64_t hits) { return __builtin_ctzll(hits); }
