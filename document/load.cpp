@@ -231,6 +231,14 @@ UINT FindCodePage(LPCSTR text, DWORD size, bool bom) {
   // Up to the first byte beyond ASCII the text reads the same in both, and is valid UTF-8.
   // Eight bytes at a time: most INI files are ASCII throughout.
   DWORD first = 0;
+#if defined(__SSE2__)
+  for (; first + 64 <= size; first += 64) {
+    const auto* at = reinterpret_cast<const __m128i*>(text + first);
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                                     _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+#endif
   for (uint64_t w[4]; first + 32 <= size; first += 32) {
     std::memcpy(w, text + first, 32);
     if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) break;

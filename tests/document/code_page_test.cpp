@@ -111,4 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"CutSequenceAtTheEndIs1251", "k=\xD0", CP_ANSI_1251}),
     [](const ::testing::TestParamInfo<DetectCase>& info) { return std::string(info.param.name); });
 
+// ASCII is skipped many bytes at a time: the first byte beyond it decides wherever it falls,
+// first and last byte of a step included, and a UTF-8 character cut by the end is no UTF-8.
+TEST(CodePage, TheFirstByteBeyondAsciiDecidesWhereverItIs) {
+  for (size_t at = 0; at < 200; ++at) {
+    SCOPED_TRACE(at);
+    const std::string before(at, 'a');
+    const std::string after(199 - at, 'b');
+    EXPECT_EQ(CodePageOf(before + "\xD0\xE0" + after), CP_ANSI_1251);
+    EXPECT_EQ(CodePageOf(before + "Ж" + after), CP_UTF8);
+    EXPECT_EQ(CodePageOf(before + "\xD0"), CP_ANSI_1251);
+    EXPECT_EQ(CodePageOf(before + after), CP_ANSI_1251);
+  }
+}
+
 }  // namespace
