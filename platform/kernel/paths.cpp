@@ -187,6 +187,8 @@ struct HeldPaths {
   int depth = 0;
   std::map<std::string, std::string, std::less<>> resolved;
   std::map<std::string, std::string, std::less<>> followed;
+  // The file found at a path that is no link, as the look-up saw it.
+  std::map<std::string, struct stat, std::less<>> found;
 };
 thread_local HeldPaths* heldPaths = nullptr;
 
@@ -223,6 +225,14 @@ const std::string* HeldFollowedLinks(const std::string& utf8) {
   return held == heldPaths->followed.end() ? nullptr : &held->second;
 }
 
+bool HeldFileAt(const std::string& utf8, struct stat* st) {
+  if (heldPaths == nullptr) return false;
+  auto held = heldPaths->found.find(utf8);
+  if (held == heldPaths->found.end()) return false;
+  *st = held->second;
+  return true;
+}
+
 void HoldFollowedLinks(const std::string& utf8, const std::string& followed) {
   if (heldPaths != nullptr) heldPaths->followed.emplace(utf8, followed);
 }
@@ -234,8 +244,12 @@ std::string ResolveNow(std::string_view path1251) {
   if (exact.empty()) return exact;
   struct stat st;
   if (lstat(exact.c_str(), &st) == 0) {
-    // Held, a path that is no link needs no second look for links to follow.
-    if (heldPaths != nullptr && !S_ISLNK(st.st_mode)) heldPaths->followed.emplace(exact, exact);
+    // Held, a path that is no link needs no second look for links to follow, nor for the
+    // file it names.
+    if (heldPaths != nullptr && !S_ISLNK(st.st_mode)) {
+      heldPaths->followed.emplace(exact, exact);
+      heldPaths->found.emplace(exact, st);
+    }
     return exact;
   }
   std::vector<std::string_view> parts;

@@ -1,6 +1,8 @@
 // Path helpers shared inside the kernel.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,5 +48,8 @@ class DirectoryListingScope {
 // the first time; null when none are held or the path was not followed yet.
 const std::string* HeldFollowedLinks(const std::string& utf8);
 void HoldFollowedLinks(const std::string& utf8, const std::string& followed);
+// While resolved paths are held, what stat gave for a path that is no link when it was
+// resolved; false when none is held for it.
+bool HeldFileAt(const std::string& utf8, struct stat* st);
 // While resolved paths are held, path1251 resolves to utf8, a name just made from it.
 void HoldResolvedPath(std::string_view path1251, const std::string& utf8);

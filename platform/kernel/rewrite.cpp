@@ -341,7 +341,7 @@ BOOL FinishInterruptedRewrite(LPCSTR target) {
   struct stat st;
   bool pendingBeside = lstat(beside.c_str(), &st) == 0;
   // stat follows the links itself; they are followed by name only when a copy waits.
-  bool pendingInState = stat(resolved.c_str(), &st) == 0 &&
+  bool pendingInState = (HeldFileAt(resolved, &st) || stat(resolved.c_str(), &st) == 0) &&
                         lstat(PendingInStateDirectory(st.st_dev, st.st_ino).c_str(), &st) == 0;
   if (!pendingBeside && !pendingInState) return TRUE;
 
