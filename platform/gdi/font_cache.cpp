@@ -373,8 +373,10 @@ void Save() {
     text += "advances ";
     Append(&text, m.stamp);
     text += '\n' + key + '\n' + m.file + '\n';
-    for (size_t i = 0; i < m.advances.size(); ++i)
-      text += (i ? " " : "") + std::to_string(m.advances[i]);
+    for (size_t i = 0; i < m.advances.size(); ++i) {
+      if (i > 0) text += ' ';
+      text += std::to_string(m.advances[i]);
+    }
     text += '\n';
   }
   text += "end\n";
