@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "kernel/codepages.h"
@@ -58,7 +60,7 @@ int OpenFlags(UINT style) {
 
 // Opens a regular file; -1 with errno set otherwise. The open never blocks, so that a FIFO
 // or a device cannot hold the program up before it is refused.
-int OpenDescriptor(const std::string& utf8, int flags, mode_t mode) {
+int OpenDescriptor(const std::string& utf8, int flags, mode_t mode, struct stat* opened = nullptr) {
   int fd = open(utf8.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
   if (fd < 0 && errno == ENOENT && (flags & O_CREAT)) {
     MakeProductDirectoryFor(utf8);
@@ -74,7 +76,49 @@ int OpenDescriptor(const std::string& utf8, int flags, mode_t mode) {
   }
   // The flags of the open again, without O_NONBLOCK (F_SETFL takes only the status flags).
   fcntl(fd, F_SETFL, flags);
+  if (opened != nullptr) *opened = st;
   return fd;
+}
+
+// Paths that realpath gave back as they were. Opened again while paths are held, and named
+// by their look-up as the very file opened, they are taken as full paths without another
+// walk over every component; the few a session opens are kept.
+struct CanonicalPaths {
+  std::mutex lock;
+  std::set<std::string, std::less<>> paths;
+};
+
+CanonicalPaths& KnownCanonical() {
+  static CanonicalPaths known;
+  return known;
+}
+
+bool LexicallyPlain(const std::string& path) {
+  if (path.empty() || path[0] != '/' || (path.size() > 1 && path.back() == '/')) return false;
+  return path.find("//") == std::string::npos && path.find("/./") == std::string::npos &&
+         path.find("/../") == std::string::npos && !path.ends_with("/.") &&
+         !path.ends_with("/..");
+}
+
+// The full path of the file opened at resolved (opened: its fstat).
+std::string FullPathOf(const std::string& resolved, const struct stat& opened) {
+  struct stat found;
+  const bool same = LexicallyPlain(resolved) && HeldFileAt(resolved, &found) &&
+                    found.st_dev == opened.st_dev && found.st_ino == opened.st_ino;
+  CanonicalPaths& known = KnownCanonical();
+  if (same) {
+    std::lock_guard<std::mutex> guard(known.lock);
+    if (known.paths.contains(resolved)) return resolved;
+  }
+  char* full = realpath(resolved.c_str(), nullptr);
+  std::string fullPath = full ? full : resolved;
+  std::free(full);
+  if (same && fullPath == resolved) {
+    std::lock_guard<std::mutex> guard(known.lock);
+    if (known.paths.size() >= 64) known.paths.clear();
+    known.paths.insert(resolved);
+  }
+  return fullPath;
 }
 
 // The file a bare name names in the current directory, the Windows directory or along
@@ -188,14 +232,13 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT style) {
   std::string resolved = (style & OF_CREATE) ? ResolvePath(path) : Locate(path, style);
   int flags = OpenFlags(style);
   if (style & OF_CREATE) flags |= O_CREAT | O_TRUNC;
-  int fd = OpenDescriptor(resolved, flags, 0666);
+  struct stat opened {};
+  int fd = OpenDescriptor(resolved, flags, 0666, &opened);
   if (fd < 0) {
     of->nErrCode = DosError(errno);
     return HFILE_ERROR;
   }
-  char* full = realpath(resolved.c_str(), nullptr);
-  std::string fullPath = full ? full : resolved;
-  std::free(full);
+  std::string fullPath = FullPathOf(resolved, opened);
   // A file whose full path 1251 cannot hold would be saved under another name; only a test
   // for its existence is answered.
   if (!(style & OF_EXIST) && Utf8FromAnsi(AnsiFromUtf8(fullPath)) != fullPath) {

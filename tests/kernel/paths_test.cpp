@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "temp_dir.h"
 #include "win/platform.h"
@@ -103,6 +104,40 @@ TEST(OpenFile, RecordHoldsTheRealFullPathInOem) {
   char ansi[sizeof of.szPathName];
   OemToAnsi(of.szPathName, ansi);
   EXPECT_EQ(std::string(ansi), Ansi(real));
+}
+
+// Opened again while paths are held, a full path known from before is taken without a walk
+// over its components: it must still name the very file opened, whatever changed between.
+TEST(OpenFile, AFullPathKnownFromBeforeNamesTheFileOpened) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/a");
+  std::filesystem::create_directories(dir.path() + "/b");
+  dir.Write("a/x.ini", "[a]\r\n");
+  dir.Write("b/x.ini", "[b]\r\n");
+  const std::string real = std::filesystem::canonical(dir.path() + "/a/x.ini").string();
+  auto open = [&](const std::string& path) {
+    HoldResolvedPaths();
+    OFSTRUCT of;
+    HFILE file = OpenFile(path.c_str(), &of, OF_READ);
+    char text[8] = {};
+    if (file != HFILE_ERROR) {
+      _lread(file, text, 3);
+      _lclose(file);
+    }
+    ReleaseResolvedPaths();
+    return std::make_pair(std::string(text), Utf8FromOem(of.szPathName));
+  };
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(open(real), std::make_pair(std::string("[a]"), real));
+  // The file at the path replaced by another: the other one is read and named.
+  std::filesystem::rename(dir.path() + "/a/x.ini", dir.path() + "/a/old.ini");
+  std::filesystem::copy_file(dir.path() + "/b/x.ini", dir.path() + "/a/x.ini");
+  EXPECT_EQ(open(real), std::make_pair(std::string("[b]"), real));
+  // The path turned into a link to another file: the link's file is read, and named by its
+  // own full path.
+  std::filesystem::remove(dir.path() + "/a/x.ini");
+  std::filesystem::create_symlink(dir.path() + "/b/x.ini", dir.path() + "/a/x.ini");
+  const std::string other = std::filesystem::canonical(dir.path() + "/b/x.ini").string();
+  EXPECT_EQ(open(real), std::make_pair(std::string("[b]"), other));
 }
 
 TEST(OpenFile, ExistTestsWithoutKeepingTheFileOpen) {
