@@ -76,10 +76,14 @@ class DesktopTest : public ::testing::Test {
       setenv("WRENFOLD_WINDIR", dir_.c_str(), 1);
       setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
       SuppressLibraryLeaks();
-      if (user_) {
-        // At home in the test's directory, which is the user's; the program was copied there.
+      if (ordinary_) {
+        // At home in the test's directory, with no compose cache of its own.
         setenv("HOME", dir_.c_str(), 1);
         setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+        unsetenv("XCOMPOSECACHE");
+      }
+      if (user_) {
+        // The directory is the user's, and the program was copied there.
         setenv("LSAN_OPTIONS", ("suppressions=" + (dir_ / "lsan.supp").string()).c_str(), 1);
         if (setgroups(0, nullptr) != 0 ||
             setresgid(user_->pw_gid, user_->pw_gid, user_->pw_gid) != 0 ||
@@ -96,6 +100,7 @@ class DesktopTest : public ::testing::Test {
   // itself is run from a copy there, since the build may lie where that user cannot go.
   std::string AsOrdinaryUser() {
     std::string program = WRENFOLD_PROGRAM;
+    ordinary_ = true;
     if (geteuid() != 0) return program;
     user_ = getpwnam("nobody");
     if (!user_) return {};
@@ -117,6 +122,7 @@ class DesktopTest : public ::testing::Test {
 
   Xvfb xvfb_;
   fs::path dir_;
+  bool ordinary_ = false;
   const passwd* user_ = nullptr;
 };
 
