@@ -26,7 +26,16 @@ constexpr UINT MSG_TOO_LARGE_TO_OPEN = 310;
 struct FileText {
   std::unique_ptr<char[]> bytes;
   size_t size;
+  size_t capacity;
 };
+
+// The buffer of the last save, taken again by the next: a buffer freed and made anew with
+// every save would be handed back to the system and faulted in again each time.
+FileText SpareText;
+
+void KeepForNextSave(FileText* text) {
+  if (!SpareText.bytes || text->capacity >= SpareText.capacity) SpareText = std::move(*text);
+}
 
 // Whether a line may be a header, also a commented-out one: its '[' comes after blanks and
 // a comment mark only. Most lines start with a key and are settled by their first character.
@@ -62,7 +71,14 @@ FileText FormatDocument() {
   // Both bytes are stored at once; the second is overwritten when the end has one byte.
   const char ending[2] = {endFirst, endSecond};
   size_t capacity = static_cast<size_t>(FileStamp.size) + Document.count * 4 + 8;
-  FileText out{std::make_unique_for_overwrite<char[]>(capacity), 0};
+  FileText out;
+  if (SpareText.bytes && SpareText.capacity >= capacity) {
+    out = std::move(SpareText);
+    capacity = out.capacity;
+  } else {
+    out = FileText{std::make_unique_for_overwrite<char[]>(capacity), 0, capacity};
+  }
+  out.size = 0;
   char* at = out.bytes.get();
   char* end = at + capacity;
   if (DocumentHasBom) {
@@ -94,6 +110,7 @@ FileText FormatDocument() {
     at += endLength;
   }
   out.size = static_cast<size_t>(at - out.bytes.get());
+  out.capacity = capacity;
   return out;
 }
 
@@ -303,6 +320,7 @@ UINT SaveDocument() {
   UINT refusal = 0;
   UINT result = WriteAndReplace(bytes, size, &refusal);
   KrnlReleaseResolvedPaths();
+  KeepForNextSave(&text);
   if (refusal != 0 && refusal != 219) {
     UtilMessageBox(AppInstance, MainWindow, refusal, APP_CAPTION, MB_ICONHAND, 0, nullptr,
                    CurrentPath);
@@ -371,6 +389,8 @@ void RevertDocument() {
 
 std::string DocumentBytes() {
   FileText text = FormatDocument();
-  if (DocumentEncoding != FILE_AS_BYTES) return EncodedForFile(text);
-  return std::string(text.bytes.get(), text.size);
+  std::string bytes = DocumentEncoding != FILE_AS_BYTES ? EncodedForFile(text)
+                                                        : std::string(text.bytes.get(), text.size);
+  KeepForNextSave(&text);
+  return bytes;
 }

@@ -29,7 +29,8 @@ uint64_t ContentHash(const void* bytes, size_t size) {
 BOOL FileContentHash(HFILE file, uint64_t* hash) {
   XXH3_state_t state;
   if (XXH3_64bits_reset(&state) != XXH_OK) return FALSE;
-  std::unique_ptr<char[]> buffer(new char[READ_BLOCK]);
+  // Kept for the thread's next file: saving hashes the file each time.
+  static thread_local std::unique_ptr<char[]> buffer(new char[READ_BLOCK]);
   for (;;) {
     ssize_t got = read(file, buffer.get(), READ_BLOCK);
     if (got < 0 && errno == EINTR) continue;
