@@ -1,6 +1,5 @@
 #include "bench/child_process.h"
 
-#include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/syscall.h>
