@@ -95,9 +95,10 @@ class DesktopTest : public ::testing::Test {
     return pid;
   }
 
-  // From here on the programs started run as an ordinary user, as on a desktop: this one's
-  // own when it is not root, else "nobody", whose the test's directory becomes. The program
-  // itself is run from a copy there, since the build may lie where that user cannot go.
+  // From here on the programs started run as an ordinary user, as on a desktop: this
+  // process's own user when it is not root, else "nobody", who is given the test's
+  // directory. The program runs from a copy there, since the build may lie where that user
+  // cannot go.
   std::string AsOrdinaryUser() {
     std::string program = WRENFOLD_PROGRAM;
     ordinary_ = true;
