@@ -9,28 +9,31 @@
 //   end
 #include "gdi/font_cache.h"
 
-#include <fcntl.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <string_view>
 
 #include "gdi/font_lookup.h"
 #include "gdi/fonts.h"
+#include "kernel/cache_file.h"
 #include "kernel/paths.h"
 
 namespace gdi::fontcache {
 namespace {
 
+using cachefile::LineReader;
+using cachefile::Number;
+using cachefile::Word;
+
 // Raised whenever what is measured or how it is written changes.
 constexpr std::string_view kHeader = "wrenfold fonts 1";
-constexpr off_t kMaxFileSize = 4 << 20;
+constexpr size_t kMaxFileSize = 4 << 20;
+constexpr char kFileName[] = "fonts";
 constexpr size_t kMaxEntries = 4096;
 
 struct Stamp {
@@ -74,13 +77,6 @@ std::string Setting(const char* name) {
 
 bool OneLine(std::string_view text) {
   return !text.empty() && text.find('\n') == std::string_view::npos;
-}
-
-std::string CacheHome() {
-  std::string dir = Setting("XDG_CACHE_HOME");
-  if (dir.empty() || dir[0] != '/') dir = HomeDirectoryUtf8() + "/.cache";
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir;
 }
 
 // What fontconfig's answers and FreeType's measures depend on besides files; empty when a
@@ -135,49 +131,6 @@ std::vector<std::string> UsualSources() {
   return paths;
 }
 
-// Reads the file's lines one by one.
-class Reader {
- public:
-  explicit Reader(std::string_view text) : text_(text) {}
-  bool Line(std::string_view* line) {
-    if (pos_ >= text_.size()) return false;
-    size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos) return false;  // every line ends with one
-    *line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
-    return true;
-  }
-  bool AtEnd() const { return pos_ == text_.size(); }
-
- private:
-  std::string_view text_;
-  size_t pos_ = 0;
-};
-
-// The next blank-separated word of line as a number within [low, high].
-bool Number(std::string_view* line, long long low, long long high, long long* out) {
-  size_t end = line->find(' ');
-  std::string_view word = line->substr(0, end);
-  if (word.empty()) return false;
-  long long v = 0;
-  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-  if (ec != std::errc() || p != word.data() + word.size() || v < low || v > high) return false;
-  *out = v;
-  *line = end == std::string_view::npos ? std::string_view() : line->substr(end + 1);
-  return true;
-}
-
-bool Word(std::string_view* line, std::string_view word) {
-  if (line->substr(0, word.size()) != word) return false;
-  if (line->size() == word.size()) {
-    *line = {};
-    return true;
-  }
-  if ((*line)[word.size()] != ' ') return false;
-  *line = line->substr(word.size() + 1);
-  return true;
-}
-
 constexpr long long kMaxTime = 1LL << 62;
 
 bool ReadStamp(std::string_view* line, Stamp* s) {
@@ -190,7 +143,7 @@ bool ReadStamp(std::string_view* line, Stamp* s) {
 }
 
 bool Parse(std::string_view text, const std::string& env, State* into) {
-  Reader r(text);
+  LineReader r(text);
   std::string_view line;
   if (!r.Line(&line) || line != kHeader) return false;
   if (!r.Line(&line) || !Word(&line, "env") || line != env) return false;
@@ -235,26 +188,6 @@ bool Parse(std::string_view text, const std::string& env, State* into) {
   return false;  // no end line: cut short
 }
 
-std::string ReadAll(const std::string& path) {
-  std::string text;
-  // Without blocking: a FIFO at the name must not stop the start.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return text;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize) {
-    text.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < text.size()) {
-      ssize_t n = read(fd, text.data() + done, text.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    text.resize(done);
-  }
-  close(fd);
-  return text;
-}
-
 void Load() {
   State& c = Cache();
   if (c.loaded) return;
@@ -262,7 +195,7 @@ void Load() {
   c.env = Environment();
   if (c.env.empty()) return;
   State read;
-  if (!Parse(ReadAll(Path()), c.env, &read) || read.sources.empty()) return;
+  if (!Parse(cachefile::Read(kFileName, kMaxFileSize), c.env, &read) || read.sources.empty()) return;
   for (const Source& s : read.sources)
     if (StampOf(s.path) != s.stamp) return;  // fontconfig's world has changed: start afresh
   c.sources = std::move(read.sources);
@@ -287,20 +220,10 @@ void Append(std::string* out, const Stamp& s) {
           std::to_string(s.nanoseconds) + ' ' + std::to_string(s.size);
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string Path() {
-  return CacheHome() + "/wrenfold/fonts";
+  return cachefile::PathOf(kFileName);
 }
 
 int Hits() {
@@ -381,16 +304,7 @@ void Save() {
   }
   text += "end\n";
 
-  // Written beside and renamed over the old one, so that a reader sees one file or the other.
-  const std::string dir = CacheHome() + "/wrenfold";
-  mkdir(CacheHome().c_str(), 0700);
-  mkdir(dir.c_str(), 0700);
-  std::string temp = dir + "/fonts.XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return;
-  const bool written = WriteAll(fd, text);
-  if (close(fd) != 0 || !written || rename(temp.c_str(), Path().c_str()) != 0)
-    unlink(temp.c_str());
+  cachefile::Replace(kFileName, text);
 }
 
 }  // namespace gdi::fontcache

@@ -12,7 +12,6 @@
 //   end
 #include "kernel/program_cache.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,14 +23,20 @@
 #include <map>
 #include <string_view>
 
+#include "kernel/cache_file.h"
 #include "kernel/paths.h"
 
 namespace programcache {
 namespace {
 
+using cachefile::LineReader;
+using cachefile::Number;
+using cachefile::Word;
+
 // Raised whenever the search or what is written here changes.
 constexpr std::string_view kFormat = "wrenfold programs 1";
-constexpr off_t kMaxFileSize = 1 << 20;
+constexpr size_t kMaxFileSize = 1 << 20;
+constexpr char kFileName[] = "programs";
 constexpr size_t kMaxPrograms = 64;
 constexpr long long kMaxSteps = 1024;
 
@@ -39,50 +44,7 @@ bool OneLine(std::string_view text) {
   return text.find('\n') == std::string_view::npos;
 }
 
-// Reads the file's lines one by one.
-class Reader {
- public:
-  explicit Reader(std::string_view text) : text_(text) {}
-  bool Line(std::string_view* line) {
-    if (pos_ >= text_.size()) return false;
-    size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos) return false;  // every line ends with one
-    *line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
-    return true;
-  }
-  bool AtEnd() const { return pos_ == text_.size(); }
-
- private:
-  std::string_view text_;
-  size_t pos_ = 0;
-};
-
-// The next blank-separated word of line as a number within [low, high].
-bool Number(std::string_view* line, long long low, long long high, long long* out) {
-  size_t end = line->find(' ');
-  std::string_view word = line->substr(0, end);
-  if (word.empty()) return false;
-  long long v = 0;
-  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-  if (ec != std::errc() || p != word.data() + word.size() || v < low || v > high) return false;
-  *out = v;
-  *line = end == std::string_view::npos ? std::string_view() : line->substr(end + 1);
-  return true;
-}
-
-bool Word(std::string_view* line, std::string_view word) {
-  if (line->substr(0, word.size()) != word) return false;
-  if (line->size() == word.size()) {
-    *line = {};
-    return true;
-  }
-  if ((*line)[word.size()] != ' ') return false;
-  *line = line->substr(word.size() + 1);
-  return true;
-}
-
-bool Steps(Reader* r, long long count, std::vector<Step>* steps) {
+bool Steps(LineReader* r, long long count, std::vector<Step>* steps) {
   for (long long i = 0; i < count; ++i) {
     std::string_view line, text, value;
     Step step;
@@ -112,7 +74,7 @@ using Answers = std::map<std::string, Answer>;
 // The answers of a file made for head; false when it is not one.
 bool Parse(std::string_view text, const std::string& head, Answers* into) {
   if (text.substr(0, head.size()) != head) return false;
-  Reader r(text.substr(head.size()));
+  LineReader r(text.substr(head.size()));
   std::string_view line, name;
   while (r.Line(&line)) {
     if (line == "end") return r.AtEnd();
@@ -130,36 +92,6 @@ bool Parse(std::string_view text, const std::string& head, Answers* into) {
     if (!into->emplace(name, std::move(answer)).second) return false;
   }
   return false;  // no end line: cut short
-}
-
-std::string ReadAll(const std::string& path) {
-  std::string text;
-  // Without blocking: a FIFO at the name must not stop the start.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return text;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize) {
-    text.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < text.size()) {
-      ssize_t n = read(fd, text.data() + done, text.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    text.resize(done);
-  }
-  close(fd);
-  return text;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 long long Nanoseconds(const timespec& t) {
@@ -188,7 +120,7 @@ std::string Ids() {
 }  // namespace
 
 std::string Path() {
-  return CacheDirectoryUtf8() + "/programs";
+  return cachefile::PathOf(kFileName);
 }
 
 World Current(const std::vector<std::string>& directories, const std::string& extra) {
@@ -233,7 +165,7 @@ World Current(const std::vector<std::string>& directories, const std::string& ex
 bool Find(const World& world, const std::string& name1251, Answer* answer) {
   if (world.head.empty()) return false;
   Answers answers;
-  if (!Parse(ReadAll(Path()), world.head, &answers)) return false;
+  if (!Parse(cachefile::Read(kFileName, kMaxFileSize), world.head, &answers)) return false;
   auto it = answers.find(name1251);
   if (it == answers.end()) return false;
   *answer = std::move(it->second);
@@ -247,7 +179,7 @@ void Remember(const World& world, const std::string& name1251, const Answer& ans
   for (const Step& step : answer.steps)
     if (step.text.empty() || !OneLine(step.text) || !OneLine(step.value)) return;
   Answers answers;
-  if (!Parse(ReadAll(Path()), world.head, &answers) || answers.size() >= kMaxPrograms)
+  if (!Parse(cachefile::Read(kFileName, kMaxFileSize), world.head, &answers) || answers.size() >= kMaxPrograms)
     answers.clear();
   answers[name1251] = answer;
 
@@ -272,15 +204,7 @@ void Remember(const World& world, const std::string& name1251, const Answer& ans
   }
   text += "end\n";
 
-  // Written beside and renamed over the old one, so that a reader sees one file or the other.
-  const std::string dir = CacheDirectoryUtf8();
-  mkdir(ParentOf(dir).c_str(), 0700);
-  mkdir(dir.c_str(), 0700);
-  std::string temp = dir + "/programs.XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return;
-  const bool written = WriteAll(fd, text);
-  if (close(fd) != 0 || !written || rename(temp.c_str(), Path().c_str()) != 0) unlink(temp.c_str());
+  cachefile::Replace(kFileName, text);
 }
 
 }  // namespace programcache

@@ -15,25 +15,18 @@
 #include <thread>
 
 #include "kernel/paths.h"
-#include "temp_dir.h"
+#include "program_dirs.h"
 #include "win/platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramCache : public testing::Test {
+class ProgramCache : public ProgramDirectories {
  protected:
   void SetUp() override {
-    windows_ = dir_.path() + "/windows";
-    bin_ = dir_.path() + "/bin";
-    other_ = dir_.path() + "/other";
-    for (const std::string& d : {windows_, bin_, other_, dir_.path() + "/cwd"})
-      fs::create_directories(d);
-    setenv("WRENFOLD_WINDIR", windows_.c_str(), 1);
-    setenv("PATH", bin_.c_str(), 1);
-    setenv("XDG_CACHE_HOME", (dir_.path() + "/cache").c_str(), 1);
-    ASSERT_EQ(chdir((dir_.path() + "/cwd").c_str()), 0);
+    ProgramDirectories::SetUp();
+    if (HasFatalFailure()) return;
     // Without one, the first read of a profile value would look for it in any case.
     WriteWinIni("[windows]\r\nload=\r\n");
   }
@@ -70,8 +63,6 @@ class ProgramCache : public testing::Test {
     return found;
   }
 
-  TempDir dir_;
-  std::string windows_, bin_, other_;
 };
 
 TEST_F(ProgramCache, ASearchWithNothingChangedReadsNoDirectory) {

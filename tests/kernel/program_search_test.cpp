@@ -12,25 +12,18 @@
 #include <thread>
 #include <vector>
 
-#include "temp_dir.h"
+#include "program_dirs.h"
 #include "win/platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramSearch : public testing::Test {
+class ProgramSearch : public ProgramDirectories {
  protected:
   void SetUp() override {
-    windows_ = dir_.path() + "/windows";
-    bin_ = dir_.path() + "/bin";
-    other_ = dir_.path() + "/other";
-    for (const std::string& d : {windows_, bin_, other_, dir_.path() + "/cwd"})
-      fs::create_directories(d);
-    setenv("WRENFOLD_WINDIR", windows_.c_str(), 1);
-    setenv("PATH", bin_.c_str(), 1);
-    setenv("XDG_CACHE_HOME", (dir_.path() + "/cache").c_str(), 1);
-    ASSERT_EQ(chdir((dir_.path() + "/cwd").c_str()), 0);
+    ProgramDirectories::SetUp();
+    if (HasFatalFailure()) return;
     record_ = dir_.path() + "/received";
     setenv("RECORD_ARGS_TO", record_.c_str(), 1);
   }
@@ -64,8 +57,7 @@ class ProgramSearch : public testing::Test {
     return bytes.empty() ? bytes : bytes.substr(0, bytes.size() - 1);
   }
 
-  TempDir dir_;
-  std::string windows_, bin_, other_, record_;
+  std::string record_;
 };
 
 TEST_F(ProgramSearch, StandInsTakeTheFirstInstalledOfTheirList) {
