@@ -55,14 +55,22 @@ void BM_MemchrSplitLongLines(benchmark::State& state) {
 }
 
 // The same, reading the file first, as any loader must.
-void BM_MemchrSplitFile(benchmark::State& state) {
+void SplitFile(benchmark::State& state, const std::string& path, size_t lines) {
   std::vector<const char*> starts;
-  starts.reserve(Sample().lines + 1);
+  starts.reserve(lines + 1);
   for (auto _ : state) {
-    std::string bytes = ReadWholeFile(Sample().path);
+    std::string bytes = ReadWholeFile(path);
     benchmark::DoNotOptimize(SplitLines(bytes.data(), bytes.size(), &starts));
     benchmark::ClobberMemory();
   }
+}
+
+void BM_MemchrSplitFile(benchmark::State& state) {
+  SplitFile(state, Sample().path, Sample().lines);
+}
+
+void BM_MemchrSplitFileLongLines(benchmark::State& state) {
+  SplitFile(state, Sample().longPath, Sample().longLines);
 }
 
 int CountEntry(void* user, const char*, const char*, const char*) {
@@ -174,6 +182,7 @@ void BM_WriteFsyncRename(benchmark::State& state) {
 BENCHMARK(BM_MemchrSplit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_MemchrSplitFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_MemchrSplitLongLines)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_MemchrSplitFileLongLines)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_InihParse)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_InihParseFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_InihParseLongLines)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -97,6 +97,8 @@ void PrintSummary(const std::map<std::string, Figure>& f) {
   Ratio(f, "inih (reading the file) / loading", "BM_Load", "BM_InihParseFile", false, 5);
   Ratio(f, "long lines: loading / memchr split", "BM_LoadLongLines", "BM_MemchrSplitLongLines",
         true, 2);
+  Ratio(f, "long lines: loading / read the file + memchr split", "BM_LoadLongLines",
+        "BM_MemchrSplitFileLongLines", true, 2);
   Ratio(f, "long lines: inih / loading", "BM_LoadLongLines", "BM_InihParseLongLines", false, 5);
   Ratio(f, "saving / write + fsync + rename", "BM_Save", "BM_WriteFsyncRename", true, 1.2);
   Ratio(f, "saving / plain write + fsync (no rename)", "BM_Save", "BM_WriteFsync", true, 1.2);
