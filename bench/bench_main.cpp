@@ -49,6 +49,20 @@ void MemoryDifference(const std::map<std::string, Figure>& f, const char* a, con
               y->second.peakRssMiB, targetMiB, difference <= targetMiB ? "met" : "MISSED");
 }
 
+// How much of an operation's time its system calls take, beside a baseline's whole time.
+void KernelTime(const std::map<std::string, Figure>& f, const char* what, const char* a,
+                const char* b) {
+  auto x = f.find(a);
+  auto y = f.find(b);
+  if (x == f.end() || y == f.end() || x->second.kernelSeconds < 0 || y->second.seconds <= 0) {
+    std::printf("  %-50s not measured\n", what);
+    return;
+  }
+  std::printf("  %-50s %7.2fx  (%.1f of %.1f us in the kernel; no target)\n", what,
+              x->second.kernelSeconds / y->second.seconds, x->second.kernelSeconds * 1e6,
+              x->second.seconds * 1e6);
+}
+
 // The system calls of one operation beside those of its baseline.
 void SystemCalls(const std::map<std::string, Figure>& f, const char* what, const char* a,
                  const char* b) {
@@ -99,6 +113,9 @@ void PrintSummary(const std::map<std::string, Figure>& f) {
         true, 2);
   Ratio(f, "long lines: loading / read the file + memchr split", "BM_LoadLongLines",
         "BM_MemchrSplitFileLongLines", true, 2);
+  KernelTime(f, "loading's time in the kernel / memchr split", "BM_Load", "BM_MemchrSplit");
+  KernelTime(f, "long lines: that time in the kernel / memchr split", "BM_LoadLongLines",
+             "BM_MemchrSplitLongLines");
   Ratio(f, "long lines: inih / loading", "BM_LoadLongLines", "BM_InihParseLongLines", false, 5);
   Ratio(f, "saving / write + fsync + rename", "BM_Save", "BM_WriteFsyncRename", true, 1.2);
   Ratio(f, "saving / plain write + fsync (no rename)", "BM_Save", "BM_WriteFsync", true, 1.2);

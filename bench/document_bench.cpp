@@ -2,6 +2,7 @@
 // headless back-end (bench_main.cpp starts it on the sample and runs every benchmark from
 // its script, while the program waits for input).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "bench/ini_sample.h"
 #include "bench/system_calls.h"
@@ -11,12 +12,28 @@
 
 namespace {
 
+double ThreadKernelSeconds() {
+  rusage usage {};
+  getrusage(RUSAGE_THREAD, &usage);
+  return static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec * 1e-6;
+}
+
+// A load's time in the kernel (finding, checking, opening and reading the file): the part
+// of it no splitting can make shorter.
+void CountKernelTime(benchmark::State& state, double before) {
+  if (state.iterations() == 0) return;
+  const double perLoad = (ThreadKernelSeconds() - before) / static_cast<double>(state.iterations());
+  state.counters["kernel_us"] = perLoad * 1e6;
+}
+
 // What the panel does when a file is opened: read, split, classify, fill the line list, the
 // sections list and the lines of the first section.
 void BM_Load(benchmark::State& state) {
+  const double kernel = ThreadKernelSeconds();
   for (auto _ : state) {
     SendMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
   }
+  CountKernelTime(state, kernel);
   if (!DocumentLoaded || Document.count != Sample().lines) {
     state.SkipWithError("the program did not load the sample");
   }
@@ -25,9 +42,11 @@ void BM_Load(benchmark::State& state) {
 // The same on the file of long lines; the sample is open again afterwards.
 void BM_LoadLongLines(benchmark::State& state) {
   lstrcpy(CurrentPath, Sample().longPath.c_str());
+  const double kernel = ThreadKernelSeconds();
   for (auto _ : state) {
     SendMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
   }
+  CountKernelTime(state, kernel);
   const bool loaded = DocumentLoaded && Document.count == Sample().longLines;
   lstrcpy(CurrentPath, Sample().path.c_str());
   SendMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);

@@ -34,6 +34,8 @@ void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
     if (rss != run.counters.end()) figure.peakRssMiB = rss->second.value;
     auto calls = run.counters.find("syscalls");
     if (calls != run.counters.end()) figure.systemCalls = calls->second.value;
+    auto kernel = run.counters.find("kernel_us");
+    if (kernel != run.counters.end()) figure.kernelSeconds = kernel->second.value * 1e-6;
     figures[name] = figure;
   }
 }
