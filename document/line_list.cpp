@@ -17,45 +17,67 @@ char* BlockAddress(HGLOBAL block) {
   return base;
 }
 
-}  // namespace
-
-bool LineListGrowPool(LineList* list) {
+// LINE_POOL_STEP nodes more in the pool, not yet on the free list; null when the pool cannot
+// grow. Only while no node is free does the count tell how many nodes the pool holds.
+LineNode* GrowPoolRun(LineList* list) {
   DWORD held = list->pool == 0 ? 0 : list->count;
   DWORD nodes = held + LINE_POOL_STEP;
-  if (nodes > 0xFFFF) return false;  // more than count could ever tell
-  // Not cleared: a node's fields are all written when it is taken, and the links below.
+  if (nodes > 0xFFFF) return nullptr;  // more than count could ever tell
+  // Not cleared: a node's fields are all written when it is taken, or when it is freed.
   HGLOBAL pool = KrnlReAlloc(list->pool, nodes * sizeof(LineNode), 0);
-  if (pool == 0) return false;
+  if (pool == 0) return nullptr;
   // A block that grew in place is where it was; only a new one needs locking to be found.
   auto* base = pool == list->pool && list->nodes != nullptr
                    ? list->nodes
                    : reinterpret_cast<LineNode*>(BlockAddress(pool));
-  if (base == nullptr) return false;
+  if (base == nullptr) return nullptr;
   list->pool = pool;
   list->nodes = base;
-  // Lowest address first, the others in rising order.
-  LineNode* added = base + held;
-  LineNode* last = added + LINE_POOL_STEP - 1;
+  return base + held;
+}
+
+// The nodes from first up to end go to the front of the free list, lowest address first.
+void FreeRun(LineList* list, LineNode* first, LineNode* end) {
+  if (first == end) return;
 #pragma GCC unroll 8
-  for (LineNode* node = added; node != last; ++node) node->next = node + 1;
-  added[LINE_POOL_STEP - 1].next = nullptr;
-  list->freeNodes = added;
+  for (LineNode* node = first; node + 1 != end; ++node) node->next = node + 1;
+  end[-1].next = list->freeNodes;
+  list->freeNodes = first;
+}
+
+}  // namespace
+
+bool LineListGrowPool(LineList* list) {
+  LineNode* added = GrowPoolRun(list);
+  if (added == nullptr) return false;
+  FreeRun(list, added, added + LINE_POOL_STEP);
   return true;
 }
 
 void LineListEndAppend(LineAppend* append) {
   LineList* list = append->list;
   list->tail = append->tail;
-  list->freeNodes = append->freeNodes;
   list->count = append->count;
   list->found = nullptr;
+  FreeRun(list, append->next, append->end);
+  append->next = append->end = nullptr;
 }
 
 bool LineListAppendGrow(LineAppend* append) {
-  // Growing reads the count and the free list from the record.
+  // Growing reads the count from the record. A free node is used before the pool grows.
   LineListEndAppend(append);
-  if (!LineListGrowPool(append->list)) return false;
-  append->freeNodes = append->list->freeNodes;
+  LineList* list = append->list;
+  LineNode* run = list->freeNodes;
+  size_t length = 1;
+  if (run != nullptr) {
+    list->freeNodes = run->next;
+  } else {
+    run = GrowPoolRun(list);
+    if (run == nullptr) return false;
+    length = LINE_POOL_STEP;
+  }
+  append->next = run;
+  append->end = run + length;
   return true;
 }
 

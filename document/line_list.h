@@ -80,37 +80,39 @@ inline LineNode* LineListNewNode(LineList* list, LineNode* prev, LineNode* next,
 
 // Many lines appended in a row (a load): the end of the list is kept here while they are
 // added, so that writing into the texts does not make each step read the record again.
-// LineListEndAppend hands it back to the list.
+// The nodes come from a run of pool nodes taken whole: a new growth of the pool, or a single
+// free node. LineListEndAppend hands it back to the list, with what is left of the run.
 struct LineAppend {
   LineList* list;
   LineNode* tail;
   LineNode** link;  // where the next node is to be linked: head, or the tail's next
-  LineNode* freeNodes;
+  LineNode* next;   // the run's next node, up to its end
+  LineNode* end;
   WORD count;
 };
 
 inline LineAppend LineListBeginAppend(LineList* list) {
   list->found = nullptr;
   LineNode** link = list->tail != nullptr ? &list->tail->next : &list->head;
-  return LineAppend{list, list->tail, link, list->freeNodes, list->count};
+  return LineAppend{list, list->tail, link, nullptr, nullptr, list->count};
 }
 
 void LineListEndAppend(LineAppend* append);
-// Grows the pool for the appending; false when it cannot grow.
+// Gives the appending its next run of nodes; false when the pool cannot grow.
 bool LineListAppendGrow(LineAppend* append);
 
 // A text (never null) of length characters, at most 65,535 as in any line of a file the
 // program opens, after the last line; false when the pool cannot grow.
 inline bool LineListAppendNext(LineAppend* append, LPSTR text, size_t length) {
-  if (append->freeNodes == nullptr) {
+  if (append->next == append->end) {
     // Growing gets a copy: the appending state itself then never escapes, and a loop that
     // writes into the texts can keep it in registers.
     LineAppend growing = *append;
     if (!LineListAppendGrow(&growing)) return false;
-    append->freeNodes = growing.freeNodes;
+    append->next = growing.next;
+    append->end = growing.end;
   }
-  LineNode* node = append->freeNodes;
-  append->freeNodes = node->next;
+  LineNode* node = append->next++;
   node->next = nullptr;
   node->prev = append->tail;
   node->text = text;

@@ -149,6 +149,45 @@ TEST_F(LineListTest, ThePoolStopsWhereCountEnds) {
   EXPECT_EQ(LineListAppend(&list, text), last);
 }
 
+// A load appends through LineAppend: freed nodes first, then whole growths of the pool, and
+// what it leaves of a growth is free for the edits after it.
+TEST_F(LineListTest, AppendingInARowUsesFreedNodesThenLeavesTheRestOfItsGrowthFree) {
+  char text[] = "x";
+  std::vector<LineNode*> nodes;
+  for (int i = 0; i < 3; ++i) nodes.push_back(LineListAppend(&list, text));
+  LineListRemove(&list, nodes[1]);
+  LineAppend append = LineListBeginAppend(&list);
+  std::vector<LineNode*> appended;
+  for (int i = 0; i < 70; ++i) {
+    ASSERT_TRUE(LineListAppendNext(&append, text, 1));
+    appended.push_back(append.tail);
+  }
+  LineListEndAppend(&append);
+  CheckLinks();
+  EXPECT_EQ(list.count, 72);
+  EXPECT_EQ(appended[0], nodes[1]);       // the freed node
+  EXPECT_EQ(appended[1], nodes[2] + 1);   // then the pool's unused ones, in rising order
+  EXPECT_EQ(appended[61], nodes[0] + 63);
+  EXPECT_EQ(appended[62], nodes[0] + 64);  // the second growth
+  EXPECT_EQ(GlobalSize(list.pool), 128 * sizeof(LineNode));
+  // The 56 nodes left of that growth serve later appends, lowest first, before another.
+  for (int i = 0; i < 56; ++i) {
+    LineNode* node = LineListAppend(&list, text);
+    EXPECT_EQ(node, appended[69] + 1 + i);
+  }
+  EXPECT_EQ(GlobalSize(list.pool), 128 * sizeof(LineNode));
+  EXPECT_EQ(list.freeNodes, nullptr);
+  // A growth that fails stops the appending and leaves the list whole.
+  append = LineListBeginAppend(&list);
+  TestFaultAllocFails(true);
+  EXPECT_FALSE(LineListAppendNext(&append, text, 1));
+  LineListEndAppend(&append);
+  EXPECT_EQ(list.count, 128);
+  CheckLinks();
+  EXPECT_NE(LineListAppend(&list, text), nullptr);
+  CheckLinks();
+}
+
 TEST_F(LineListTest, LineListAtCountsFromTheHeadAndStopsAtTheEnd) {
   for (WORD i : {0, 1, 100}) EXPECT_EQ(LineListAt(&list, i), nullptr);
   std::vector<LineNode*> nodes;
