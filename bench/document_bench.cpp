@@ -13,7 +13,7 @@
 namespace {
 
 double ThreadKernelSeconds() {
-  rusage usage {};
+  rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
   return static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec * 1e-6;
 }

@@ -12,7 +12,7 @@
 struct Figure {
   double seconds = 0;  // per iteration
   double peakRssMiB = 0;
-  double systemCalls = -1;  // per iteration, where counted
+  double systemCalls = -1;    // per iteration, where counted
   double kernelSeconds = -1;  // per iteration, where measured
 };
 

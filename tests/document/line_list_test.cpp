@@ -165,8 +165,8 @@ TEST_F(LineListTest, AppendingInARowUsesFreedNodesThenLeavesTheRestOfItsGrowthFr
   LineListEndAppend(&append);
   CheckLinks();
   EXPECT_EQ(list.count, 72);
-  EXPECT_EQ(appended[0], nodes[1]);       // the freed node
-  EXPECT_EQ(appended[1], nodes[2] + 1);   // then the pool's unused ones, in rising order
+  EXPECT_EQ(appended[0], nodes[1]);      // the freed node
+  EXPECT_EQ(appended[1], nodes[2] + 1);  // then the pool's unused ones, in rising order
   EXPECT_EQ(appended[61], nodes[0] + 63);
   EXPECT_EQ(appended[62], nodes[0] + 64);  // the second growth
   EXPECT_EQ(GlobalSize(list.pool), 128 * sizeof(LineNode));
