@@ -195,7 +195,8 @@ void Load() {
   c.env = Environment();
   if (c.env.empty()) return;
   State read;
-  if (!Parse(cachefile::Read(kFileName, kMaxFileSize), c.env, &read) || read.sources.empty()) return;
+  if (!Parse(cachefile::Read(kFileName, kMaxFileSize), c.env, &read) || read.sources.empty())
+    return;
   for (const Source& s : read.sources)
     if (StampOf(s.path) != s.stamp) return;  // fontconfig's world has changed: start afresh
   c.sources = std::move(read.sources);

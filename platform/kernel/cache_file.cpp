@@ -68,10 +68,15 @@ std::string Read(const std::string& name, size_t maxSize) {
   return text;
 }
 
-void Replace(const std::string& name, const std::string& text) {
+std::string MakeDirectory() {
   const std::string dir = CacheDirectoryUtf8();
   mkdir(ParentOf(dir).c_str(), 0700);
   mkdir(dir.c_str(), 0700);
+  return dir;
+}
+
+void Replace(const std::string& name, const std::string& text) {
+  const std::string dir = MakeDirectory();
   std::string temp = dir + "/" + name + ".XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return;

@@ -32,5 +32,7 @@ std::string Read(const std::string& name, size_t maxSize);
 void Replace(const std::string& name, const std::string& text);
 // The path of the file named name in the cache directory.
 std::string PathOf(const std::string& name);
+// The cache directory, made 0700 (with its parent) when it is not there.
+std::string MakeDirectory();
 
 }  // namespace cachefile

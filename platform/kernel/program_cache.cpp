@@ -179,7 +179,8 @@ void Remember(const World& world, const std::string& name1251, const Answer& ans
   for (const Step& step : answer.steps)
     if (step.text.empty() || !OneLine(step.text) || !OneLine(step.value)) return;
   Answers answers;
-  if (!Parse(cachefile::Read(kFileName, kMaxFileSize), world.head, &answers) || answers.size() >= kMaxPrograms)
+  if (!Parse(cachefile::Read(kFileName, kMaxFileSize), world.head, &answers) ||
+      answers.size() >= kMaxPrograms)
     answers.clear();
   answers[name1251] = answer;
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "kernel/cache_file.h"
 #include "kernel/paths.h"
 
 namespace sdl::x11 {
@@ -100,11 +101,8 @@ void KeepComposeTableParsed() {
   // libX11 uses ~/.compose-cache by itself where a user made one.
   struct stat st;
   if (stat((HomeDirectoryUtf8() + "/.compose-cache").c_str(), &st) == 0) return;
-  const std::string cache = CacheDirectoryUtf8();
-  mkdir(ParentOf(cache).c_str(), 0700);
-  mkdir(cache.c_str(), 0700);
   // libX11 writes there only when nobody else may.
-  const std::string dir = cache + "/compose";
+  const std::string dir = cachefile::MakeDirectory() + "/compose";
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
   setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
