@@ -8,6 +8,7 @@
 
 #include "backend/backend.h"
 #include "gdi/fonts.h"
+#include "kernel/session_bus.h"
 #include "user/hooks.h"
 #include "user/restart.h"
 #include "user/wm.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-// Connecting to the desktop may fork a helper (SDL asks D-Bus, which without a session bus
-// runs a launcher). A child forked while another thread holds the AddressSanitizer
+// Connecting to the desktop may fork a helper (SDL asks D-Bus, which may run a launcher
+// when the user's bus is named nowhere). A child forked while another thread holds the AddressSanitizer
 // allocator's lock stays stuck in its first allocation, and the connection waits for it
 // forever; glibc's allocator is made safe across fork. Under the sanitizer the fonts are
 // therefore prepared only once the connection stands.
@@ -94,6 +95,7 @@ int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* r
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x && *x) || (wayland && *wayland)) {
+      sessionbus::KeepFromAutolaunching();
       b = backend::CreateSdlBackend();
       // The desktop connection takes long enough to find and open the fonts meanwhile.
       if (kForkSafeAllocator) gdi::PrepareFontsInBackground();

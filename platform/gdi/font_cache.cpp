@@ -66,8 +66,9 @@ struct State {
 };
 
 State& Cache() {
-  static State state;
-  return state;
+  // Never destroyed: the font thread may still be filling it while the process ends.
+  static State* state = new State;
+  return *state;
 }
 
 std::string Setting(const char* name) {

@@ -129,8 +129,9 @@ struct KnownFallback {
 };
 
 std::vector<KnownFallback>& KnownFallbacks() {
-  static std::vector<KnownFallback> known;
-  return known;
+  // Never destroyed: the font thread may still use it while the process ends.
+  static auto* known = new std::vector<KnownFallback>;
+  return *known;
 }
 
 // The first of the sorted fonts that has code, with its character set.

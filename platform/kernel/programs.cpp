@@ -23,6 +23,7 @@
 
 #include "kernel/paths.h"
 #include "kernel/program_cache.h"
+#include "kernel/session_bus.h"
 #include "win/kernel.h"
 
 #ifndef CLOSE_RANGE_CLOEXEC
@@ -306,14 +307,14 @@ namespace {
 
 // In a child after fork: nothing of ours (files, the display connection) goes into the new
 // program, which starts with no signal blocked. Reports a failed exec through report.
-[[noreturn]] void RunProgram(char* const* argv, int report, long maxFd) {
+[[noreturn]] void RunProgram(char* const* argv, char* const* env, int report, long maxFd) {
   if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
     for (int fd = 3; fd < maxFd; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   signal(SIGPIPE, SIG_DFL);
-  execv(argv[0], argv);
+  execve(argv[0], argv, env);
   int error = errno;
   (void)!write(report, &error, sizeof error);
   _exit(127);
@@ -342,6 +343,7 @@ int SpawnDetached(const std::string& program, const std::vector<std::string>& ar
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  const std::vector<char*> env = sessionbus::ChildEnvironment();
   const char* removed = removeAfter.empty() ? nullptr : removeAfter.c_str();
   long maxFd = sysconf(_SC_OPEN_MAX);
   if (maxFd < 0 || maxFd > 4096) maxFd = 4096;
@@ -359,7 +361,7 @@ int SpawnDetached(const std::string& program, const std::vector<std::string>& ar
     pid_t child = fork();
     if (child == 0) {
       close(report[0]);
-      if (removed == nullptr) RunProgram(argv.data(), report[1], maxFd);
+      if (removed == nullptr) RunProgram(argv.data(), env.data(), report[1], maxFd);
       CloseAllBut(report[1], maxFd);
       // The watcher stays when the terminal or the session goes, and can wait for its
       // child; the program gets the signals as they were.
@@ -373,7 +375,7 @@ int SpawnDetached(const std::string& program, const std::vector<std::string>& ar
       pid_t watched = fork();
       if (watched == 0) {
         for (int i = 0; i < 4; ++i) sigaction(WATCHER_SIGNALS[i], &saved[i], nullptr);
-        RunProgram(argv.data(), report[1], maxFd);
+        RunProgram(argv.data(), env.data(), report[1], maxFd);
       }
       if (watched < 0) {
         int error = errno;

@@ -7,10 +7,13 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -355,15 +358,19 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // With no display to reach, the program says so in one line and ends with an error instead
-// of running where nobody can see it.
+// of running where nobody can see it. The display that cannot be reached is a socket of the
+// test's own that nothing serves: a freed display number may be taken at once by a server
+// of a test running beside this one.
 TEST_F(DesktopTest, ProgramWithoutReachableDisplaySaysSoAndFails) {
-  std::string unused;  // a display number nobody listens on any more
-  {
-    Xvfb gone;
-    ASSERT_TRUE(gone.Start("1024x768x24"));
-    unused = gone.Display();
-  }
-  for (const std::string& display : {std::string(), unused}) {
+  const fs::path socketPath = dir_ / "nobody-serves";
+  const int unserved = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(unserved, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(unserved, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const std::string& display : {std::string(), socketPath.string() + ":0"}) {
     SCOPED_TRACE("DISPLAY=" + display);
     if (display.empty())
       unsetenv("DISPLAY");
@@ -379,6 +386,56 @@ TEST_F(DesktopTest, ProgramWithoutReachableDisplaySaysSoAndFails) {
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find("DISPLAY"), std::string::npos) << said[0];
   }
+  close(unserved);
+}
+
+// The processes whose environment holds marker, other than this one.
+std::vector<pid_t> ProcessesMarked(const std::string& marker) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::atoi(name.c_str());
+    if (pid == getpid()) continue;
+    const std::string environment = ReadFile(entry.path() / "environ");
+    if (environment.find(marker) != std::string::npos) found.push_back(pid);
+  }
+  return found;
+}
+
+// Started where no session bus is named (xvfb-run, ssh -X, CI), a run of the program leaves
+// nothing behind: no bus daemon of its own, nor anything else it or the X server started.
+TEST_F(DesktopTest, RunWithoutSessionBusLeavesNoProcessBehind) {
+  const std::string marker = "WRENFOLD_TEST_RUN=" + std::to_string(getpid()) + "-leftovers";
+  const std::string value = marker.substr(marker.find('=') + 1);
+  setenv("WRENFOLD_TEST_RUN", value.c_str(), 1);
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  setenv("XDG_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);  // no user bus there
+  {
+    Xvfb server;  // started with the mark, as the program is
+    ASSERT_TRUE(server.Start("1024x768x24"));
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    const fs::path ini = CopyExample();
+    setenv("WRENFOLD_EXIT_AFTER_FIRST_PAINT", "1", 1);
+    const pid_t program = Launch({WRENFOLD_PROGRAM, ini.string()});
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(WaitForExit(program), 0);
+    unsetenv("WRENFOLD_EXIT_AFTER_FIRST_PAINT");
+    setenv("DISPLAY", xvfb_.Display().c_str(), 1);
+  }
+  // What a run left would stay; a moment lets anything just forked show up.
+  std::vector<pid_t> left;
+  for (int i = 0; i < 10; ++i) {
+    usleep(100 * 1000);
+    left = ProcessesMarked(marker);
+    if (!left.empty()) break;
+  }
+  for (pid_t pid : left) {
+    ADD_FAILURE() << "left behind: " << ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+    kill(pid, SIGKILL);
+  }
+  unsetenv("WRENFOLD_TEST_RUN");
 }
 
 }  // namespace
