@@ -173,4 +173,22 @@ TEST_F(WindowManagerTest, AltF4OnTheHelpViewerLeavesTheMenuBarAlone) {
   EXPECT_EQ(File(), ExampleRenamed("Desktop", "Spooler"));
 }
 
+// A user who starts the program and types at once loses nothing: keys that come before SDL
+// passes the desktop's focus on (200 ms after the window manager gives it) still reach the
+// window the desktop focused.
+TEST_F(WindowManagerTest, KeysTypedAtOnceAfterTheWindowShowsAreKept) {
+  ASSERT_TRUE(Start()) << "no window appeared";
+  // As soon as the window manager has given it the keyboard, without waiting for SDL.
+  for (int i = 0; i < 200; ++i) {
+    const auto focused = Lines(Shell("xdotool getwindowfocus").text);
+    if (!focused.empty() && focused[0] == main_) break;
+    usleep(5 * 1000);
+  }
+  Xdotool("key Down Down");
+  ASSERT_TRUE(WaitForActive(program_, main_, true)) << "the main window never became active";
+  ASSERT_NO_FATAL_FAILURE(RenameSelectedSection("Spooler"));
+  EXPECT_EQ(Close(), 0);
+  EXPECT_EQ(File(), ExampleRenamed("Extensions", "Spooler"));
+}
+
 }  // namespace

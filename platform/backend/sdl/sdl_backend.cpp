@@ -477,7 +477,13 @@ class SdlBackend final : public Backend {
     const HWND top = FromId(id);
     const TopWindow* w = Get(top);
     if (w && !w->popup) return top;
-    return Get(focused_) ? focused_ : 0;
+    if (Get(focused_)) return focused_;
+    // Keys typed at once after the desktop focused a window may come before SDL names it:
+    // they go where the X server sent them.
+    for (auto& [candidate, window] : windows_)
+      if (!window.popup && window.shown && sdl::x11::HasDesktopFocus(window.window.get()))
+        return candidate;
+    return 0;
   }
 
   // Without a window manager SDL gives a popup the keyboard when it is shown, and

@@ -30,6 +30,7 @@ struct Xlib {
   decltype(&XInternAtom) internAtom = nullptr;
   decltype(&XChangeProperty) changeProperty = nullptr;
   decltype(&XFlush) flush = nullptr;
+  decltype(&XGetInputFocus) getInputFocus = nullptr;
   bool complete = false;
 };
 
@@ -51,6 +52,7 @@ const Xlib& Library() {
     Take(library, "XInternAtom", x.internAtom);
     Take(library, "XChangeProperty", x.changeProperty);
     Take(library, "XFlush", x.flush);
+    Take(library, "XGetInputFocus", x.getInputFocus);
     x.complete = x.allocSizeHints && x.getNormalHints && x.setNormalHints && x.free &&
                  x.internAtom && x.changeProperty && x.flush;
     return x;
@@ -105,6 +107,15 @@ void KeepComposeTableParsed() {
   const std::string dir = cachefile::MakeDirectory() + "/compose";
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
   setenv("XCOMPOSECACHE", dir.c_str(), 0);
+}
+
+bool HasDesktopFocus(SDL_Window* window) {
+  const Handle h = X11Window(window);
+  if (!h.display || !Library().getInputFocus) return false;
+  Window focus = 0;
+  int revert = 0;
+  Library().getInputFocus(h.display, &focus, &revert);
+  return focus == h.window;
 }
 
 void InstallErrorHandler() {

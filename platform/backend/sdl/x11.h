@@ -21,6 +21,10 @@ void InstallErrorHandler();
 // for again, since a window manager reads the one it keeps anew under the new gravity.
 void PlaceAtOwnPixels(SDL_Window* window, bool placing);
 
+// Whether the X server sends the keyboard to this window now: the desktop may have focused it
+// before SDL says so.
+bool HasDesktopFocus(SDL_Window* window);
+
 // Marks a window as a dialog: the window manager's dialog type, and of its functions only
 // moving and closing (no minimising, maximising or resizing).
 void MarkAsDialog(SDL_Window* window);
