@@ -200,6 +200,17 @@ void Load() {
     return;
   for (const Source& s : read.sources)
     if (StampOf(s.path) != s.stamp) return;  // fontconfig's world has changed: start afresh
+  // A font file named that is there but no regular file (a FIFO would stop the start for
+  // ever) makes the whole cache suspect.
+  auto strange = [](const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  };
+  for (const auto& [key, files] : read.files)
+    for (const std::string& f : files)
+      if (strange(f)) return;
+  for (const auto& [key, m] : read.measured)
+    if (strange(m.file)) return;
   c.sources = std::move(read.sources);
   c.files = std::move(read.files);
   c.measured = std::move(read.measured);

@@ -196,10 +196,13 @@ void CloseFontFile(FT_Stream stream) {
 bool NewFace(const std::string& path, int index, FT_Face* face) {
   FT_Library lib = FreeTypeLibrary();
   if (!lib) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, as whatever stands at the path may be a FIFO; a regular file's reads
+  // are then made blocking again (on 9p a non-blocking one reads short).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return false;
   }

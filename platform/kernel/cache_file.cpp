@@ -48,8 +48,15 @@ std::string PathOf(const std::string& name) {
   return CacheDirectoryUtf8() + "/" + name;
 }
 
+bool IsPrivateDirectory(const std::string& dir) {
+  struct stat st;
+  return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::string Read(const std::string& name, size_t maxSize) {
   std::string text;
+  if (!IsPrivateDirectory(CacheDirectoryUtf8())) return text;
   // Without blocking: a FIFO at the name must not stop the start.
   int fd = open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return text;
@@ -72,11 +79,13 @@ std::string MakeDirectory() {
   const std::string dir = CacheDirectoryUtf8();
   mkdir(ParentOf(dir).c_str(), 0700);
   mkdir(dir.c_str(), 0700);
-  return dir;
+  // A link, or a directory someone else may write, could send our files anywhere.
+  return IsPrivateDirectory(dir) ? dir : std::string();
 }
 
 void Replace(const std::string& name, const std::string& text) {
   const std::string dir = MakeDirectory();
+  if (dir.empty()) return;
   std::string temp = dir + "/" + name + ".XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return;

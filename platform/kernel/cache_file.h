@@ -24,15 +24,21 @@ bool Number(std::string_view* line, long long low, long long high, long long* ou
 // Whether line starts with word as a whole word, which is then taken off line.
 bool Word(std::string_view* line, std::string_view word);
 
-// The file named name in the cache directory, when it is a regular file (never through a
-// link, never blocking on a FIFO) of at most maxSize bytes; "" otherwise.
+// Whether dir is a directory itself (not a link) of this user's that nobody else may write.
+bool IsPrivateDirectory(const std::string& dir);
+
+// The file named name in the cache directory, when the directory is private and the file is
+// a regular file (never through a link, never blocking on a FIFO) of at most maxSize bytes;
+// "" otherwise.
 std::string Read(const std::string& name, size_t maxSize);
 // Puts text in place of the file named name in the cache directory (made 0700 when it is not
-// there), written beside it and renamed over it, so that a reader sees one file or the other.
+// there; nothing when it is not private), written beside it and renamed over it, so that a
+// reader sees one file or the other.
 void Replace(const std::string& name, const std::string& text);
 // The path of the file named name in the cache directory.
 std::string PathOf(const std::string& name);
-// The cache directory, made 0700 (with its parent) when it is not there.
+// The cache directory, made 0700 (with its parent) when it is not there; "" when it is not
+// a private directory, and then nothing is kept.
 std::string MakeDirectory();
 
 }  // namespace cachefile

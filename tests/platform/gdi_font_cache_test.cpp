@@ -264,4 +264,74 @@ TEST_F(GdiFontCache, ADamagedCacheIsIgnoredAndRebuilt) {
   EXPECT_EQ(fifo.fingerprint, cold.fingerprint);
 }
 
+// A font file named in the cache that is no regular file (a FIFO, a directory) is never
+// opened, which would stop the start: the cache is dropped and the fonts found afresh.
+TEST_F(GdiFontCache, AFontPathThatIsNoRegularFileDropsTheCache) {
+  const Run cold = Start();
+  ASSERT_TRUE(cold.ok);
+  const std::string good = ReadText(CacheFile());
+  const std::string first = cold.fingerprint.substr(0, cold.fingerprint.find(' '));
+  ASSERT_NE(good.find('\n' + first + '\n'), std::string::npos) << first;
+  for (const char* kind : {"fifo", "directory"}) {
+    SCOPED_TRACE(kind);
+    const fs::path planted = dir_ / (std::string("planted-") + kind);
+    fs::remove_all(planted);
+    if (std::string(kind) == "fifo")
+      ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+    else
+      fs::create_directory(planted);
+    std::string text = good;
+    for (size_t at = text.find('\n' + first + '\n'); at != std::string::npos;
+         at = text.find('\n' + first + '\n', at + 1))
+      text.replace(at + 1, first.size(), planted.string());
+    WriteText(CacheFile(), text);
+    const Run run = Start();
+    ASSERT_TRUE(run.ok) << "the start waited on a planted font file";
+    EXPECT_EQ(run.hits, 0);
+    EXPECT_EQ(run.fingerprint, cold.fingerprint);
+    EXPECT_EQ(ReadText(CacheFile()).find(planted.string()), std::string::npos) << "not rebuilt";
+  }
+}
+
+// The cache directory is used only when it is a directory of this user's that nobody else
+// may write: a link is not followed, and a directory open to others is not trusted.
+TEST_F(GdiFontCache, ACacheDirectoryThatIsALinkOrOpenToOthersIsNotUsed) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    fs::path watched;  // where no file may be written
+  } cases[] = {
+      {"a link",
+       [&] {
+         fs::create_directories(elsewhere);
+         fs::create_directory_symlink(elsewhere, dir_ / "cache" / "wrenfold");
+       },
+       elsewhere / "fonts"},
+      {"open to others",
+       [&] {
+         fs::create_directories(dir_ / "cache" / "wrenfold");
+         chmod((dir_ / "cache" / "wrenfold").c_str(), 0777);
+       },
+       dir_ / "cache" / "wrenfold" / "fonts"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "cache" / "wrenfold");
+    fs::remove_all(elsewhere);
+    c.make();
+    const Run first = Start();
+    ASSERT_TRUE(first.ok);
+    EXPECT_FALSE(fs::exists(c.watched));
+    EXPECT_EQ(first.hits, 0);
+  }
+  // A file planted there is not read either.
+  fs::remove_all(dir_ / "cache" / "wrenfold");
+  ASSERT_TRUE(Start().ok);
+  const std::string good = ReadText(CacheFile());
+  ASSERT_FALSE(good.empty());
+  chmod((dir_ / "cache" / "wrenfold").c_str(), 0777);
+  EXPECT_EQ(Start().hits, 0);
+}
+
 }  // namespace

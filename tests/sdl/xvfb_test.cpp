@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -346,6 +347,27 @@ TEST_F(DesktopTest, ComposeKeyWorksFromTheKeptComposeTable) {
     }
     written = fs::last_write_time(tables[0]);
   }
+  // The kept table replaced by a FIFO, which libX11 would wait on for ever: it is not
+  // handed to libX11, and the program starts and works as without a kept table.
+  std::vector<fs::path> tables;
+  for (const auto& entry : fs::directory_iterator(kept)) tables.push_back(entry.path());
+  ASSERT_EQ(tables.size(), 1u);
+  fs::remove(tables[0]);
+  ASSERT_EQ(mkfifo(tables[0].c_str(), 0600), 0);
+  if (user_) {
+    ASSERT_EQ(lchown(tables[0].c_str(), user_->pw_uid, user_->pw_gid), 0);
+  }
+  {
+    std::ofstream out(ini, std::ios::binary);
+    out << "[Раздел]\nx=1\n";
+  }
+  if (user_) {
+    ASSERT_EQ(chown(ini.c_str(), user_->pw_uid, user_->pw_gid), 0);
+  }
+  const pid_t started = Launch({program, ini.string()});
+  ASSERT_GT(started, 0);
+  EXPECT_EQ(TypeIntoValue(started, "Multi_key apostrophe e"), "");
+  EXPECT_EQ(Hex(ReadFile(ini)), Hex("[Раздел]\nx=é\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

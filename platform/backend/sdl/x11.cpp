@@ -4,7 +4,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "kernel/cache_file.h"
 #include "kernel/paths.h"
@@ -94,6 +97,25 @@ constexpr unsigned long kMotifFunctions = 1, kMotifDecorations = 2;
 constexpr unsigned long kFunctionMove = 4, kFunctionClose = 32;
 constexpr unsigned long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16;
 
+// Every entry of dir is a regular file of this user's.
+bool HoldsOnlyOwnFiles(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  bool only = true;
+  while (const dirent* entry = readdir(d)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (fstatat(dirfd(d), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != geteuid()) {
+      only = false;
+      break;
+    }
+  }
+  closedir(d);
+  return only;
+}
+
 }  // namespace
 
 void KeepComposeTableParsed() {
@@ -104,8 +126,12 @@ void KeepComposeTableParsed() {
   struct stat st;
   if (stat((HomeDirectoryUtf8() + "/.compose-cache").c_str(), &st) == 0) return;
   // libX11 writes there only when nobody else may.
-  const std::string dir = cachefile::MakeDirectory() + "/compose";
+  const std::string cache = cachefile::MakeDirectory();
+  if (cache.empty()) return;
+  const std::string dir = cache + "/compose";
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
+  // libX11 opens what it finds there as it is: a FIFO would stop it for ever.
+  if (!cachefile::IsPrivateDirectory(dir) || !HoldsOnlyOwnFiles(dir)) return;
   setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 
