@@ -39,6 +39,10 @@ constexpr size_t kMaxFileSize = 1 << 20;
 constexpr char kFileName[] = "programs";
 constexpr size_t kMaxPrograms = 64;
 constexpr long long kMaxSteps = 1024;
+// The longest tick of a file system clock: the kernel's coarse clock (at least 100 Hz), or
+// whole seconds (two for FAT).
+constexpr long long kFineTick = 20'000'000;
+constexpr long long kCoarseTick = 2'000'000'000;
 
 bool OneLine(std::string_view text) {
   return text.find('\n') == std::string_view::npos;
@@ -147,16 +151,28 @@ World Current(const std::vector<std::string>& directories, const std::string& ex
       head.append("dir 0 0 0 0 0 0 0 ").append(dir).push_back('\n');
       continue;
     }
+    // A change within the same tick of the file system's clock would leave the times as they
+    // were, so a directory changed within the last tick is not vouched for. Times with
+    // nanoseconds come from the kernel's clock of a few milliseconds, and a change that
+    // recent (the start itself made the cache directory in the home) is waited out, so that
+    // the first start's search is kept; whole seconds may be a coarse clock's.
+    const bool fine = st.st_mtim.tv_nsec != 0 || st.st_ctim.tv_nsec != 0;
+    const long long tick = fine ? kFineTick : kCoarseTick;
+    long long age = Nanoseconds(now) - std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+    if (fine && age >= 0 && age <= tick) {
+      const timespec rest{0, static_cast<long>(tick - age + 1)};
+      nanosleep(&rest, nullptr);
+      clock_gettime(CLOCK_REALTIME, &now);
+      if (stat(dir.c_str(), &st) != 0) return world;
+      age = Nanoseconds(now) - std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+    }
+    if (age <= tick) world.settled = false;
     head += "dir 1";
     for (long long v : std::initializer_list<long long>{
              static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
              st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec})
       AppendNumber(&head, v);
     head.append(" ").append(dir).push_back('\n');
-    // A change within the same tick of a coarse file system clock would leave the times as
-    // they were: a directory changed in the last seconds is not vouched for.
-    long long latest = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
-    if (Nanoseconds(now) - latest <= 2000000000LL) world.settled = false;
   }
   world.head = std::move(head);
   return world;

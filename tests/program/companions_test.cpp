@@ -368,3 +368,15 @@ TEST_F(CompanionTest, KeptSearchAnswersAreTakenBeforeThePaint) {
   });
   unsetenv("XDG_CACHE_HOME");
 }
+
+// The search of the very first start is kept, also where that start itself has just changed a
+// searched directory (in a fresh home, the Windows directory is the home, where the start
+// makes the cache directory).
+TEST_F(CompanionTest, TheFirstStartsSearchIsKeptForTheSecond) {
+  setenv("XDG_CACHE_HOME", (dir / "windows" / ".cache").c_str(), 1);
+  std::string path = WriteFile("test.ini", LOADED);
+  Install("windows", "KnobWise.exe");  // the Windows directory changed just now
+  Run({path}, [&] { EXPECT_TRUE(CompanionsKnown()) << "the first start's search was not kept"; });
+  Run({path}, [&] { EXPECT_TRUE(CompanionsKnown()); });
+  unsetenv("XDG_CACHE_HOME");
+}
