@@ -130,7 +130,8 @@ TEST_P(OddFiles, AreTakenAsBytesOrRefused) {
 }
 
 const std::string kReadError = "Ошибка чтения файла.";
-const std::string kNulBytes = "Файл содержит нулевые байты (0x00) и не может быть изменен как текст.";
+const std::string kNulBytes =
+    "Файл содержит нулевые байты (0x00) и не может быть изменен как текст.";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OddFiles,

@@ -10,7 +10,9 @@ namespace {
 constexpr WORD KEY_A = 'F';
 constexpr WORD KEY_R = 'H';
 
-HWND PanelButton(int id) { return GetDlgItem(Panel(), id); }
+HWND PanelButton(int id) {
+  return GetDlgItem(Panel(), id);
+}
 
 struct FocusCase {
   const char* name;
@@ -19,7 +21,9 @@ struct FocusCase {
   const char* text;  // and its text
 };
 
-void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FocusCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const FocusCase FOCUS_CASES[] = {{"FromSections", false, 2, "[]"},
                                  {"FromDefinitions", true, 3, ""}};
