@@ -25,6 +25,7 @@ namespace {
 constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 constexpr char UTF16LE_BOM[] = "\xFF\xFE";
 constexpr char UTF16BE_BOM[] = "\xFE\xFF";
+constexpr UINT MSG_NUL_BYTES = 318;
 
 // The headers of the file being loaded, in file order; kept between loads, so that the
 // next load finds their room made.
@@ -99,8 +100,9 @@ UINT ReadImage(HFILE file, DWORD* textSize) {
     DocumentCodePage = CP_UTF8;
     return ConvertUtf16(textSize);
   }
-  // A zero byte would end the image early, and saving would drop everything after it.
-  if (std::memchr(image, '\0', size) != nullptr) return 210;
+  // A zero byte would end the image early, and saving would drop everything after it. Such a
+  // file is no text (an odd-length file behind a UTF-16 mark is one), and is said to be so.
+  if (std::memchr(image, '\0', size) != nullptr) return MSG_NUL_BYTES;
   DocumentHasBom = StartsWith(image, size, UTF8_BOM, sizeof UTF8_BOM - 1);
   const DWORD skip = DocumentHasBom ? sizeof UTF8_BOM - 1 : 0;
   DocumentCodePage = FindCodePage(image + skip, size - skip, DocumentHasBom);

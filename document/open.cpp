@@ -27,6 +27,7 @@ constexpr UINT NAME_WITHOUT_FORM = 242;
 constexpr UINT TITLE_UTF8 = 314;
 constexpr UINT TITLE_UTF16LE = 315;
 constexpr UINT TITLE_UTF16BE = 316;
+constexpr UINT TITLE_NOT_LOADED = 317;
 
 struct CommandLineFields {
   std::string path;
@@ -269,7 +270,7 @@ void LoadFileFilter(char* filter, int size) {
 }
 
 void ShowDocumentTitle(HWND mainWindow) {
-  char title[sizeof CurrentPath + 160];
+  char title[sizeof CurrentPath + 240];
   LoadString(AppInstance, 211, title, 80);
   char name[sizeof CurrentPath];
   KrnlFileNamePart(CurrentPath, name);
@@ -282,6 +283,10 @@ void ShowDocumentTitle(HWND mainWindow) {
               : DocumentCodePage == CP_UTF8      ? TITLE_UTF8
                                                  : 0;
   if (form) LoadString(AppInstance, form, title + lstrlen(title), 80);
+  // A file that did not load is named, for Revert tries it again, but is not open.
+  if (!DocumentLoaded && CurrentPath[0] != '\0') {
+    LoadString(AppInstance, TITLE_NOT_LOADED, title + lstrlen(title), 80);
+  }
   SetWindowText(mainWindow, title);
 }
 

@@ -300,10 +300,20 @@ void ClearDocumentModified() {
   SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 0, 1);
 }
 
-UINT SaveDocument() {
-  // After a failed load the document is not the file: it must never replace it.
-  if (!DocumentLoaded) return 0;
+namespace {
 
+void TakeStampOfChosenFile() {
+  FileStampRecord chosen = {};
+  HFILE file = _lopen(CurrentPath, OF_READ);
+  if (file != HFILE_ERROR) {
+    if (!ReadStampOf(file, &chosen, chosen, true)) chosen = {};
+    _lclose(file);
+  }
+  FileStamp = chosen;
+}
+
+// Writes the document over CurrentPath.
+UINT WriteDocument() {
   FileText text = FormatDocument();
   std::string encoded = EncodedForFile(text);
   const bool asText = DocumentEncoding == FILE_AS_BYTES;
@@ -330,12 +340,22 @@ UINT SaveDocument() {
   return 0;
 }
 
+}  // namespace
+
+UINT SaveDocument() {
+  // After a failed load the document is not the file: it is saved only under a name the
+  // user chooses.
+  if (!DocumentLoaded) return SaveDocumentAs();
+  return WriteDocument();
+}
+
 UINT SaveDocumentAs() {
-  if (!DocumentLoaded) return 0;
   char directory[sizeof CurrentPath];
   KrnlDirPart(CurrentPath, directory);
   char file[sizeof CurrentPath];
-  lstrcpy(file, CurrentPath);
+  // A file that did not load is not offered as the name: Enter alone must not replace it
+  // with the few lines typed since.
+  lstrcpy(file, DocumentLoaded ? CurrentPath : "");
   char filter[81];
   LoadFileFilter(filter, sizeof filter);
   CommonDialogHelpContext = 1090;
@@ -349,19 +369,27 @@ UINT SaveDocumentAs() {
   ofn.lpstrInitialDir = directory;
   ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK;
   ofn.lpfnHook = CommonDialogHook;
-  if (!GetSaveFileName(&ofn)) return 0;
+  // Cancelled: nothing is saved, and a close or open that asked for the save waits.
+  if (!GetSaveFileName(&ofn)) return SAVE_DECLINED;
 
   // The name is kept as typed, so that it names no other file that differs in case only.
   lstrcpy(CurrentPath, file);
+  // A document whose file did not load has no stamp of its own: the chosen file as the user
+  // agreed to replace it is what a change by another program is looked for against.
+  if (!DocumentLoaded) TakeStampOfChosenFile();
+  UINT result = WriteDocument();
+  // Once written, the document is that file's image, as after a load.
+  if (result == 0) DocumentLoaded = true;
   ShowDocumentTitle(MainWindow);
-  return SaveDocument();
+  return result;
 }
 
 BOOL QuerySave() {
   if (CurrentList && IsWindow(CurrentList)) {
     if (!FinishEdit(PanelWindow, 0)) return FALSE;
-    if (DocumentModified && DocumentLoaded) {
-      int answer = UtilMessageBox(AppInstance, MainWindow, 220, APP_CAPTION,
+    if (DocumentModified) {
+      // The lines of a document whose file did not load go to a file still to be named.
+      int answer = UtilMessageBox(AppInstance, MainWindow, DocumentLoaded ? 220 : 319, APP_CAPTION,
                                   MB_YESNOCANCEL | MB_ICONQUESTION, 0, nullptr, CurrentPath);
       if (answer == IDYES) {
         UINT result = SaveDocument();

@@ -102,8 +102,6 @@ UINT SortLineList(LineList* list, UINT codePage) {
 }
 
 UINT SortSections(LineList* document, HWND panel) {
-  // After a failed load there is no document, and nothing to mark as changed.
-  if (!DocumentLoaded) return 0;
   UINT result = SortLineList(document, DocumentCodePage);
   if (result) return result;
   SetDocumentModified();

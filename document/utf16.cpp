@@ -4,6 +4,7 @@
 namespace {
 
 constexpr UINT MSG_READ_ERROR = 210;
+constexpr UINT MSG_NUL_BYTES = 318;
 
 unsigned Unit(const unsigned char* p, bool bigEndian) {
   return bigEndian ? (p[0] << 8) | p[1] : p[0] | (p[1] << 8);
@@ -53,7 +54,7 @@ UINT Utf8FromUtf16(const char* bytes, size_t size, bool bigEndian, std::string* 
       c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
     }
     // A zero would end the line's text early, and a save would drop what follows it.
-    if (c == 0) return MSG_READ_ERROR;
+    if (c == 0) return MSG_NUL_BYTES;
     PutUtf8(utf8, c);
   }
   return 0;

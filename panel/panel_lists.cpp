@@ -76,7 +76,8 @@ void UpdatePanelButtons(HWND panel) {
     SetButtonText(panel, IDC_ADD, 301);
     return;
   }
-  Enable(panel, IDC_SORT, true);
+  // An empty document, as after a file that did not load, has nothing to put in order.
+  Enable(panel, IDC_SORT, Document.count > 0);
   Enable(panel, IDC_DELETE, hasSelection);
   SetButtonText(panel, IDC_ADD, 302);
 
@@ -125,6 +126,21 @@ LRESULT INIFILELISTWNDPROC(HWND list, UINT message, WPARAM wParam, LPARAM lParam
       SetBkColor(dc, GetSysColor(COLOR_WINDOW));
       return brush;
     }
+    case WM_KEYDOWN:
+      // Insert alone adds, as the button does; with Shift or Ctrl it stays the clipboard's.
+      if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 &&
+          GetKeyState(VK_MENU) >= 0 && !InPlaceEditor()) {
+        HWND panel = GetParent(list);
+        HWND add = GetDlgItem(panel, IDC_ADD);
+        // No section to add a definition to: the grey button says why nothing happens.
+        if (!IsWindowEnabled(add)) {
+          MessageBeep(0);
+          return 0;
+        }
+        SendMessage(panel, WM_COMMAND, IDC_ADD, MAKELPARAM(add, BN_CLICKED));
+        return 0;
+      }
+      return CallWindowProc(SavedListProc, list, message, wParam, lParam);
     default:
       return CallWindowProc(SavedListProc, list, message, wParam, lParam);
   }

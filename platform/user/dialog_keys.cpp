@@ -111,44 +111,62 @@ bool MoveInGroup(HWND dialog, HWND focus, bool previous) {
   return true;
 }
 
+// Whether the mnemonic ch reaches control c: a button, or a label that shows its prefix.
+bool HasMnemonic(HWND c, BYTE ch) {
+  if (!Usable(c)) return false;
+  UINT code = dlg::DlgCode(c, nullptr);
+  bool label = (code & DLGC_STATIC) != 0;
+  if (!label && !(code & DLGC_BUTTON)) return false;
+  if (label && !(code & DLGC_BUTTON) && (StyleOf(c) & SS_NOPREFIX)) return false;
+  // Alt+key arrives as the key's Latin letter; the Russian letter on that key matches too.
+  return menus::MnemonicMatches(MnemonicOf(TextOf(c)), ch);
+}
+
+// A label hands the focus to the next control after it that takes it.
+void FocusAfterLabel(HWND dialog, const std::vector<HWND>& controls, HWND label) {
+  int n = static_cast<int>(controls.size());
+  int at = IndexOf(controls, label);
+  for (int k = 1; k < n; ++k) {
+    HWND t = controls[static_cast<size_t>((at + k) % n)];
+    if (Usable(t) && (StyleOf(t) & WS_TABSTOP) && !(dlg::DlgCode(t, nullptr) & DLGC_STATIC)) {
+      dlg::SetFocusTo(dialog, t);
+      return;
+    }
+  }
+}
+
+// The first control after the focus with the mnemonic takes it. A button that alone has it
+// is pressed; one whose letter another control shares only gets the focus, so that each
+// press goes on to the next of them and Enter or Space presses the one meant.
 bool Mnemonic(HWND dialog, HWND focus, BYTE ch) {
   if (ch <= ' ') return false;
   std::vector<HWND> controls = dlg::Controls(dialog);
   if (controls.empty()) return false;
   int start = IndexOf(controls, dlg::ControlOf(dialog, focus));
   int n = static_cast<int>(controls.size());
-  for (int step = 1; step <= n; ++step) {
-    HWND c = controls[static_cast<size_t>((start + step + n) % n)];
-    if (!Usable(c)) continue;
-    UINT code = dlg::DlgCode(c, nullptr);
-    bool label = (code & DLGC_STATIC) != 0;
-    if (!label && !(code & DLGC_BUTTON)) continue;
-    if (label && !(code & DLGC_BUTTON) && (StyleOf(c) & SS_NOPREFIX)) continue;
-    // Alt+key arrives as the key's Latin letter; the Russian letter on that key matches too.
-    if (!menus::MnemonicMatches(MnemonicOf(TextOf(c)), ch)) continue;
-    if (label) {
-      // A label hands the focus to the next control that takes it.
-      int at = IndexOf(controls, c);
-      for (int k = 1; k < n; ++k) {
-        HWND t = controls[static_cast<size_t>((at + k) % n)];
-        if (Usable(t) && (StyleOf(t) & WS_TABSTOP) && !(dlg::DlgCode(t, nullptr) & DLGC_STATIC)) {
-          dlg::SetFocusTo(dialog, t);
-          return true;
-        }
-      }
-      return true;
-    }
-    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-      SendCommand(HolderOf(c), GetDlgCtrlID(c), c);
-    } else {
-      dlg::SetFocusTo(dialog, c);
-      // An auto radio button checks itself when the keyboard focuses it.
-      bool checkedByFocus = (code & DLGC_RADIOBUTTON) && SendMessage(c, BM_GETCHECK, 0, 0);
-      if (IsWindow(c) && !checkedByFocus) ClickButton(c);
-    }
-    return true;
+  HWND c = 0;
+  int matches = 0;
+  for (int step = 1; step <= n && matches < 2; ++step) {
+    HWND candidate = controls[static_cast<size_t>((start + step + n) % n)];
+    if (!HasMnemonic(candidate, ch)) continue;
+    if (!c) c = candidate;
+    ++matches;
   }
-  return false;
+  if (!c) return false;
+  UINT code = dlg::DlgCode(c, nullptr);
+  if (code & DLGC_STATIC) {
+    FocusAfterLabel(dialog, controls, c);
+  } else if (matches > 1) {
+    dlg::SetFocusTo(dialog, c);
+  } else if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+    SendCommand(HolderOf(c), GetDlgCtrlID(c), c);
+  } else {
+    dlg::SetFocusTo(dialog, c);
+    // An auto radio button checks itself when the keyboard focuses it.
+    bool checkedByFocus = (code & DLGC_RADIOBUTTON) && SendMessage(c, BM_GETCHECK, 0, 0);
+    if (IsWindow(c) && !checkedByFocus) ClickButton(c);
+  }
+  return true;
 }
 
 // F1 alone presses the dialog's Help button when it has one that can be pressed.

@@ -204,6 +204,28 @@ void OpenPanel(HWND main) {
   Seen().modeless = CreateDialogIndirectParam(0, &PanelTemplate(), main, RecordingProc, 0);
 }
 
+// «Пр&авка» and «Доб&авить» share А: each press moves the focus to the next of them and
+// presses neither; «&Удалить» alone has У and is pressed.
+TEST(DialogKeyboard, SharedMnemonicMovesTheFocusOnly) {
+  RunDialogs(OpenPanel, [] {
+    HWND panel = Seen().modeless;
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(FocusId(), kSections);
+    for (WORD id : {kPanelDefault, kPanelAdd, kPanelDefault}) {
+      headless::Key('F', headless::ALT_HELD);  // "А"
+      EXPECT_EQ(FocusId(), id);
+    }
+    EXPECT_TRUE(CommandIds().empty());
+    headless::Key('E', headless::ALT_HELD);  // "У"
+    EXPECT_EQ(CommandIds(), (std::vector<WORD>{107}));
+    EXPECT_EQ(FocusId(), kPanelDefault);
+    // The letter alone does the same on a button, which takes no characters.
+    headless::Type("а");
+    EXPECT_EQ(FocusId(), kPanelAdd);
+    EXPECT_EQ(CommandIds(), (std::vector<WORD>{107}));
+  });
+}
+
 TEST(DialogKeyboard, ChildDialogTakesKeysFromAnEditorInsideItsList) {
   RunDialogs(OpenPanel, [] {
     HWND panel = Seen().modeless;

@@ -118,7 +118,7 @@ TEST_P(OddFiles, AreTakenAsBytesOrRefused) {
     EXPECT_EQ(ModalMessage(), c.message);
     headless::Key(VK_RETURN);
     EXPECT_EQ(Modal(), 0);
-    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -app.ini");
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -app.ini (не открыт)");
     EXPECT_TRUE(Items(SectionsList()).empty());
   });
   std::string expected = c.bytes;
@@ -130,17 +130,21 @@ TEST_P(OddFiles, AreTakenAsBytesOrRefused) {
 }
 
 const std::string kReadError = "Ошибка чтения файла.";
+const std::string kNulBytes =
+    "Файл содержит нулевые байты (0x00) и не может быть изменен как текст.";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OddFiles,
     ::testing::Values(
         OddCase{"OddLengthUtf16Start", "\xFF\xFE;\r\n[a]\r\nedit=me\r\n", ""},
-        OddCase{"OddLengthUtf16WithZeros", AsUtf16LE("[a]\r\nedit=me\r\n") + "x", kReadError},
+        OddCase{"OddLengthUtf16WithZeros", AsUtf16LE("[a]\r\nedit=me\r\n") + "x", kNulBytes},
+        OddCase{"AnsiWithZeroByte", std::string("[a]\r\nedit=\xEC\xE5") + '\0' + "\r\n", kNulBytes},
+        OddCase{"Utf8WithZeroByte", std::string("[a]\r\nedit=\xD0\xBC") + '\0' + "\r\n", kNulBytes},
         OddCase{"UnpairedHighSurrogate", AsUtf16LE("[a]\r\nx=") + std::string("\x3D\xD8\x0D\x00", 4),
                 kReadError},
         OddCase{"UnpairedLowSurrogate", AsUtf16BE("[a]\r\nx=") + std::string("\xDE\x00", 2),
                 kReadError},
-        OddCase{"ZeroCharacter", AsUtf16LE("[a]\r\nx=") + std::string("\0\0", 2), kReadError}),
+        OddCase{"ZeroCharacter", AsUtf16LE("[a]\r\nx=") + std::string("\0\0", 2), kNulBytes}),
     [](const ::testing::TestParamInfo<OddCase>& info) { return std::string(info.param.name); });
 
 // The limits hold for the file on disk and for its UTF-8 form alike: 30,000 Japanese

@@ -161,7 +161,7 @@ TEST_F(OpenFileNames, AMissingFileAfterDoubleDashIsNotSplitAtItsComma) {
     ASSERT_NE(Modal(), 0);
     EXPECT_EQ(ModalMessage(), "Невозможно открыть файл.");
     headless::Key(VK_RETURN);
-    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -a,b.ini");
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -a,b.ini (не открыт)");
     EXPECT_TRUE(Items(SectionsList()).empty());
   });
   EXPECT_EQ(ReadFile(decoy), DECOY);

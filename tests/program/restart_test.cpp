@@ -105,7 +105,9 @@ TEST_F(Restart, TheHandedOverCommandLineComesBackAsTheSameFile) {
     EXPECT_EXIT(
         {
           Run(*args, [&] {
-            if (headless::WindowTextUtf8(MainWin()) != "Wrenfold -a,b.ini") std::exit(4);
+            const std::string title =
+                present ? "Wrenfold -a,b.ini" : "Wrenfold -a,b.ini (не открыт)";
+            if (headless::WindowTextUtf8(MainWin()) != title) std::exit(4);
             std::vector<std::string> shown = Items(SectionsList());
             if (present && shown != std::vector<std::string>{"[a]"}) std::exit(5);
             if (!present && (!shown.empty() || ModalMessage() != "Невозможно открыть файл."))

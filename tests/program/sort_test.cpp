@@ -129,17 +129,32 @@ TEST_F(PanelTest, SortIsGreyWhileEditing) {
 
 namespace {
 
-// After a file failed to load there is no document: Sort changes and marks nothing.
-TEST_F(PanelTest, SortWithoutALoadedFileDoesNothing) {
+// After a file failed to load the document is empty and Sort is grey; the lines added then
+// are sorted as in any document, and make it modified.
+TEST_F(PanelTest, SortAfterAFailedLoadActsOnTheLinesAdded) {
   path = WriteFile("windows/test.ini", std::string("[b]\r\nx=1\r\n") + '\0' + "[a]\r\n");
   Run({path}, [] {
     ASSERT_NE(Modal(), 0);
     headless::Key(VK_RETURN);
+    EXPECT_FALSE(Button(IDC_SORT).enabled);
+    EXPECT_EQ(DocumentLineCount(), 0);
+    for (const char* name : {"b", "a"}) {
+      PressButton(IDC_ADD);
+      headless::Type(name);
+      headless::Key(VK_RETURN);
+    }
+    ASSERT_EQ(Editor(), 0);
+    EXPECT_TRUE(Button(IDC_SORT).enabled);
+    EXPECT_EQ(Items(SectionsList()), (std::vector<std::string>{"[a]", "[b]"}))
+        << "each added before the selected one";
+    ClickItem(SectionsList(), 0);
+    PressButton(IDC_ADD);
+    headless::Type("c");
+    headless::Key(VK_RETURN);
     PressButton(IDC_SORT);
     EXPECT_EQ(Modal(), 0) << ModalMessage();
-    EXPECT_EQ(DocumentModified, 0);
-    EXPECT_TRUE(Items(SectionsList()).empty());
-    EXPECT_EQ(DocumentLineCount(), 0);
+    EXPECT_EQ(Items(SectionsList()), (std::vector<std::string>{"[a]", "[b]", "[c]"}));
+    EXPECT_EQ(DocumentModified, 1);
   });
 }
 

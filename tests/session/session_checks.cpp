@@ -86,7 +86,8 @@ void CheckButtons() {
     Require(Button(IDC_ADD) == (ButtonState{true, "Отмена"}), "Add cancels during an edit");
     return;
   }
-  Require(Button(IDC_SORT).enabled, "Sort is enabled");
+  Require(Button(IDC_SORT).enabled == (Document.count > 0),
+          "Sort is enabled exactly while the document holds a line");
   Require(Button(IDC_DELETE).enabled == hasSelection, "Delete is enabled exactly with a selection" + where);
   LineKind kind = 0;
   if (hasSelection) {
