@@ -122,7 +122,7 @@ inline constexpr Enh386Key ENH386_KEYS[] = {
     {"AutoRestoreScreen", nullptr},
     {"BkGndNotifyAtPFault", nullptr},
     {"CGANoSnow", nullptr},
-    {"COMdrv30", nullptr},
+    {"COMMdrv30", nullptr},
     {"DualDisplay", nullptr},
     {"EISADMA", nullptr},
     {"Global", nullptr},
@@ -161,6 +161,13 @@ inline constexpr Enh386Key ENH386_KEYS[] = {
     {"WindowKBRequired", nullptr},
     {"WindowMemSize", nullptr},
     {"XMSUMBInitCalls", nullptr},
+    {"ScrollFrequency", nullptr},
+    {"SysVMEMSLimit", nullptr},
+    {"SysVMEMSLocked", nullptr},
+    {"SysVMEMSRequired", nullptr},
+    {"SysVMV86Locked", nullptr},
+    {"SysVMXMSLimit", nullptr},
+    {"SysVMXMSRequired", nullptr},
 };
 
 }  // namespace testsupport
