@@ -137,7 +137,7 @@ TEST(HelpFiles, TheAdvisorHasATopicForEverySectionAndKeyOfTheExamples) {
 }
 
 // Every documented key of [386Enh] lands on the topic that names it in its title, not on the
-// section's topic or the search.
+// section's topic or the search, and its bare name is in the viewer's keyword list.
 TEST(HelpFiles, TheAdvisorHasATopicForEveryDocumentedKeyOf386Enh) {
   help::File file = Read("sagebook.hlp");
   std::vector<help::IndexEntry> index = help::BuildIndex(file);
@@ -152,6 +152,7 @@ TEST(HelpFiles, TheAdvisorHasATopicForEveryDocumentedKeyOf386Enh) {
     EXPECT_TRUE(title.size() >= in386Enh.size() &&
                 title.compare(title.size() - in386Enh.size(), in386Enh.size(), in386Enh) == 0)
         << k.key << ": " << Utf8FromAnsi(title);
+    EXPECT_TRUE(HasKeyword(index, k.key)) << k.key << " is not in the search's list";
   }
 }
 
