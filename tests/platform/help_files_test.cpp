@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "help/help_file.h"
+#include "tests/support/enh386_keys.h"
 #include "win/kernel.h"
 
 namespace {
@@ -133,6 +134,26 @@ TEST(HelpFiles, TheAdvisorHasATopicForEverySectionAndKeyOfTheExamples) {
   }
   std::cout << "sagebook.hlp: " << file.topics.size() << " topics, " << KeywordCount(file)
             << " keywords\n";
+}
+
+// Every documented key of [386Enh] lands on the topic that names it in its title, not on the
+// section's topic or the search, and its bare name is in the viewer's keyword list.
+TEST(HelpFiles, TheAdvisorHasATopicForEveryDocumentedKeyOf386Enh) {
+  help::File file = Read("sagebook.hlp");
+  std::vector<help::IndexEntry> index = help::BuildIndex(file);
+  const std::string in386Enh = AnsiFromUtf8(" в разделе [386Enh]");
+  for (const testsupport::Enh386Key& k : testsupport::ENH386_KEYS) {
+    int topic = help::KeywordTopic(index, std::string(k.key) + " [386Enh]", true);
+    ASSERT_GE(topic, 0) << "no topic for " << k.key;
+    const std::string& title = file.topics[static_cast<size_t>(topic)].title;
+    std::string opening = std::string(k.titled ? k.titled : k.key) + "=";
+    EXPECT_EQ(lstrcmpi(title.substr(0, opening.size()).c_str(), opening.c_str()), 0)
+        << k.key << ": " << Utf8FromAnsi(title);
+    EXPECT_TRUE(title.size() >= in386Enh.size() &&
+                title.compare(title.size() - in386Enh.size(), in386Enh.size(), in386Enh) == 0)
+        << k.key << ": " << Utf8FromAnsi(title);
+    EXPECT_TRUE(HasKeyword(index, k.key)) << k.key << " is not in the search's list";
+  }
 }
 
 TEST(HelpFiles, TheViewerFindsTheCopiesBesideTheProgram) {

@@ -5,6 +5,7 @@
 
 #include "shell/shell.h"
 #include "tests/program/shell_helpers.h"
+#include "tests/support/enh386_keys.h"
 
 namespace {
 
@@ -126,6 +127,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FreeNameCase{"Font", "[fonts]", "[fonts] Раздел"},
                       FreeNameCase{"Printer", "[devices]", "[devices] Раздел"}),
     [](const ::testing::TestParamInfo<FreeNameCase>& info) { return std::string(info.param.name); });
+
+// Every key of [386Enh] that Microsoft documents has a topic of its own, or one it shares
+// with its kin (COM1Irq to COM4Irq), that the Справочник button shows.
+using AdvisorEnh386 = ProgramTest;
+
+TEST_F(AdvisorEnh386, EveryDocumentedKeyShowsItsTopic) {
+  std::string ini = "[386Enh]\r\n";
+  for (const testsupport::Enh386Key& k : testsupport::ENH386_KEYS)
+    ini += std::string(k.key) + "=1\r\n";
+  std::string path = WriteFile("system.ini", ini);
+  Run({path}, [&] {
+    ClickItem(SectionsList(), 0);
+    ClickAdvisorButton();
+    ASSERT_FALSE(SearchShown());
+    const std::string sectionTopic = ShownTopic();
+    ASSERT_EQ(sectionTopic, "Раздел [386Enh] файла SYSTEM.INI");
+    std::vector<std::string> lines = Items(DefinitionsList());
+    ASSERT_EQ(lines.size(), std::size(testsupport::ENH386_KEYS));
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const testsupport::Enh386Key& k = testsupport::ENH386_KEYS[i];
+      SCOPED_TRACE(k.key);
+      SendMessage(DefinitionsList(), LB_SETTOPINDEX, i, 0);  // scrolled to, as a user would
+      ClickItem(DefinitionsList(), static_cast<int>(i));
+      ClickAdvisorButton();
+      EXPECT_EQ(headless::LastHelpRequest().keyword, std::string(k.key) + " [386Enh]");
+      ASSERT_FALSE(SearchShown());
+      std::string title = ShownTopic();
+      std::string opening = std::string(k.titled ? k.titled : k.key) + "=";
+      EXPECT_EQ(lstrcmpi(AnsiFromUtf8(title.substr(0, opening.size())).c_str(), opening.c_str()), 0)
+          << title;
+      EXPECT_NE(title, sectionTopic);
+    }
+    EXPECT_EQ(headless::HelpRequestCount(), static_cast<int>(lines.size()) + 1);
+  });
+}
 
 using AdvisorNothing = ProgramTest;
 

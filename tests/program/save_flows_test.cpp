@@ -20,7 +20,7 @@ const std::string EDITED = "[a]\r\nedit=you\r\nx=1\r\n";
 std::string ChangedOnDiskText(const std::string& path) {
   return "В файле " + path +
          " произошли изменения после его загрузки вами. Если вы сохраните его, чужие "
-         "изменения будут потеряны. Сохранить все-равно?";
+         "изменения будут потеряны. Сохранить всё равно?";
 }
 
 // How another program changes the file while it is open.

@@ -26,7 +26,7 @@ const std::string SECOND = "[s]\r\na=1\r\nb=B\r\n";
 std::string ChangedOnDiskText(const std::string& path) {
   return "В файле " + path +
          " произошли изменения после его загрузки вами. Если вы сохраните его, чужие "
-         "изменения будут потеряны. Сохранить все-равно?";
+         "изменения будут потеряны. Сохранить всё равно?";
 }
 
 // An instance in a process of its own: the test tells it to go on through one pipe, and it
