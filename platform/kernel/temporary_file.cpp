@@ -133,9 +133,11 @@ BOOL FileWritable(LPCSTR path) {
   return FileWriteRefusal(path) == WRITE_ALLOWED;
 }
 
-HFILE LockFileAt(LPCSTR path) {
+HFILE LockFileAt(LPCSTR path, BOOL* busy) {
+  if (busy != nullptr) *busy = FALSE;
   if (path == nullptr) return HFILE_ERROR;
   int fd = LockAt(FollowLinks(ResolvePath(path)));
+  if (fd < 0 && busy != nullptr && errno == EWOULDBLOCK) *busy = TRUE;
   return fd < 0 ? HFILE_ERROR : fd;
 }
 
