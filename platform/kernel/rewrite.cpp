@@ -431,7 +431,8 @@ BOOL PendingRewritePath(LPCSTR target, LPSTR path, UINT size) {
   std::string resolved = ResolvePath(target);
   std::string found = PendingBeside(resolved);
   struct stat st;
-  if (lstat(found.c_str(), &st) != 0) {
+  // Only a file of ours beside it can be its pending rewrite.
+  if (lstat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
     if (stat(resolved.c_str(), &st) != 0) return FALSE;
     found = PendingInStateDirectory(st.st_dev, st.st_ino);
     if (lstat(found.c_str(), &st) != 0) return FALSE;
