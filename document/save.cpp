@@ -331,6 +331,10 @@ void ShowIncomplete() {
 
 }  // namespace
 
+void RemoveSaveLeftovers() {
+  RemoveStaleTemporaryFiles(CurrentPath, TEMPORARY_NAME);
+}
+
 void SetDocumentModified() {
   DocumentModified = 1;
   SendMessage(ButtonBarWindow, BBM_ENABLEBUTTON, 1, 1);

@@ -24,6 +24,7 @@
 
 #include "kernel/descriptors.h"
 #include "kernel/fault.h"
+#include "kernel/own_files.h"
 #include "kernel/paths.h"
 
 namespace {
@@ -193,9 +194,12 @@ Pending MakePending(const std::string& temporary, int temporaryFd, const std::st
   if (!OursToReplace(path) || !OursToReplace(staging)) return pending;
   int fd = open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return pending;
+  ownfiles::Record(fd, staging);
   bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, 0600) == 0 && ftruncate(fd, 0) == 0 &&
-            WriteAll(fd, bytes, static_cast<size_t>(t.size)) && Seal(fd, t) &&
-            rename(staging.c_str(), path.c_str()) == 0;
+            WriteAll(fd, bytes, static_cast<size_t>(t.size)) && Seal(fd, t);
+  // Sealed, it is a pending rewrite, which a signal must leave for the next start.
+  ownfiles::Forget(staging);
+  ok = ok && rename(staging.c_str(), path.c_str()) == 0;
   if (!ok) {
     unlink(staging.c_str());
     close(fd);
@@ -389,7 +393,11 @@ ReplaceResult RewriteInPlace(const std::string& temporary, int temporaryFd,
     } else if (rename(pending.path.c_str(), temporary.c_str()) == 0) {
       // Nothing waits to be completed behind the program's back: the bytes are the
       // temporary file's again.
-      if (ftruncate(pending.fd, static_cast<off_t>(size)) != 0) unlink(temporary.c_str());
+      if (ftruncate(pending.fd, static_cast<off_t>(size)) != 0) {
+        unlink(temporary.c_str());
+      } else {
+        ownfiles::Record(pending.fd, temporary);
+      }
     }
   } else {
     RemovePending(pending.fd, pending.path);

@@ -158,7 +158,13 @@ BOOL FileSizeAndModified(HFILE file, DWORD* size, int64_t* modified);
 // its extension, and when all of those are taken, name with a part nobody can foresee
 // before its extension. The 1251 path goes to chosen (size bytes). HFILE_ERROR when none
 // could be made (the directory may not be written, say).
+// Until it is closed, renamed or deleted it is removed should SIGTERM, SIGINT or SIGHUP end the
+// program. Leftovers of earlier saves (see RemoveStaleTemporaryFiles) are removed first.
 HFILE CreateTemporaryFile(LPCSTR target, LPCSTR name, LPSTR chosen, UINT size);
+// Removes the temporary files that CreateTemporaryFile would name for target and name, left
+// in target's directory by a program that ended without removing them: plain files of this
+// user, without other links, that no running instance holds.
+void RemoveStaleTemporaryFiles(LPCSTR target, LPCSTR name);
 // Why a file may not be written; WRITE_ALLOWED when it may, or does not exist yet.
 enum WriteRefusal {
   WRITE_ALLOWED,
