@@ -193,8 +193,7 @@ HFILE LockAsking(bool* go) {
     // Nothing of ours is held while the question waits.
     KrnlReleaseResolvedPaths();
     const int answer = UtilMessageBox(AppInstance, MainWindow, MSG_FILE_BUSY, APP_CAPTION,
-                                      MB_RETRYCANCEL | MB_ICONEXCLAMATION, 0, nullptr,
-                                      CurrentPath);
+                                      MB_RETRYCANCEL | MB_ICONEXCLAMATION, 0, nullptr, CurrentPath);
     KrnlHoldResolvedPaths();
     if (answer != IDRETRY) {
       *go = false;

@@ -11,8 +11,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <time.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>

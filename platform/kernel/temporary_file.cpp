@@ -65,8 +65,7 @@ bool TemporaryNameOf(std::string_view base, const std::string& name) {
       name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
     return false;
   }
-  std::string_view middle =
-      std::string_view(name).substr(stem.size(), name.size() - base.size());
+  std::string_view middle = std::string_view(name).substr(stem.size(), name.size() - base.size());
   if (middle.empty()) return true;
   auto all = [&](int (*is)(int)) {
     for (char c : middle) {
@@ -134,9 +133,8 @@ HFILE CreateTemporaryFile(LPCSTR target, LPCSTR name, LPSTR chosen, UINT size) {
 void RemoveStaleTemporaryFiles(LPCSTR target, LPCSTR name) {
   if (target == nullptr || name == nullptr) return;
   std::string base = name;
-  ownfiles::RemoveUnheldIn(ParentOf(ResolvePath(target)), [&](const std::string& found) {
-    return TemporaryNameOf(base, found);
-  });
+  ownfiles::RemoveUnheldIn(ParentOf(ResolvePath(target)),
+                           [&](const std::string& found) { return TemporaryNameOf(base, found); });
 }
 
 WriteRefusal FileWriteRefusal(LPCSTR path) {

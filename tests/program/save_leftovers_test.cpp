@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      ASSERT_GE(*held, 0);
                                    },
                                    "Отмена"}),
-    [](const ::testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<QuestionCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // ---- A signal that ends the program during a save ---------------------------------------
 
@@ -103,8 +105,7 @@ void PrintTo(const SignalCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class SaveSignalLeftovers : public ProgramTest, public ::testing::WithParamInterface<SignalCase> {
-};
+class SaveSignalLeftovers : public ProgramTest, public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SaveSignalLeftovers, TheProgramsOwnTemporaryFilesGoWithIt) {
   const SignalCase& c = GetParam();
@@ -139,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"Interrupt", SIGINT, TEST_STOP_BEFORE_REPLACE, false},
                       SignalCase{"HangUp", SIGHUP, TEST_STOP_BEFORE_REPLACE, false},
                       SignalCase{"TermWhileWriting", SIGTERM, TEST_STOP_WRITING, false},
-                      SignalCase{"TermHalfWayThroughARewrite", SIGTERM, TEST_STOP_REWRITING,
-                                 true}),
+                      SignalCase{"TermHalfWayThroughARewrite", SIGTERM, TEST_STOP_REWRITING, true}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 // ---- What a kill left earlier --------------------------------------------------------------

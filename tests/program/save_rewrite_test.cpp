@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Crash, SaveRewriteInterrupted, ::testing::Bool(),
 // pending copy all of it, the message says where, and the next start completes the file.
 struct HalfWayCase {
   const char* name;
-  int stops;          // how many rewrites stop half way
-  bool besideTaken;   // something not ours stands at the name beside the file
+  int stops;         // how many rewrites stop half way
+  bool besideTaken;  // something not ours stands at the name beside the file
 };
 
 void PrintTo(const HalfWayCase& c, std::ostream* os) {
@@ -134,15 +134,16 @@ TEST_P(SaveRewriteHalfWay, KeepsTheWholeContentAndSaysWhere) {
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     char name[64];
-    std::snprintf(name, sizeof name, "rewrite-%llx-%llu", static_cast<unsigned long long>(st.st_dev),
+    std::snprintf(name, sizeof name, "rewrite-%llx-%llu",
+                  static_cast<unsigned long long>(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino));
     pending = (dir / "state" / "wrenfold" / name).string();
   }
   const bool incomplete = c.stops > 1;
   const std::string message = "Ошибка записи: файл " + path +
                               " записан не полностью. Его полное новое содержимое сохранено "
-                              "в файле " + pending +
-                              "; программа допишет файл из него при следующем открытии.";
+                              "в файле " +
+                              pending + "; программа допишет файл из него при следующем открытии.";
   // The save in a process of its own, so that the test can start the program again after it;
   // it tells what it met by its exit code.
   pid_t child = fork();
