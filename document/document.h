@@ -54,6 +54,9 @@ UINT FindCodePage(LPCSTR text, DWORD size, bool bom);
 void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog);
 UINT LoadDocument(HWND panel);
 UINT SaveDocument();
+// Removes what earlier saves left beside CurrentPath when a kill ended them (temporary files
+// that no instance holds).
+void RemoveSaveLeftovers();
 UINT SaveDocumentAs();
 BOOL QuerySave();
 void RevertDocument();

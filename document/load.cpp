@@ -266,8 +266,10 @@ UINT LoadHeld(HWND panel) {
   DocumentEncoding = FILE_AS_BYTES;
   ClearDocumentModified();
 
-  // A save that ended while it rewrote the file in place left its new bytes beside it.
+  // A save that ended while it rewrote the file in place left its new bytes beside it; one
+  // killed earlier, its temporary file.
   KrnlFinishRewrite(CurrentPath);
+  RemoveSaveLeftovers();
   OFSTRUCT of = {};
   HFILE file = KrnlOpenFile(CurrentPath, &of, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) {

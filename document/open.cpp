@@ -28,6 +28,7 @@ constexpr UINT TITLE_UTF8 = 314;
 constexpr UINT TITLE_UTF16LE = 315;
 constexpr UINT TITLE_UTF16BE = 316;
 constexpr UINT TITLE_NOT_LOADED = 317;
+constexpr UINT FILE_BUSY = 320;
 
 struct CommandLineFields {
   std::string path;
@@ -152,6 +153,23 @@ bool AskForFile(HWND mainWindow) {
     // The chosen file's path is longer than CurrentPath holds: say so and ask again.
     lstrcpy(CurrentPath, previous);
     ShowError(mainWindow, PATH_TOO_LONG);
+  }
+}
+
+// Completes a rewrite of CurrentPath that a crash cut short before it is read, asking
+// whether to try again while another program holds the file (message 320); false when the
+// answer was Cancel, with the file and its pending rewrite as they are.
+bool FinishRewriteAsking(HWND mainWindow) {
+  for (;;) {
+    BOOL busy = FALSE;
+    KrnlHoldResolvedPaths();
+    KrnlFinishRewrite(CurrentPath, &busy);
+    KrnlReleaseResolvedPaths();
+    if (!busy) return true;
+    if (UtilMessageBox(AppInstance, mainWindow, FILE_BUSY, APP_CAPTION,
+                       MB_RETRYCANCEL | MB_ICONEXCLAMATION, 0, nullptr, CurrentPath) != IDRETRY) {
+      return false;
+    }
   }
 }
 
@@ -291,6 +309,9 @@ void ShowDocumentTitle(HWND mainWindow) {
 }
 
 void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
+  // The file shown before, which stays when nothing is opened.
+  char shown[sizeof CurrentPath];
+  lstrcpy(shown, CurrentPath);
   CommandLineFields fields;
   if (commandLine) {
     fields = ReadCommandLine(commandLine);
@@ -307,16 +328,21 @@ void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
     lstrcpy(CurrentPath, fields.path.c_str());
   }
 
-  if (CurrentPath[0] == '\0' || forceDialog) {
-    char previous[sizeof CurrentPath];
-    lstrcpy(previous, CurrentPath);
-    if (!AskForFile(mainWindow)) {
-      lstrcpy(CurrentPath, previous);
-      if (CurrentPath[0] == '\0') SendMessage(mainWindow, WM_CLOSE, 0, 0);
-      return;
+  // A file held by another program, whose interrupted rewrite the user would not wait for,
+  // is not opened: the Open dialog comes as when no file was named.
+  for (bool refused = false;; refused = true, forceDialog = TRUE) {
+    if (CurrentPath[0] == '\0' || forceDialog) {
+      char previous[sizeof CurrentPath];
+      lstrcpy(previous, refused ? shown : CurrentPath);
+      if (!AskForFile(mainWindow)) {
+        lstrcpy(CurrentPath, previous);
+        if (CurrentPath[0] == '\0') SendMessage(mainWindow, WM_CLOSE, 0, 0);
+        return;
+      }
     }
+    if (CurrentPath[0] == '\0') return;
+    if (FinishRewriteAsking(mainWindow)) break;
   }
-  if (CurrentPath[0] == '\0') return;
 
   // The path keeps the letters it was given: of Test.ini and test.ini, the one named is
   // opened; only a name that no file has exactly is looked up regardless of case.

@@ -20,6 +20,10 @@ constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 // The largest file the program opens.
 constexpr size_t LARGEST_FILE = 0xFFFF;
 constexpr UINT MSG_TOO_LARGE_TO_OPEN = 310;
+constexpr UINT MSG_FILE_BUSY = 320;
+constexpr UINT MSG_INCOMPLETE = 321;
+// WriteAndReplace's result when the file was left holding part of the new bytes.
+constexpr UINT SAVE_INCOMPLETE = 0xFFFE;
 
 // The text of a file as a save writes it, in a buffer that is not filled before it is
 // written.
@@ -177,16 +181,37 @@ UINT RefusalMessage(WriteRefusal refusal) {
   return 219;
 }
 
+// The file's lock; while another program holds it past the kernel's wait, the user is asked
+// whether to try again (message 320). HFILE_ERROR with *go true when there is no file to lock,
+// *go false when the answer was Cancel.
+HFILE LockAsking(bool* go) {
+  *go = true;
+  for (;;) {
+    BOOL busy = FALSE;
+    HFILE lock = KrnlLockFile(CurrentPath, &busy);
+    if (!busy) return lock;
+    // Nothing of ours is held while the question waits.
+    KrnlReleaseResolvedPaths();
+    const int answer = UtilMessageBox(AppInstance, MainWindow, MSG_FILE_BUSY, APP_CAPTION,
+                                      MB_RETRYCANCEL | MB_ICONEXCLAMATION, 0, nullptr, CurrentPath);
+    KrnlHoldResolvedPaths();
+    if (answer != IDRETRY) {
+      *go = false;
+      return HFILE_ERROR;
+    }
+  }
+}
+
 // Takes the file's lock and checks it against the stamp of the document, asking message 309
 // when another program or instance changed it. The lock is not held while the question waits:
 // after Yes the file is locked and looked at again, and a change meanwhile is asked about
 // anew. HFILE_ERROR with *go true when there is no file to lock (nothing to check); *go false
-// when the answer was No.
+// when the answer was No, or Cancel to a file held by another program.
 HFILE LockUnchanged(bool* go) {
   *go = true;
   FileStampRecord expected = FileStamp;
   for (;;) {
-    HFILE lock = KrnlLockFile(CurrentPath);
+    HFILE lock = LockAsking(go);
     if (lock == HFILE_ERROR) return lock;
     FileStampRecord onDisk;
     if (!ReadStampOf(lock, &onDisk, expected, false) || !ChangedOnDisk(onDisk, expected)) {
@@ -204,7 +229,7 @@ HFILE LockUnchanged(bool* go) {
       *go = false;
       return HFILE_ERROR;
     }
-    if (!hashed) return KrnlLockFile(CurrentPath);
+    if (!hashed) return LockAsking(go);
     expected = onDisk;
   }
 }
@@ -229,6 +254,14 @@ UINT WriteAndReplace(const char* bytes, size_t size, UINT* refusal) {
   if (*refusal == 219) return 219;
   if (*refusal) return SAVE_DECLINED;
 
+  // The check and the replacement are one step for every other instance: both happen under
+  // the file's lock, so that a second save of the file sees the first and asks. The questions
+  // come before the temporary file is made, so that none waits beside the file meanwhile.
+  bool go;
+  HFILE lock = LockUnchanged(&go);
+  // Nothing is saved: the program still holds the changes.
+  if (!go) return SAVE_DECLINED;
+
   // Room for any directory the program accepted and the longest temporary name.
   char temporary[sizeof CurrentPath + sizeof TEMPORARY_NAME + 16];
   HFILE file = KrnlCreateTemporary(CurrentPath, TEMPORARY_NAME, temporary, sizeof temporary);
@@ -237,25 +270,15 @@ UINT WriteAndReplace(const char* bytes, size_t size, UINT* refusal) {
     // file is rewritten in place.
     temporary[0] = '\0';
     OFSTRUCT of = {};
-    if (KrnlOpenFile(CurrentPath, &of, OF_EXIST) == HFILE_ERROR) return 207;
+    if (KrnlOpenFile(CurrentPath, &of, OF_EXIST) == HFILE_ERROR) {
+      if (lock != HFILE_ERROR) _lclose(lock);
+      return 207;
+    }
   } else if (UINT result = WriteTemporary(file, temporary, bytes, size)) {
+    if (lock != HFILE_ERROR) _lclose(lock);
     return result;
   }
   FlushProfileCache();
-
-  // The check and the replacement are one step for every other instance: both happen under
-  // the file's lock, so that a second save of the file sees the first and asks.
-  bool go;
-  HFILE lock = LockUnchanged(&go);
-  if (!go) {
-    // Nothing is saved: the program still holds the changes, and no file of ours is left
-    // beside the other program's.
-    if (file != HFILE_ERROR) {
-      _lclose(file);
-      KrnlDeleteFile(temporary);
-    }
-    return SAVE_DECLINED;
-  }
   // A rename replaces the file in one step, so the path never lacks a file; a file whose
   // owner, group or other links must stay is rewritten in place, after its new bytes are safe
   // in a pending copy that a crash meanwhile leaves behind.
@@ -268,6 +291,9 @@ UINT WriteAndReplace(const char* bytes, size_t size, UINT* refusal) {
       break;
     case REPLACE_WRITE_FAILED:
       result = 218;
+      break;
+    case REPLACE_INCOMPLETE:
+      result = SAVE_INCOMPLETE;
       break;
     case REPLACE_NO_SAFE_COPY:
       result = 207;
@@ -284,11 +310,29 @@ UINT WriteAndReplace(const char* bytes, size_t size, UINT* refusal) {
       FileStamp = saved;
     }
   }
+  if (result == SAVE_INCOMPLETE) {
+    // The file holds the first part of the bytes, as this save left it, and is no outside
+    // change for the next save to ask about.
+    FileStampRecord left;
+    if (lock != HFILE_ERROR && ReadStampOf(lock, &left, FileStamp, true)) FileStamp = left;
+  }
   if (lock != HFILE_ERROR) _lclose(lock);
   return result;
 }
 
+// Says that the file holds only part of its new content, and where the whole of it is.
+void ShowIncomplete() {
+  char pending[sizeof CurrentPath + 128];
+  if (!KrnlPendingRewrite(CurrentPath, pending, sizeof pending)) lstrcpy(pending, "?");
+  UtilMessageBox(AppInstance, MainWindow, MSG_INCOMPLETE, APP_CAPTION, MB_ICONHAND, 0, nullptr,
+                 CurrentPath, pending);
+}
+
 }  // namespace
+
+void RemoveSaveLeftovers() {
+  RemoveStaleTemporaryFiles(CurrentPath, TEMPORARY_NAME);
+}
 
 void SetDocumentModified() {
   DocumentModified = 1;
@@ -334,6 +378,11 @@ UINT WriteDocument() {
   if (refusal != 0 && refusal != 219) {
     UtilMessageBox(AppInstance, MainWindow, refusal, APP_CAPTION, MB_ICONHAND, 0, nullptr,
                    CurrentPath);
+  }
+  if (result == SAVE_INCOMPLETE) {
+    ShowIncomplete();
+    // Said already: the caller only learns that nothing was saved.
+    return SAVE_DECLINED;
   }
   if (result) return result;
   ClearDocumentModified();

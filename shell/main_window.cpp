@@ -32,9 +32,12 @@ void ReleaseWindowResources() {
 
 void OpenInWindowsDirectory(HWND window, LPCSTR name) {
   if (!QuerySave()) return;
-  GetWindowsDirectory(CurrentPath, sizeof CurrentPath);
-  KrnlAppendPath(CurrentPath, name);
-  OpenDocument(window, nullptr, FALSE);
+  // Named as a command line names a file, so that the file shown stays named while the
+  // new one is not opened after all.
+  char line[sizeof CurrentPath + 3] = "-- ";
+  GetWindowsDirectory(line + 3, sizeof CurrentPath);
+  KrnlAppendPath(line + 3, name);
+  OpenDocument(window, line, FALSE);
 }
 
 void Gray(HMENU popup, WORD id, bool gray) {

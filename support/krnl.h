@@ -124,8 +124,9 @@ HFILE KrnlCreateTemporary(LPCSTR path, LPCSTR name, LPSTR chosen, UINT size);
 WriteRefusal KrnlWriteRefusal(LPCSTR path);
 BOOL KrnlFileWritable(LPCSTR path);
 // The file at path, locked against every other instance that saves it (see LockFileAt);
-// waits while another holds it. _lclose unlocks it. HFILE_ERROR when there is none.
-HFILE KrnlLockFile(LPCSTR path);
+// while another holds it, it tries for up to a second, then gives up with *busy TRUE (busy
+// may be null). _lclose unlocks it. HFILE_ERROR when there is none, or it stayed busy.
+HFILE KrnlLockFile(LPCSTR path, BOOL* busy = nullptr);
 // REPLACE_DONE: path holds the size bytes of the complete temporary file (open as
 // temporaryFile), which is gone. Owner, group and hard links of path are kept; without a
 // temporary file (temporary null) path is rewritten in place. locked: path held by
@@ -133,8 +134,11 @@ HFILE KrnlLockFile(LPCSTR path);
 ReplaceResult KrnlReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR path, HFILE locked,
                               const void* bytes, DWORD size);
 // Completes a rewrite of path in place that a crash cut short (see FinishInterruptedRewrite);
-// FALSE when one is pending and could not be completed.
-BOOL KrnlFinishRewrite(LPCSTR path);
+// FALSE when one is pending and could not be completed; *busy (may be null) TRUE when that
+// was because another program held the file's lock.
+BOOL KrnlFinishRewrite(LPCSTR path, BOOL* busy = nullptr);
+// The path of the pending rewrite of path into pending (size bytes); FALSE when none is there.
+BOOL KrnlPendingRewrite(LPCSTR path, LPSTR pending, UINT size);
 
 // ---- Content hashes ------------------------------------------------------------------
 // A 64-bit hash of bytes (XXH3, 64 bits).

@@ -63,8 +63,8 @@ BOOL KrnlFileWritable(LPCSTR path) {
   return FileWritable(path);
 }
 
-HFILE KrnlLockFile(LPCSTR path) {
-  return LockFileAt(path);
+HFILE KrnlLockFile(LPCSTR path, BOOL* busy) {
+  return LockFileAt(path, busy);
 }
 
 ReplaceResult KrnlReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR path, HFILE locked,
@@ -72,6 +72,10 @@ ReplaceResult KrnlReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR path
   return ReplaceFile(temporary, temporaryFile, path, locked, bytes, size);
 }
 
-BOOL KrnlFinishRewrite(LPCSTR path) {
-  return FinishInterruptedRewrite(path);
+BOOL KrnlFinishRewrite(LPCSTR path, BOOL* busy) {
+  return FinishInterruptedRewrite(path, busy);
+}
+
+BOOL KrnlPendingRewrite(LPCSTR path, LPSTR pending, UINT size) {
+  return PendingRewritePath(path, pending, size);
 }

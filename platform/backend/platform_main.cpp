@@ -8,6 +8,8 @@
 
 #include "backend/backend.h"
 #include "gdi/fonts.h"
+#include "kernel/own_files.h"
+#include "kernel/programs.h"
 #include "kernel/session_bus.h"
 #include "user/hooks.h"
 #include "user/restart.h"
@@ -49,6 +51,10 @@ void PrepareProgram(const ResourceSet* resources) {
     RegisterMenuClasses();
   }
   SetInstanceResources(kProgramInstance, resources);
+  // A signal that ends the program takes its temporary files along; what a kill of an
+  // earlier run left unwatched goes now.
+  ownfiles::InstallSignalCleanup();
+  RemoveUnwatchedCopies();
 }
 
 namespace {

@@ -12,6 +12,7 @@ std::atomic<int> shortWrite{-1};
 std::atomic<bool> renameFails{false};
 std::atomic<bool> allocFails{false};
 std::atomic<long> rewriteStops{-1};
+std::atomic<int> rewritesStopped{0};
 std::atomic<int> stopPoint{TEST_STOP_NONE};
 }  // namespace
 
@@ -24,8 +25,9 @@ void TestFaultRenameFails(bool fail) {
 void TestFaultAllocFails(bool fail) {
   allocFails = fail;
 }
-void TestFaultRewriteStops(long bytesWritten) {
+void TestFaultRewriteStops(long bytesWritten, int rewrites) {
   rewriteStops = bytesWritten;
+  rewritesStopped = bytesWritten < 0 ? 0 : rewrites;
 }
 
 void TestFaultStopAt(TestStopPoint point) {
@@ -42,7 +44,8 @@ int TakeShortWriteFault() {
   return shortWrite.exchange(-1);
 }
 long TakeRewriteFault() {
-  return rewriteStops.exchange(-1);
+  if (rewritesStopped <= 0) return -1;
+  return --rewritesStopped > 0 ? rewriteStops.load() : rewriteStops.exchange(-1);
 }
 
 void StopIfArmed(TestStopPoint point) {

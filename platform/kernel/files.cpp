@@ -17,6 +17,7 @@
 #include "kernel/codepages.h"
 #include "kernel/descriptors.h"
 #include "kernel/fault.h"
+#include "kernel/own_files.h"
 #include "kernel/paths.h"
 #include "kernel/programs.h"
 #include "win/kernel.h"
@@ -310,6 +311,7 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 }
 
 HFILE _lclose(HFILE file) {
+  ownfiles::ForgetDescriptor(file);
   return close(file) == 0 ? 0 : HFILE_ERROR;
 }
 
@@ -342,7 +344,9 @@ int RenameFile(LPCSTR from, LPCSTR to) {
 
 int DeleteFile(LPCSTR path) {
   if (path == nullptr) return -1;
-  return unlink(ResolvePath(path).c_str()) == 0 ? 0 : -1;
+  std::string resolved = ResolvePath(path);
+  ownfiles::Forget(resolved);
+  return unlink(resolved.c_str()) == 0 ? 0 : -1;
 }
 
 BOOL FlushFile(HFILE file) {

@@ -320,13 +320,17 @@ namespace {
   _exit(127);
 }
 
-// Closes every descriptor from 3 up but keep.
-void CloseAllBut(int keep, long maxFd) {
-  bool closed = (keep <= 3 || close_range(3, static_cast<unsigned>(keep) - 1, 0) == 0) &&
-                close_range(static_cast<unsigned>(keep) + 1, ~0U, 0) == 0;
+// Closes every descriptor from 3 up but keep and also (-1: none).
+void CloseAllBut(int keep, int also, long maxFd) {
+  int low = also < 0 ? keep : std::min(keep, also);
+  int high = also < 0 ? keep : std::max(keep, also);
+  bool closed = (low <= 3 || close_range(3, static_cast<unsigned>(low) - 1, 0) == 0) &&
+                (high - low <= 1 || close_range(static_cast<unsigned>(low) + 1,
+                                                static_cast<unsigned>(high) - 1, 0) == 0) &&
+                close_range(static_cast<unsigned>(high) + 1, ~0U, 0) == 0;
   if (!closed) {
     for (int fd = 3; fd < maxFd; ++fd)
-      if (fd != keep) close(fd);
+      if (fd != keep && fd != also) close(fd);
   }
 }
 
@@ -338,7 +342,7 @@ void CloseAllBut(int keep, long maxFd) {
 // child, waits for it and removes the file; the watcher holds nothing of ours open and
 // outlives the end of our session, so that the file goes when the program goes.
 int SpawnDetached(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& removeAfter) {
+                  const std::string& removeAfter, int removeAfterFd) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -362,7 +366,8 @@ int SpawnDetached(const std::string& program, const std::vector<std::string>& ar
     if (child == 0) {
       close(report[0]);
       if (removed == nullptr) RunProgram(argv.data(), env.data(), report[1], maxFd);
-      CloseAllBut(report[1], maxFd);
+      // The watcher holds the file, and with it its lock, while it watches over it.
+      CloseAllBut(report[1], removeAfterFd, maxFd);
       // The watcher stays when the terminal or the session goes, and can wait for its
       // child; the program gets the signals as they were.
       constexpr int WATCHER_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGCHLD};

@@ -24,6 +24,12 @@ bool IsProgramName(const std::string& name1251);
 
 // Starts program with args (UTF-8) on its own, without a shell and without waiting for
 // it; no child is left behind. When removeAfter names a file, it is removed once the
-// program has ended (or failed to start). Returns 0, or the errno of what failed.
+// program has ended (or failed to start); the process that waits for that keeps holding
+// removeAfterFd (when not -1), the file open and locked, so that its lock tells whether the
+// file is still watched over. Returns 0, or the errno of what failed.
 int SpawnDetached(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& removeAfter = {});
+                  const std::string& removeAfter = {}, int removeAfterFd = -1);
+
+// Removes the private copies of WinExecCompare of this user that no watcher holds any more
+// (one was killed, say): plain files whose lock is free.
+void RemoveUnwatchedCopies();

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,9 +24,13 @@
 
 #include "kernel/descriptors.h"
 #include "kernel/fault.h"
+#include "kernel/own_files.h"
 #include "kernel/paths.h"
 
 namespace {
+
+constexpr int64_t LOCK_PATIENCE_NS = 1000000000;
+constexpr long LOCK_RETRY_NS = 20000000;
 
 constexpr char MAGIC[16] = {'w', 'r', 'e', 'n', 'f', 'o', 'l', 'd',
                             '-', 'r', 'e', 'w', 'r', 'i', 't', 'e'};
@@ -135,14 +140,17 @@ bool Seal(int fd, const Trailer& t) {
 }
 
 // Empties the file and writes bytes from its start, then flushes it. The faults that tests
-// arm stop it on the way.
-bool Rewrite(int fd, const char* bytes, size_t size) {
+// arm stop it on the way. *touched (when given) tells whether the file was emptied, so that
+// it may hold anything from none to all of the bytes.
+bool Rewrite(int fd, const char* bytes, size_t size, bool* touched = nullptr) {
+  if (touched != nullptr) *touched = false;
   long stopAfter = TakeRewriteFault();
   // Stopped before its first byte, the file has not been touched.
   if (stopAfter == 0) return false;
   size_t end = stopAfter > 0 ? std::min(size, static_cast<size_t>(stopAfter)) : size;
   size_t half = StopArmed(TEST_STOP_REWRITING) ? size / 2 : size + 1;
   if (ftruncate(fd, 0) != 0) return false;
+  if (touched != nullptr) *touched = true;
   if (half <= end) {
     if (!WriteAt(fd, bytes, half, 0)) return false;
     // The test stops the process between the two halves.
@@ -186,9 +194,12 @@ Pending MakePending(const std::string& temporary, int temporaryFd, const std::st
   if (!OursToReplace(path) || !OursToReplace(staging)) return pending;
   int fd = open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return pending;
+  ownfiles::Record(fd, staging);
   bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, 0600) == 0 && ftruncate(fd, 0) == 0 &&
-            WriteAll(fd, bytes, static_cast<size_t>(t.size)) && Seal(fd, t) &&
-            rename(staging.c_str(), path.c_str()) == 0;
+            WriteAll(fd, bytes, static_cast<size_t>(t.size)) && Seal(fd, t);
+  // Sealed, it is a pending rewrite, which a signal must leave for the next start.
+  ownfiles::Forget(staging);
+  ok = ok && rename(staging.c_str(), path.c_str()) == 0;
   if (!ok) {
     unlink(staging.c_str());
     close(fd);
@@ -198,6 +209,24 @@ Pending MakePending(const std::string& temporary, int temporaryFd, const std::st
   pending.path = path;
   pending.fd = fd;
   return pending;
+}
+
+// True when the file open as fd holds exactly bytes.
+bool Holds(int fd, const char* bytes, size_t size) {
+  struct stat st;
+  std::vector<char> held;
+  return fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) == size &&
+         ReadWhole(fd, size, &held) && std::memcmp(held.data(), bytes, size) == 0;
+}
+
+// The new bytes as the pending copy at path holds them, when they are whole.
+bool ReadPending(const std::string& path, const Trailer& t, std::vector<char>* bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool whole = ReadWhole(fd, static_cast<size_t>(t.size), bytes) &&
+               ContentHash(bytes->data(), bytes->size()) == t.hash;
+  close(fd);
+  return whole;
 }
 
 // Removes the pending copy at path, open as fd, unless something else stands there now.
@@ -269,6 +298,30 @@ void SyncDirectory(const std::string& path) {
   close(fd);
 }
 
+namespace {
+
+int64_t MonotonicNanoseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Takes the lock without ever waiting in the kernel: another holder (an instance saving,
+// any program's flock) is given LOCK_PATIENCE to let go. -1 with errno EWOULDBLOCK when it
+// did not.
+int LockWithin(int fd) {
+  const int64_t deadline = MonotonicNanoseconds() + LOCK_PATIENCE_NS;
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || MonotonicNanoseconds() >= deadline) return -1;
+    struct timespec pause = {0, LOCK_RETRY_NS};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace
+
 int LockAt(const std::string& path) {
   // Each round the path named another file than the one locked: someone renamed over it.
   for (int round = 0; round < 1000; ++round) {
@@ -284,9 +337,7 @@ int LockAt(const std::string& path) {
     // access time, which would be a metadata change for the next flush to carry; only the
     // owner may ask so.
     if (fcntl(fd, F_SETFL, O_NOATIME) != 0) fcntl(fd, F_SETFL, 0);
-    int locked;
-    while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
+    int locked = LockWithin(fd);
     // The descriptor's file is the one it was opened on; only the path may have moved on.
     struct stat named;
     if (locked == 0 && stat(path.c_str(), &named) == 0 &&
@@ -300,7 +351,8 @@ int LockAt(const std::string& path) {
       return -1;
     }
   }
-  errno = EAGAIN;
+  // Not EWOULDBLOCK: the file is not busy, its name keeps moving.
+  errno = ELOOP;
   return -1;
 }
 
@@ -317,14 +369,35 @@ ReplaceResult RewriteInPlace(const std::string& temporary, int temporaryFd,
 
   Pending pending = MakePending(temporary, temporaryFd, target, t, bytes);
   if (pending.path.empty()) return REPLACE_NO_SAFE_COPY;
-  bool done = Rewrite(locked, bytes, size);
+  bool touched = false;
+  bool done = Rewrite(locked, bytes, size, &touched);
+  // Cut short half way (a full disk, a fault of the device), the file is tried once more
+  // from the pending copy; while the file lacks part of the bytes the copy stays, for the
+  // next start to complete it from.
+  if (!done && touched && !Holds(locked, bytes, size)) {
+    std::vector<char> kept;
+    done = ReadPending(pending.path, t, &kept) && Rewrite(locked, kept.data(), size);
+    if (!done && !Holds(locked, bytes, size)) {
+      SyncDirectory(pending.path);
+      if (!pending.fromTemporary) {
+        close(pending.fd);
+        // The copy holds the bytes; the temporary file would only be a second one.
+        if (!temporary.empty()) unlink(temporary.c_str());
+      }
+      return REPLACE_INCOMPLETE;
+    }
+  }
   if (pending.fromTemporary) {
     if (done) {
       RemovePending(pending.fd, pending.path);
     } else if (rename(pending.path.c_str(), temporary.c_str()) == 0) {
       // Nothing waits to be completed behind the program's back: the bytes are the
       // temporary file's again.
-      if (ftruncate(pending.fd, static_cast<off_t>(size)) != 0) unlink(temporary.c_str());
+      if (ftruncate(pending.fd, static_cast<off_t>(size)) != 0) {
+        unlink(temporary.c_str());
+      } else {
+        ownfiles::Record(pending.fd, temporary);
+      }
     }
   } else {
     RemovePending(pending.fd, pending.path);
@@ -334,7 +407,8 @@ ReplaceResult RewriteInPlace(const std::string& temporary, int temporaryFd,
   return done ? REPLACE_DONE : REPLACE_WRITE_FAILED;
 }
 
-BOOL FinishInterruptedRewrite(LPCSTR target) {
+BOOL FinishInterruptedRewrite(LPCSTR target, BOOL* busy) {
+  if (busy != nullptr) *busy = FALSE;
   if (target == nullptr) return TRUE;
   std::string resolved = ResolvePath(target);
   std::string beside = PendingBeside(resolved);
@@ -346,7 +420,10 @@ BOOL FinishInterruptedRewrite(LPCSTR target) {
   if (!pendingBeside && !pendingInState) return TRUE;
 
   int locked = LockAt(FollowLinks(resolved));
-  if (locked < 0) return FALSE;
+  if (locked < 0) {
+    if (busy != nullptr && errno == EWOULDBLOCK) *busy = TRUE;
+    return FALSE;
+  }
   bool done = CompleteFrom(beside, locked);
   // Under the lock the file named may be another than the one looked at first.
   if (fstat(locked, &st) == 0) {
@@ -354,4 +431,22 @@ BOOL FinishInterruptedRewrite(LPCSTR target) {
   }
   close(locked);
   return done ? TRUE : FALSE;
+}
+
+BOOL PendingRewritePath(LPCSTR target, LPSTR path, UINT size) {
+  if (target == nullptr || path == nullptr || size == 0) return FALSE;
+  path[0] = '\0';
+  std::string resolved = ResolvePath(target);
+  std::string found = PendingBeside(resolved);
+  struct stat st;
+  // Only a file of ours beside it can be its pending rewrite.
+  if (lstat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    if (stat(resolved.c_str(), &st) != 0) return FALSE;
+    found = PendingInStateDirectory(st.st_dev, st.st_ino);
+    if (lstat(found.c_str(), &st) != 0) return FALSE;
+  }
+  std::string shown = AnsiNameFromUtf8(found);
+  if (shown.size() >= size) return FALSE;
+  std::memcpy(path, shown.c_str(), shown.size() + 1);
+  return TRUE;
 }

@@ -9,11 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "kernel/descriptors.h"
 #include "kernel/fault.h"
+#include "kernel/own_files.h"
 #include "kernel/paths.h"
 #include "kernel/rewrite.h"
 #include "win/kernel.h"
@@ -51,20 +54,27 @@ int CreateLocked(const std::string& path, mode_t mode, bool exactMode) {
   return fd;
 }
 
-// Removes a leftover temporary file of this user: a plain file without other links that no
-// other instance holds. False when something else stands at the name.
-bool RemoveLeftover(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid()) return false;
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool removed = false;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path)) {
-    removed = unlink(path.c_str()) == 0;
+// True when name is one that CreateTemporaryFile gives for base: base itself, or with a
+// number from 1 to 99 or six letters and digits before its extension.
+bool TemporaryNameOf(std::string_view base, const std::string& name) {
+  size_t dot = base.rfind('.');
+  if (dot == std::string_view::npos) dot = base.size();
+  std::string_view stem = base.substr(0, dot);
+  std::string_view extension = base.substr(dot);
+  if (name.size() < base.size() || name.compare(0, stem.size(), stem) != 0 ||
+      name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+    return false;
   }
-  close(fd);
-  return removed;
+  std::string_view middle = std::string_view(name).substr(stem.size(), name.size() - base.size());
+  if (middle.empty()) return true;
+  auto all = [&](int (*is)(int)) {
+    for (char c : middle) {
+      if (!is(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+  };
+  if (middle.size() <= 2 && middle[0] != '0' && all(isdigit)) return true;
+  return middle.size() == 6 && all(isalnum);
 }
 
 // name with a part of six random letters and digits before its extension, which nobody can
@@ -91,6 +101,8 @@ HFILE CreateTemporaryFile(LPCSTR target, LPCSTR name, LPSTR chosen, UINT size) {
   struct stat st;
   bool exists = stat(resolved.c_str(), &st) == 0;
   mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+  // What a kill left of earlier saves goes first.
+  RemoveStaleTemporaryFiles(target, name);
   // Past the numbered names, which anyone who may write the directory can take, come
   // names nobody can foresee.
   for (int number = 0; number < TEMPORARY_NAMES + UNFORESEEABLE_TRIES; ++number) {
@@ -106,15 +118,23 @@ HFILE CreateTemporaryFile(LPCSTR target, LPCSTR name, LPSTR chosen, UINT size) {
       if (fd >= 0) {
         std::memcpy(chosen, path1251.c_str(), path1251.size() + 1);
         HoldResolvedPath(path1251, path);
+        ownfiles::Record(fd, path);
         return fd;
       }
       error = errno;
-      if (error != EEXIST || number >= TEMPORARY_NAMES || !RemoveLeftover(path)) break;
+      if (error != EEXIST || number >= TEMPORARY_NAMES || !ownfiles::RemoveUnheld(path)) break;
     }
     // A directory that may not be written gives no name at all.
     if (error != EEXIST) break;
   }
   return HFILE_ERROR;
+}
+
+void RemoveStaleTemporaryFiles(LPCSTR target, LPCSTR name) {
+  if (target == nullptr || name == nullptr) return;
+  std::string base = name;
+  ownfiles::RemoveUnheldIn(ParentOf(ResolvePath(target)),
+                           [&](const std::string& found) { return TemporaryNameOf(base, found); });
 }
 
 WriteRefusal FileWriteRefusal(LPCSTR path) {
@@ -133,9 +153,11 @@ BOOL FileWritable(LPCSTR path) {
   return FileWriteRefusal(path) == WRITE_ALLOWED;
 }
 
-HFILE LockFileAt(LPCSTR path) {
+HFILE LockFileAt(LPCSTR path, BOOL* busy) {
+  if (busy != nullptr) *busy = FALSE;
   if (path == nullptr) return HFILE_ERROR;
   int fd = LockAt(FollowLinks(ResolvePath(path)));
+  if (fd < 0 && busy != nullptr && errno == EWOULDBLOCK) *busy = TRUE;
   return fd < 0 ? HFILE_ERROR : fd;
 }
 
@@ -145,6 +167,8 @@ ReplaceResult ReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR target, 
   StopIfArmed(TEST_STOP_BEFORE_REPLACE);
   bool haveTemporary = temporary != nullptr && *temporary != '\0';
   std::string source = haveTemporary ? ResolvePath(temporary) : std::string();
+  // From here on the temporary file may take the file's name, or the pending rewrite's.
+  if (haveTemporary) ownfiles::Forget(source);
   std::string named = ResolvePath(target);
   std::string destination = FollowLinks(named);
   struct stat old;

@@ -41,7 +41,7 @@ struct Stock {
 std::vector<Stock> StockButtons(UINT type) {
   static const Stock ok{IDOK, "OK"}, cancel{IDCANCEL, "Отмена"}, yes{IDYES, "&Да"},
       no{IDNO, "&Нет"}, abort{IDABORT, "&Прервать"}, retry{IDRETRY, "П&овтор"},
-      ignore{IDIGNORE, "Пропу&стить"};
+      ignore{IDIGNORE, "Пропу&стить"}, retryAlone{IDRETRY, "&Повторить"};
   switch (type) {
     case MB_OKCANCEL:
       return {ok, cancel};
@@ -52,7 +52,7 @@ std::vector<Stock> StockButtons(UINT type) {
     case MB_YESNO:
       return {yes, no};
     case MB_RETRYCANCEL:
-      return {retry, cancel};
+      return {retryAlone, cancel};
     default:
       return {ok};
   }

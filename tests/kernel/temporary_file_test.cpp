@@ -172,17 +172,39 @@ TEST(ReplaceFile, AHardLinkedTargetIsRewrittenInPlace) {
   EXPECT_FALSE(fs::exists(temporary));
 }
 
-TEST(ReplaceFile, AStoppedRewriteKeepsTheTemporaryFile) {
+// Stopped half way twice (the rewrite and its second try), the file holds the first part of
+// the bytes, and the pending copy all of them until the next completion.
+TEST(ReplaceFile, ARewriteStoppedHalfWayKeepsItsPendingCopy) {
+  TempDir dir;
+  std::string target = dir.Write("test.ini", "old bytes");
+  fs::create_hard_link(target, dir.path() + "/other.ini");
+  std::string temporary = dir.Write("~wrenfld.tmp", "NEW BYTES");
+  TestFaultRewriteStops(3, 2);
+  EXPECT_EQ(Replace(temporary, target), REPLACE_INCOMPLETE);
+  EXPECT_EQ(dir.Read("test.ini"), "NEW");  // emptied, and written up to where it stopped
+  const std::string pending = target + ".wrenfold-rewrite";
+  ASSERT_TRUE(fs::exists(pending));
+  EXPECT_EQ(dir.Read("test.ini.wrenfold-rewrite").substr(0, 9), "NEW BYTES");
+  EXPECT_FALSE(fs::exists(temporary)) << "the copy holds the bytes, a second one is no use";
+  char named[300];
+  ASSERT_TRUE(PendingRewritePath(target.c_str(), named, sizeof named));
+  EXPECT_EQ(std::string(named), pending);
+  EXPECT_EQ(FinishInterruptedRewrite(target.c_str()), TRUE);
+  EXPECT_EQ(dir.Read("other.ini"), "NEW BYTES");
+  EXPECT_FALSE(fs::exists(pending));
+  EXPECT_FALSE(PendingRewritePath(target.c_str(), named, sizeof named));
+}
+
+// Stopped half way once, the second try from the pending copy completes it.
+TEST(ReplaceFile, ARewriteStoppedHalfWayOnceIsTriedAgain) {
   TempDir dir;
   std::string target = dir.Write("test.ini", "old bytes");
   fs::create_hard_link(target, dir.path() + "/other.ini");
   std::string temporary = dir.Write("~wrenfld.tmp", "NEW BYTES");
   TestFaultRewriteStops(3);
-  EXPECT_EQ(Replace(temporary, target), REPLACE_WRITE_FAILED);
-  EXPECT_EQ(dir.Read("~wrenfld.tmp"), "NEW BYTES");
-  EXPECT_EQ(dir.Read("test.ini"), "NEW");  // emptied, and written up to where it stopped
-  ASSERT_EQ(Replace(temporary, target), REPLACE_DONE);
+  EXPECT_EQ(Replace(temporary, target), REPLACE_DONE);
   EXPECT_EQ(dir.Read("other.ini"), "NEW BYTES");
+  EXPECT_FALSE(fs::exists(target + ".wrenfold-rewrite"));
 }
 
 const std::string OLD = "old bytes of the file";
@@ -446,9 +468,10 @@ TEST(ReplaceFile, AFailedRewriteLeavesNothingPending) {
   std::string target = dir.Write("test.ini", "old bytes");
   fs::create_hard_link(target, dir.path() + "/other.ini");
   std::string temporary = dir.Write("~wrenfld.tmp", "NEW BYTES");
-  TestFaultRewriteStops(3);
+  TestFaultRewriteStops(0);  // before the file is touched
   EXPECT_EQ(Replace(temporary, target), REPLACE_WRITE_FAILED);
   EXPECT_FALSE(fs::exists(dir.path() + "/test.ini.wrenfold-rewrite"));
+  EXPECT_EQ(dir.Read("test.ini"), "old bytes");
   EXPECT_EQ(dir.Read("~wrenfld.tmp"), "NEW BYTES");
   ASSERT_EQ(Replace(temporary, target), REPLACE_DONE);
   EXPECT_FALSE(fs::exists(dir.path() + "/test.ini.wrenfold-rewrite"));

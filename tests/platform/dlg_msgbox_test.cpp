@@ -142,7 +142,7 @@ TEST(MessageBoxMouse, EveryButtonOfEveryStyleAnswersItsClick) {
       {MB_ABORTRETRYIGNORE, {{"Прервать", IDABORT}, {"Повтор", IDRETRY}, {"Пропустить", IDIGNORE}}},
       {MB_YESNOCANCEL, {{"Да", IDYES}, {"Нет", IDNO}, {"Отмена", IDCANCEL}}},
       {MB_YESNO, {{"Да", IDYES}, {"Нет", IDNO}}},
-      {MB_RETRYCANCEL, {{"Повтор", IDRETRY}, {"Отмена", IDCANCEL}}},
+      {MB_RETRYCANCEL, {{"Повторить", IDRETRY}, {"Отмена", IDCANCEL}}},
   };
   g_cases.clear();
   for (const auto& s : styles) {

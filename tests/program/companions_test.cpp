@@ -2,10 +2,15 @@
 // editor found at start-up (padscrib, else notepad, each in the Windows directory or along
 // PATH, through win.ini's [programs] or a Linux stand-in), the comparison tool and the
 // tuner. Nothing is ever started from the current directory.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "document/document.h"
@@ -268,6 +273,75 @@ TEST_P(CompareTool, ShowsTheUnsavedChangesWhereTheToolComparesTwoFiles) {
   if (!c.twoFiles) {
     EXPECT_FALSE(HasStarted("meld"));
   }
+}
+
+// The process whose child has this argument; 0 when none.
+pid_t ParentOfProcessWith(const std::string& argument) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    if (all.find(argument + '\0') == std::string::npos) continue;
+    std::ifstream status(entry.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("PPid:", 0) == 0) return static_cast<pid_t>(std::stol(line.substr(5)));
+    }
+  }
+  return 0;
+}
+
+bool HeldElsewhere(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+  close(fd);
+  return held;
+}
+
+using CompareWatcher = CompanionTest;
+
+// The process that removes the copy once the tool ends holds it meanwhile; killed, it leaves
+// the copy, and the next start of the program removes it.
+TEST_F(CompareWatcher, ACopyWhoseWatcherWasKilledGoesAtTheNextStart) {
+  std::string path = WriteFile(FILE_NAME, LOADED);
+  Install("bin", "meld");
+  std::filesystem::create_directories(dir / "tmp");
+  setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  HoldStarted();
+  // The next start, in a process that has not run the program yet; it waits for a byte.
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  pid_t next = fork();
+  if (next == 0) {
+    close(go[1]);
+    char c;
+    if (read(go[0], &c, 1) != 1) _exit(5);
+    Run({path}, [] {});
+    _exit(0);
+  }
+  close(go[0]);
+  std::string unsaved;
+  Run({path}, [&] {
+    EditDefinition("edit=me", "you");
+    Command(IDM_COMPARE);
+    std::optional<std::vector<std::string>> args = Started("meld");
+    ASSERT_TRUE(args.has_value() && args->size() == 2u) << "the tool did not get two files";
+    unsaved = (*args)[1];
+    EXPECT_TRUE(HeldElsewhere(unsaved)) << "nobody holds the copy while the tool runs";
+    pid_t watcher = ParentOfProcessWith(unsaved);
+    ASSERT_GT(watcher, 1);
+    ASSERT_EQ(kill(watcher, SIGKILL), 0);
+    for (int i = 0; i < 2000 && HeldElsewhere(unsaved); ++i) usleep(10000);
+    ReleaseStarted();
+  });
+  ASSERT_FALSE(unsaved.empty());
+  EXPECT_TRUE(std::filesystem::exists(unsaved)) << "removed without its watcher";
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  close(go[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(next, &status, 0), next);
+  EXPECT_FALSE(std::filesystem::exists(unsaved)) << "the next start left the copy";
 }
 
 INSTANTIATE_TEST_SUITE_P(

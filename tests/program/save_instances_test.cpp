@@ -79,6 +79,10 @@ bool WaitsForALock(pid_t pid) {
   return false;
 }
 
+std::string BusyText(const std::string& path) {
+  return "Файл " + path + " занят другой программой. Повторить попытку?";
+}
+
 std::vector<std::string> Leftovers(const fs::path& dir) {
   std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
@@ -125,8 +129,16 @@ class SaveInstances : public ProgramTest, public ::testing::WithParamInterface<I
         TestFaultStopAt(stop);
         headless::Key('S', MK_CONTROL);
         for (int box = 0; box < 3 && Modal() != 0; ++box) {
-          Report(reports[1], ModalMessage());
-          Answer(answer);
+          std::string message = ModalMessage();
+          Report(reports[1], message);
+          // Held by the other instance for longer than a save waits: tried again once the
+          // test says so.
+          if (message == BusyText(path)) {
+            if (read(go[0], &c, 1) != 1) _exit(5);
+            Answer("Повторить");
+          } else {
+            Answer(answer);
+          }
         }
         Report(reports[1], "done");
       });
@@ -169,14 +181,22 @@ TEST_P(SaveInstances, TheSecondSaveSeesTheFirstAndAsks) {
   ASSERT_EQ(waitpid(first.pid, &status, WUNTRACED), first.pid);
   ASSERT_TRUE(WIFSTOPPED(status)) << "the first save did not stop";
   Go(second);
-  // The second save either goes through at once, or waits for the first one's lock.
-  for (int round = 0; round < 3000 && !Reported(second, 20) && !WaitsForALock(second.pid);
-       ++round) {
+  // The second save either goes through at once, or finds the first one's lock taken, and
+  // after a while asks whether to try again; it never waits in the kernel.
+  bool waited = false;
+  for (int round = 0; round < 3000 && !Reported(second, 20); ++round) {
+    waited = waited || WaitsForALock(second.pid);
   }
+  EXPECT_FALSE(waited) << "the second save waited for the lock in the kernel";
+  std::string asked = NextReport(second);
   kill(first.pid, SIGCONT);
 
   EXPECT_EQ(NextReport(first), "done");
-  EXPECT_EQ(NextReport(second), ChangedOnDiskText(path)) << "the second save asked nothing";
+  if (asked == BusyText(path)) {
+    Go(second);
+    asked = NextReport(second);
+  }
+  EXPECT_EQ(asked, ChangedOnDiskText(path)) << "the second save asked nothing";
   EXPECT_EQ(NextReport(second), "done") << "a second box after the answer";
   EXPECT_EQ(Exit(first), 0);
   EXPECT_EQ(Exit(second), 0);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 
@@ -107,5 +108,95 @@ INSTANTIATE_TEST_SUITE_P(Crash, SaveRewriteInterrupted, ::testing::Bool(),
                            return std::string(info.param ? "ThenAnotherProgramWrote"
                                                          : "ThenNothing");
                          });
+
+// A rewrite in place cut short half way while the program runs (a full disk, a fault of the
+// device) is tried once more; cut short again, the file holds part of the new content, the
+// pending copy all of it, the message says where, and the next start completes the file.
+struct HalfWayCase {
+  const char* name;
+  int stops;         // how many rewrites stop half way
+  bool besideTaken;  // something not ours stands at the name beside the file
+};
+
+void PrintTo(const HalfWayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SaveRewriteHalfWay : public ProgramTest, public ::testing::WithParamInterface<HalfWayCase> {};
+
+TEST_P(SaveRewriteHalfWay, KeepsTheWholeContentAndSaysWhere) {
+  const HalfWayCase& c = GetParam();
+  std::string path = WriteFile("test.ini", LOADED);
+  fs::create_hard_link(path, dir / "other.ini");
+  std::string pending = path + ".wrenfold-rewrite";
+  if (c.besideTaken) {
+    fs::create_directory(pending);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    char name[64];
+    std::snprintf(name, sizeof name, "rewrite-%llx-%llu",
+                  static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    pending = (dir / "state" / "wrenfold" / name).string();
+  }
+  const bool incomplete = c.stops > 1;
+  const std::string message = "Ошибка записи: файл " + path +
+                              " записан не полностью. Его полное новое содержимое сохранено "
+                              "в файле " +
+                              pending + "; программа допишет файл из него при следующем открытии.";
+  // The save in a process of its own, so that the test can start the program again after it;
+  // it tells what it met by its exit code.
+  pid_t child = fork();
+  if (child == 0) {
+    int code = 0;
+    Run({path}, [&] {
+      EditDefinition("edit=me", "you, and a longer value");
+      TestFaultRewriteStops(static_cast<long>(EDITED.size() / 2), c.stops);
+      headless::Key('S', MK_CONTROL);
+      if (!incomplete) {
+        code = Modal() == 0 ? 0 : 10;
+        return;
+      }
+      if (ModalMessage() != message) {
+        std::fprintf(stderr, "said: %s\n", ModalMessage().c_str());
+        code = 11;
+        return;
+      }
+      Answer("OK");
+      // Still modified: Save is not grey.
+      if (Modal() != 0 || !GreyItems(FILE_MENU_KEY, {IDM_SAVE}).empty()) code = 12;
+      // The program ends without saving again, so that the file stays as the save left it.
+      headless::CloseWindowFromDesktop(MainWin());
+      if (Modal() != 0) Answer("Нет");
+    });
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "10: a box after the save; 11: another message than "
+                                       "the one expected; 12: not left modified";
+  if (incomplete) {
+    EXPECT_EQ(ReadFile(path), EDITED.substr(0, EDITED.size() / 2));
+    ASSERT_TRUE(fs::is_regular_file(pending));
+    EXPECT_EQ(ReadFile(pending).substr(0, EDITED.size()), EDITED);
+    EXPECT_FALSE(fs::exists(dir / "~wrenfld.tmp"));
+    // The next start completes the file.
+    Run({path}, [&] {
+      EXPECT_EQ(Modal(), 0) << ModalMessage();
+      EXPECT_EQ(Items(DefinitionsList()).front(), "edit=you, and a longer value");
+    });
+  }
+  EXPECT_EQ(ReadFile(path), EDITED);
+  EXPECT_EQ(ReadFile((dir / "other.ini").string()), EDITED);
+  EXPECT_FALSE(fs::is_regular_file(pending));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fault, SaveRewriteHalfWay,
+    ::testing::Values(HalfWayCase{"OnceIsTriedAgain", 1, false},
+                      HalfWayCase{"TwiceKeepsTheCopyBeside", 2, false},
+                      HalfWayCase{"TwiceKeepsTheCopyInTheStateDirectory", 2, true}),
+    [](const ::testing::TestParamInfo<HalfWayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

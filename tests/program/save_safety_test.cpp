@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -104,26 +106,34 @@ const TemporaryCase TEMPORARY_CASES[] = {
 
 class SaveTemporary : public ProgramTest, public ::testing::WithParamInterface<TemporaryCase> {};
 
-// The save is stopped at the question about an outside change, while its temporary file
-// exists, to look at it.
+// The save is stopped just before it replaces the file, while its temporary file exists, to
+// look at it from outside.
 TEST_P(SaveTemporary, IsOnlyEverANewFileOfItsOwn) {
   const TemporaryCase& c = GetParam();
   std::string path = WriteFile("test.ini", LOADED);
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   c.prepare(dir);
   fs::path temporary = dir / c.takes;
-  Run({path}, [&] {
-    EditDefinition("edit=me", "you");
-    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
-    headless::Key('S', MK_CONTROL);
-    ASSERT_NE(Modal(), 0);
-    EXPECT_EQ(ReadFile(temporary.string()), EDITED);
-    EXPECT_FALSE(fs::is_symlink(temporary));
-    EXPECT_EQ(ModeOf(temporary), 0600u);
-    EXPECT_TRUE(HeldByAnother(temporary));
-    Answer("Да");
-    EXPECT_EQ(Modal(), 0) << ModalMessage();
-  });
+  pid_t child = fork();
+  if (child == 0) {
+    Run({path}, [&] {
+      EditDefinition("edit=me", "you");
+      TestFaultStopAt(TEST_STOP_BEFORE_REPLACE);
+      headless::Key('S', MK_CONTROL);
+      if (Modal() != 0) _exit(4);
+    });
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the save did not stop";
+  EXPECT_EQ(ReadFile(temporary.string()), EDITED);
+  EXPECT_FALSE(fs::is_symlink(temporary));
+  EXPECT_EQ(ModeOf(temporary), 0600u);
+  EXPECT_TRUE(HeldByAnother(temporary));
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a box after the save";
   EXPECT_FALSE(fs::is_symlink(path));
   EXPECT_EQ(ReadFile(path), EDITED);
   EXPECT_EQ(ModeOf(path), 0600u);

@@ -158,7 +158,13 @@ BOOL FileSizeAndModified(HFILE file, DWORD* size, int64_t* modified);
 // its extension, and when all of those are taken, name with a part nobody can foresee
 // before its extension. The 1251 path goes to chosen (size bytes). HFILE_ERROR when none
 // could be made (the directory may not be written, say).
+// Until it is closed, renamed or deleted it is removed should SIGTERM, SIGINT or SIGHUP end the
+// program. Leftovers of earlier saves (see RemoveStaleTemporaryFiles) are removed first.
 HFILE CreateTemporaryFile(LPCSTR target, LPCSTR name, LPSTR chosen, UINT size);
+// Removes the temporary files that CreateTemporaryFile would name for target and name, left
+// in target's directory by a program that ended without removing them: plain files of this
+// user, without other links, that no running instance holds.
+void RemoveStaleTemporaryFiles(LPCSTR target, LPCSTR name);
 // Why a file may not be written; WRITE_ALLOWED when it may, or does not exist yet.
 enum WriteRefusal {
   WRITE_ALLOWED,
@@ -170,11 +176,13 @@ enum WriteRefusal {
 WriteRefusal FileWriteRefusal(LPCSTR path);
 BOOL FileWritable(LPCSTR path);  // FileWriteRefusal(path) == WRITE_ALLOWED
 // The file at path (symbolic links followed), open for reading and writing and exclusively
-// locked (flock) against every instance that saves it or completes a rewrite of it: it waits
-// while another holds it. Once it holds the lock the path still names that file, or the file
-// now named is locked instead. Unlocked by _lclose. HFILE_ERROR when no regular file that may
-// be opened so stands there (errno ENOENT when nothing does).
-HFILE LockFileAt(LPCSTR path);
+// locked (flock) against every instance that saves it or completes a rewrite of it. It never
+// waits in the kernel: while another holds the lock it tries again for up to a second, then
+// gives up with *busy TRUE (busy may be null). Once it holds the lock the path still names
+// that file, or the file now named is locked instead. Unlocked by _lclose. HFILE_ERROR when
+// no regular file that may be opened so stands there (errno ENOENT when nothing does), or
+// when the lock stayed taken.
+HFILE LockFileAt(LPCSTR path, BOOL* busy = nullptr);
 // The most bytes the program ever writes into a file, and so the most a pending rewrite
 // is read for: the text of a document cannot grow past one block's reservation, and each of
 // its at most 65,535 lines adds a line end and an empty line before it.
@@ -185,6 +193,8 @@ enum ReplaceResult {
   REPLACE_RENAME_FAILED,  // the temporary file could not be given target's name
   REPLACE_WRITE_FAILED,   // writing target in place failed; it may hold part of the bytes
   REPLACE_NO_SAFE_COPY,   // no pending copy of the bytes could be made for a rewrite in place
+  REPLACE_INCOMPLETE,     // a rewrite in place failed twice half way: target holds part of the
+                          // bytes, its pending rewrite all of them (see PendingRewritePath)
 };
 // Puts bytes (size of them, the content of the complete, flushed temporary file at temporary,
 // open as temporaryFile) in place of target. locked is target held by LockFileAt, or
@@ -199,7 +209,9 @@ enum ReplaceResult {
 // that cannot be made beside it, a file in the program's state directory
 // ($XDG_STATE_HOME/wrenfold, mode 0600) named by target's device and inode. Its header records
 // target's device, inode, size, time and content hash from before the rewrite and a check of
-// itself and of the bytes. Once target holds them all, it is removed.
+// itself and of the bytes. Once target holds them all, it is removed. A rewrite that fails
+// half way is tried once more from the pending rewrite; when that fails too, the pending
+// rewrite stays (REPLACE_INCOMPLETE) and FinishInterruptedRewrite completes it.
 ReplaceResult ReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR target, HFILE locked,
                           const void* bytes, DWORD size);
 // Completes a rewrite in place that a crash cut short; call before reading target. It goes
@@ -207,8 +219,12 @@ ReplaceResult ReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR target, 
 // this user with one link, its header and bytes intact, no larger than the largest file
 // written) and still current (target is the same file, and holds what it held before the
 // rewrite or part of the new bytes, as the rewrite leaves it). FALSE when one is pending and
-// was left as it is, with target; TRUE otherwise.
-BOOL FinishInterruptedRewrite(LPCSTR target);
+// was left as it is, with target; TRUE otherwise. *busy (busy may be null) is TRUE when it was
+// left because another program held target's lock for longer than LockFileAt waits.
+BOOL FinishInterruptedRewrite(LPCSTR target, BOOL* busy = nullptr);
+// The path (1251) of the pending rewrite of target, beside it or in the state directory, into
+// path (size bytes); FALSE when none is there.
+BOOL PendingRewritePath(LPCSTR target, LPSTR path, UINT size);
 // A 64-bit hash of bytes (XXH3, 64 bits, no seed).
 uint64_t ContentHash(const void* bytes, size_t size);
 // The hash of the bytes from the file's position to its end; FALSE when they cannot be read.
@@ -222,8 +238,9 @@ void TestFaultRenameFails(bool fail);
 // The next GlobalAlloc, or GlobalReAlloc that grows a block, fails.
 void TestFaultAllocFails(bool fail);
 // The next rewrite in place fails once this many of the new bytes are written (0: before it
-// touches the file), as a full disk would make it (negative: no fault).
-void TestFaultRewriteStops(long bytesWritten);
+// touches the file), as a full disk would make it (negative: no fault); so do as many
+// rewrites as given.
+void TestFaultRewriteStops(long bytesWritten, int rewrites = 1);
 // The next save that reaches this point stops the whole process there (SIGSTOP), so that a
 // test can end it at that moment (TEST_STOP_NONE: no stop).
 enum TestStopPoint {
