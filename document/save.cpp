@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/history.h"
 #include "document/line_kind.h"
 #include "document/utf16.h"
 #include "panel/panel.h"
@@ -326,6 +327,7 @@ UINT SaveDocument() {
                    CurrentPath);
   }
   if (result) return result;
+  HistorySaved();
   ClearDocumentModified();
   return 0;
 }
