@@ -391,3 +391,44 @@ TEST_F(PanelTest, AnAddCancelledButKeptIsAStep) {
   });
 }
 }  // namespace
+
+namespace {
+// While a box of the program waits for an answer, Ctrl+Z and Ctrl+Shift+Z do nothing.
+TEST_F(PanelTest, UndoWaitsWhileABoxIsOpen) {
+  RunOn(kLines, [&] {
+    DeleteLine();
+    std::vector<std::string> deleted = DocumentLines();
+    ClickItem(SectionsList(), 1);
+    PressButton(IDC_DELETE);
+    ASSERT_EQ(ModalMessage(), "Удалить весь раздел?");
+    headless::Key('Z', MK_CONTROL);
+    headless::Key('Z', MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(ModalMessage(), "Удалить весь раздел?");
+    EXPECT_EQ(DocumentLines(), deleted);
+    Answer("Отмена");
+    EXPECT_EQ(DocumentLines(), deleted);
+    Undo(false);
+    EXPECT_EQ(DocumentLines(), kLines);
+  });
+}
+
+// The section and key that the command line added at start are one step.
+TEST_F(PanelTest, WhatTheCommandLineAddedCanBeUndone) {
+  path = WriteFile("windows/test.ini", JoinLines(kLines));
+  Run({path + ",new,key"}, [&] {
+    ASSERT_NE(Editor(), 0);  // the new key is open for its value
+    headless::Type("5");
+    headless::Key(VK_RETURN);
+    std::vector<std::string> added = DocumentLines();
+    std::vector<std::string> expected = kLines;
+    expected.insert(expected.begin() + 1, {"[new]", "key=5"});  // before the selected section
+    EXPECT_EQ(added, expected);
+    EXPECT_EQ(HistoryUndoSteps(), 1u);
+    Undo(false);
+    EXPECT_EQ(DocumentLines(), kLines);
+    EXPECT_EQ(DocumentModified, 0);
+    Redo(false);
+    EXPECT_EQ(DocumentLines(), added);
+  });
+}
+}  // namespace
