@@ -50,7 +50,9 @@ std::vector<std::pair<LPCSTR, WORD>> SortOld;
 WORD SortSection = NO_LINE;
 bool SortRecording;
 
-void Put(DWORD at, const void* bytes, DWORD size) { std::memcpy(Log + at, bytes, size); }
+void Put(DWORD at, const void* bytes, DWORD size) {
+  if (size > 0) std::memcpy(Log + at, bytes, size);
+}
 template <class T>
 T Get(DWORD at) {
   T value;
