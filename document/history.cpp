@@ -20,7 +20,12 @@ constexpr UINT MSG_NO_MEMORY = 204;
 constexpr WORD NO_LINE = 0xFFFF;
 constexpr WORD FROM_RECORD = 0xFFFF;  // a sort's line that only one of its orders has
 
-enum RecordKind : BYTE { RECORD_REPLACE = 1, RECORD_INSERT = 2, RECORD_REMOVE = 3, RECORD_SORT = 4 };
+enum RecordKind : BYTE {
+  RECORD_REPLACE = 1,
+  RECORD_INSERT = 2,
+  RECORD_REMOVE = 3,
+  RECORD_SORT = 4
+};
 constexpr BYTE STEP_IN_SECTIONS = 1;
 constexpr BYTE STEP_SORT = 2;
 
@@ -238,7 +243,9 @@ bool PrepareText(LineList* list, Prepared* prepared, LPCSTR text, WORD length) {
   return true;
 }
 
-LPSTR NextText(Prepared* prepared) { return prepared->storage[prepared->next++]; }
+LPSTR NextText(Prepared* prepared) {
+  return prepared->storage[prepared->next++];
+}
 
 void ReplaceText(LineList* list, WORD index, LPSTR storage) {
   LineNode* node = LineListAt(list, index);
@@ -481,7 +488,8 @@ void HistoryBeginSort(const LineList* list, WORD sectionLine) {
     SortOld.clear();
     SortOld.reserve(list->count);
     WORD index = 0;
-    for (LineNode* node = list->head; node; node = node->next) SortOld.emplace_back(node->text, index++);
+    for (LineNode* node = list->head; node; node = node->next)
+      SortOld.emplace_back(node->text, index++);
     std::sort(SortOld.begin(), SortOld.end());
   } catch (const std::bad_alloc&) {
     SortOld.clear();
@@ -561,8 +569,12 @@ void HistoryEndSort(const LineList* list) {
   HistoryEndStep();
 }
 
-bool HistoryCanUndo() { return Depth == 0 && DoneEnd > LogStart; }
-bool HistoryCanRedo() { return Depth == 0 && LogEnd > DoneEnd; }
+bool HistoryCanUndo() {
+  return Depth == 0 && DoneEnd > LogStart;
+}
+bool HistoryCanRedo() {
+  return Depth == 0 && LogEnd > DoneEnd;
+}
 
 UINT HistoryUndo(LineList* list, HistoryPlace* place) {
   if (!HistoryCanUndo()) return 1;
@@ -585,7 +597,9 @@ UINT HistoryRedo(LineList* list, HistoryPlace* place) {
   return 0;
 }
 
-DWORD HistoryBytes() { return LogEnd - LogStart; }
+DWORD HistoryBytes() {
+  return LogEnd - LogStart;
+}
 
 DWORD HistoryUndoSteps() {
   DWORD steps = 0;

@@ -53,9 +53,8 @@ LRESULT SectionFor(HWND sections, const HistoryPlace& place) {
   if (count == 0) return LB_ERR;
   if (place.sorted) {
     LRESULT item = place.line == NO_LINE ? LB_ERR : FirstItemFrom(sections, place.line);
-    bool exact = item != LB_ERR &&
-                 LOWORD(SendMessage(sections, LB_GETITEMDATA, static_cast<WPARAM>(item), 0)) ==
-                     place.line;
+    bool exact = item != LB_ERR && LOWORD(SendMessage(sections, LB_GETITEMDATA,
+                                                      static_cast<WPARAM>(item), 0)) == place.line;
     return exact ? item : 0;
   }
   LRESULT from = FirstItemFrom(sections, place.line);

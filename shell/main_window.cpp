@@ -152,8 +152,9 @@ void UpdateMenuState(HMENU popup) {
     Gray(popup, IDM_COPY, !hasSelection);
     Gray(popup, IDM_DELETE, !(editor && GetWindowTextLength(editor) > 0));
     Gray(popup, IDM_PASTE, !(editor && IsClipboardFormatAvailable(CF_TEXT)));
-    Gray(popup, IDM_UNDO, editor ? !LOWORD(SendMessage(editor, EM_CANUNDO, 0, 0))
-                                 : !(DocumentLoaded && HistoryCanUndo()));
+    Gray(popup, IDM_UNDO,
+         editor ? !LOWORD(SendMessage(editor, EM_CANUNDO, 0, 0))
+                : !(DocumentLoaded && HistoryCanUndo()));
     Gray(popup, IDM_REDO, editor != 0 || !(DocumentLoaded && HistoryCanRedo()));
   } else if (first == IDM_OPENWIN) {
     for (WORD id : {IDM_OPENWIN, IDM_OPENSYSTEM, IDM_OPEN, IDM_SAVEAS, IDM_EXIT}) {

@@ -10,18 +10,18 @@
 namespace {
 
 const std::vector<std::string> kLines = {
-    "; head",        // 0
-    "[boot]",        // 1
-    "shell=x.exe",   // 2
-    "mode=fast",     // 3
-    "",              // 4
-    "[drivers]",     // 5
-    "wave=a.drv",    // 6
-    ";old=1",        // 7
-    "",              // 8
-    "[last]",        // 9
-    "b=2",           // 10
-    "a=1",           // 11
+    "; head",       // 0
+    "[boot]",       // 1
+    "shell=x.exe",  // 2
+    "mode=fast",    // 3
+    "",             // 4
+    "[drivers]",    // 5
+    "wave=a.drv",   // 6
+    ";old=1",       // 7
+    "",             // 8
+    "[last]",       // 9
+    "b=2",          // 10
+    "a=1",          // 11
 };
 
 constexpr WORD UNDO_KEY = 'J';  // О of «Отменить изменения»
@@ -133,7 +133,8 @@ class UndoKinds : public PanelTest,
 TEST_P(UndoKinds, UndoGivesTheLinesBackAndRedoTheChange) {
   const auto& [c, menu] = GetParam();
   RunOn(kLines, [&] {
-    EXPECT_EQ(GreyItems(EDIT_MENU_KEY, {IDM_UNDO, IDM_REDO}), (std::vector<int>{IDM_UNDO, IDM_REDO}));
+    EXPECT_EQ(GreyItems(EDIT_MENU_KEY, {IDM_UNDO, IDM_REDO}),
+              (std::vector<int>{IDM_UNDO, IDM_REDO}));
     c.change();
     ASSERT_EQ(Modal(), 0) << ModalMessage();
     ASSERT_EQ(Editor(), 0);
@@ -175,21 +176,21 @@ TEST_P(UndoKinds, UndoGivesTheLinesBackAndRedoTheChange) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, UndoKinds,
     ::testing::Combine(
-        ::testing::Values(
-            UndoCase{"EditLine", EditLine, false, "mode=fast", "mode=slow"},
-            UndoCase{"RenameHeader", RenameHeader, true, "[drivers]", "[sound]"},
-            UndoCase{"AddLine", AddLine, false, ";old=1", "new=1"},
-            UndoCase{"AddLineUnchanged", AddLineUnchanged, false, "a=1", ""},
-            UndoCase{"AddSection", AddSection, true, "[last]", "[mid]"},
-            UndoCase{"DeleteLine", DeleteLine, false, "shell=x.exe", "mode=fast"},
-            UndoCase{"DeleteLastLine", DeleteLastLine, false, "a=1", "b=2"},
-            UndoCase{"DeleteSection", DeleteSection, true, "[drivers]", "[last]"},
-            UndoCase{"ToggleLine", ToggleLine, false, ";old=1", "old=1"},
-            UndoCase{"ToggleSection", ToggleSection, true, "[boot]", ";[boot]"},
-            UndoCase{"Sort", Sort, true, "[last]", "[last]"}),
+        ::testing::Values(UndoCase{"EditLine", EditLine, false, "mode=fast", "mode=slow"},
+                          UndoCase{"RenameHeader", RenameHeader, true, "[drivers]", "[sound]"},
+                          UndoCase{"AddLine", AddLine, false, ";old=1", "new=1"},
+                          UndoCase{"AddLineUnchanged", AddLineUnchanged, false, "a=1", ""},
+                          UndoCase{"AddSection", AddSection, true, "[last]", "[mid]"},
+                          UndoCase{"DeleteLine", DeleteLine, false, "shell=x.exe", "mode=fast"},
+                          UndoCase{"DeleteLastLine", DeleteLastLine, false, "a=1", "b=2"},
+                          UndoCase{"DeleteSection", DeleteSection, true, "[drivers]", "[last]"},
+                          UndoCase{"ToggleLine", ToggleLine, false, ";old=1", "old=1"},
+                          UndoCase{"ToggleSection", ToggleSection, true, "[boot]", ";[boot]"},
+                          UndoCase{"Sort", Sort, true, "[last]", "[last]"}),
         ::testing::Bool()),
     [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Menu" : "Keys");
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "Menu" : "Keys");
     });
 
 // Many changes of every kind, undone back to the loaded lines and redone to the last ones.
@@ -296,7 +297,8 @@ TEST_F(PanelTest, RevertAndOpenStartANewHistory) {
     headless::Key('R', MK_CONTROL);
     Answer("OK");
     EXPECT_EQ(DocumentLines(), kLines);
-    EXPECT_EQ(GreyItems(EDIT_MENU_KEY, {IDM_UNDO, IDM_REDO}), (std::vector<int>{IDM_UNDO, IDM_REDO}));
+    EXPECT_EQ(GreyItems(EDIT_MENU_KEY, {IDM_UNDO, IDM_REDO}),
+              (std::vector<int>{IDM_UNDO, IDM_REDO}));
     DeleteLine();
     Undo(false);
     EXPECT_EQ(GreyItems(EDIT_MENU_KEY, {IDM_REDO}), std::vector<int>{});
@@ -306,7 +308,8 @@ TEST_F(PanelTest, RevertAndOpenStartANewHistory) {
     Answer("Нет");
     EXPECT_EQ(Modal(), 0) << ModalMessage();
     EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[386Enh]"});
-    EXPECT_EQ(GreyItems(EDIT_MENU_KEY, {IDM_UNDO, IDM_REDO}), (std::vector<int>{IDM_UNDO, IDM_REDO}));
+    EXPECT_EQ(GreyItems(EDIT_MENU_KEY, {IDM_UNDO, IDM_REDO}),
+              (std::vector<int>{IDM_UNDO, IDM_REDO}));
   });
 }
 
