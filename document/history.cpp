@@ -312,7 +312,13 @@ UINT Reorder(LineList* list, DWORD sourceCount, DWORD order, DWORD count, DWORD 
     used.assign(sourceCount, false);
     size_t fresh = 0;
     for (DWORD i = 0, at = texts; i < count; ++i) {
-      if (Get<WORD>(order + 2 * i) != FROM_RECORD) continue;
+      WORD from = Get<WORD>(order + 2 * i);
+      if (from != FROM_RECORD) {
+        // Each line of the list goes to one place.
+        if (from >= sourceCount || used[from]) return MSG_NO_MEMORY;
+        used[from] = true;
+        continue;
+      }
       WORD length = 0;
       LPCSTR text = TextAt(at, &length);
       if (!PrepareText(list, &prepared, text, length)) return MSG_NO_MEMORY;
@@ -323,10 +329,11 @@ UINT Reorder(LineList* list, DWORD sourceCount, DWORD order, DWORD count, DWORD 
   } catch (const std::bad_alloc&) {
     return MSG_NO_MEMORY;
   }
+  used.assign(sourceCount, false);
   for (LineNode* node = list->head; node; node = node->next) source.push_back(node);
   for (DWORD i = 0; i < count; ++i) {
     WORD from = Get<WORD>(order + 2 * i);
-    if (from != FROM_RECORD && from < sourceCount && !used[from]) {
+    if (from != FROM_RECORD) {
       used[from] = true;
       target.push_back(source[from]);
     } else {

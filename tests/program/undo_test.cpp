@@ -435,3 +435,32 @@ TEST_F(PanelTest, WhatTheCommandLineAddedCanBeUndone) {
   });
 }
 }  // namespace
+
+namespace {
+// The changed line is brought into view, in its section, though another one is on show.
+TEST_F(PanelTest, TheChangedLineIsScrolledIntoView) {
+  std::vector<std::string> lines = {"[long]"};
+  for (int i = 0; i < 120; ++i) lines.push_back("key" + std::to_string(i) + "=" + std::to_string(i));
+  lines.push_back("[other]");
+  lines.push_back("x=1");
+  RunOn(lines, [&] {
+    PickLine(0, "key100=100");
+    PressButton(IDC_DELETE);
+    ClickItem(SectionsList(), 1);
+    EXPECT_EQ(Items(DefinitionsList()), std::vector<std::string>{"x=1"});
+    Undo(false);
+    EXPECT_EQ(Selection(SectionsList()), 0);
+    int selected = Selection(DefinitionsList());
+    ASSERT_EQ(selected, 100);
+    EXPECT_EQ(Items(DefinitionsList())[100], "key100=100");
+    RECT client;
+    GetClientRect(DefinitionsList(), &client);
+    int top = static_cast<int>(SendMessage(DefinitionsList(), LB_GETTOPINDEX, 0, 0));
+    int height = static_cast<int>(SendMessage(DefinitionsList(), LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(height, 0);
+    EXPECT_LE(top, selected);
+    EXPECT_LT(selected, top + client.bottom / height);
+    EXPECT_EQ(GetFocus(), DefinitionsList());
+  });
+}
+}  // namespace
