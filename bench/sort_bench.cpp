@@ -198,6 +198,77 @@ void BM_TypeAheadDefinitionsMatch(benchmark::State& state) {
   Keystroke(state, IDC_DEFS, g_oneSection, true);
 }
 
+// Undo and redo of one step through the panel, as Ctrl+Z and Ctrl+Shift+Z run them: the
+// lines put back or on, both lists shown again at the place of the change. The step is made
+// once; each iteration times one of the two and does the other untimed.
+enum class Step { Sort, DeleteLine };
+
+void UndoRedo(benchmark::State& state, const std::string& path, Step step, bool timeRedo) {
+  if (!Open(state, path)) return;
+  const WORD loaded = Document.count;
+  HWND sections = GetDlgItem(PanelWindow, IDC_SECTIONS);
+  HWND definitions = GetDlgItem(PanelWindow, IDC_DEFS);
+  SendMessage(sections, LB_SETCURSEL, 0, 0);
+  FillDefinitionsList(PanelWindow);
+  if (step == Step::Sort) {
+    if (SortSections(&Document, PanelWindow)) {
+      state.SkipWithError("the sort failed");
+      return;
+    }
+  } else {
+    // A line in the middle of the longest section.
+    SetFocus(definitions);
+    CurrentList = definitions;
+    SendMessage(definitions, LB_SETCURSEL,
+                static_cast<WPARAM>(SendMessage(definitions, LB_GETCOUNT, 0, 0) / 2), 0);
+    DeleteLine(PanelWindow, 1);
+  }
+  const WORD changed = Document.count;
+  bool inStep = true;
+  for (auto _ : state) {
+    if (timeRedo) {
+      state.PauseTiming();
+      UndoChange(PanelWindow, FALSE);
+      state.ResumeTiming();
+      UndoChange(PanelWindow, TRUE);
+    } else {
+      UndoChange(PanelWindow, FALSE);
+      state.PauseTiming();
+      inStep = inStep && Document.count == loaded;
+      UndoChange(PanelWindow, TRUE);
+      inStep = inStep && Document.count == changed;
+      state.ResumeTiming();
+    }
+  }
+  state.counters["lines"] = loaded;
+  if (!inStep) state.SkipWithError("undo or redo did not give the lines back");
+}
+
+void BM_UndoSortOneSection(benchmark::State& state) {
+  UndoRedo(state, g_oneSection, Step::Sort, false);
+}
+void BM_RedoSortOneSection(benchmark::State& state) {
+  UndoRedo(state, g_oneSection, Step::Sort, true);
+}
+void BM_UndoSortManySections(benchmark::State& state) {
+  UndoRedo(state, g_manySections, Step::Sort, false);
+}
+void BM_RedoSortManySections(benchmark::State& state) {
+  UndoRedo(state, g_manySections, Step::Sort, true);
+}
+void BM_UndoDeleteOneSection(benchmark::State& state) {
+  UndoRedo(state, g_oneSection, Step::DeleteLine, false);
+}
+void BM_RedoDeleteOneSection(benchmark::State& state) {
+  UndoRedo(state, g_oneSection, Step::DeleteLine, true);
+}
+void BM_UndoDeleteManySections(benchmark::State& state) {
+  UndoRedo(state, g_manySections, Step::DeleteLine, false);
+}
+void BM_RedoDeleteManySections(benchmark::State& state) {
+  UndoRedo(state, g_manySections, Step::DeleteLine, true);
+}
+
 void Limit(const FigureReporter& c, const char* name, double limitSeconds) {
   auto it = c.figures.find(name);
   if (it == c.figures.end()) {
@@ -216,6 +287,14 @@ BENCHMARK(BM_OrderOneSection)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OrderManySections)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlaceLineByLineOneSection)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlaceLineByLineManySections)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoSortOneSection)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedoSortOneSection)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoSortManySections)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedoSortManySections)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoDeleteOneSection)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RedoDeleteOneSection)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_UndoDeleteManySections)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RedoDeleteManySections)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TypeAheadSectionsNoMatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TypeAheadSectionsMatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TypeAheadDefinitionsNoMatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -239,9 +318,19 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::filesystem::remove_all(g_dir);
 
-  std::printf("\nPer sort (64 KB files; the panel's whole Sort), and per keystroke:\n");
+  std::printf("\nPer sort (64 KB files; the panel's whole Sort):\n");
   Limit(collector, "BM_SortOneSection", 0.016);
   Limit(collector, "BM_SortManySections", 0.016);
+  std::printf("Per undo and redo (the panel's whole Ctrl+Z and Ctrl+Shift+Z):\n");
+  Limit(collector, "BM_UndoSortOneSection", 0.016);
+  Limit(collector, "BM_RedoSortOneSection", 0.016);
+  Limit(collector, "BM_UndoSortManySections", 0.016);
+  Limit(collector, "BM_RedoSortManySections", 0.016);
+  Limit(collector, "BM_UndoDeleteOneSection", 0.001);
+  Limit(collector, "BM_RedoDeleteOneSection", 0.001);
+  Limit(collector, "BM_UndoDeleteManySections", 0.001);
+  Limit(collector, "BM_RedoDeleteManySections", 0.001);
+  std::printf("Per keystroke:\n");
   Limit(collector, "BM_TypeAheadSectionsNoMatch", 0.001);
   Limit(collector, "BM_TypeAheadSectionsMatch", 0.001);
   Limit(collector, "BM_TypeAheadDefinitionsNoMatch", 0.001);

@@ -12,6 +12,7 @@
 #endif
 
 #include "document/document.h"
+#include "document/history.h"
 #include "document/line_kind.h"
 #include "document/line_list.h"
 #include "document/utf16.h"
@@ -264,6 +265,7 @@ UINT LoadHeld(HWND panel) {
   DocumentLineEnd = LINE_END_CRLF;
   DocumentCodePage = CP_ANSI_1251;
   DocumentEncoding = FILE_AS_BYTES;
+  HistoryClear();
   ClearDocumentModified();
 
   // A save that ended while it rewrote the file in place left its new bytes beside it; one

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/history.h"
 #include "document/line_kind.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
@@ -355,7 +356,10 @@ void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
   // Only the loaded file tells in which code page the names are to be found.
   if (!fields.section.empty() && DocumentLoaded) TakeNamesFor(mainWindow, &fields);
   if (!fields.section.empty() && DocumentLoaded) {
+    // What the command line adds is one step.
+    HistoryBeginStep(fields.key.empty());
     SelectSectionAndKey(mainWindow, fields.section, fields.key);
+    HistoryEndStep();
   }
   MarkCurrentList(PanelWindow);
 }

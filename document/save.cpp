@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/history.h"
 #include "document/line_kind.h"
 #include "document/utf16.h"
 #include "panel/panel.h"
@@ -385,6 +386,7 @@ UINT WriteDocument() {
     return SAVE_DECLINED;
   }
   if (result) return result;
+  HistorySaved();
   ClearDocumentModified();
   return 0;
 }

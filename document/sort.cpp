@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/history.h"
 #include "document/line_kind.h"
 #include "panel/panel.h"
 #include "support/krnl.h"
@@ -102,11 +103,19 @@ UINT SortLineList(LineList* list, UINT codePage) {
 }
 
 UINT SortSections(LineList* document, HWND panel) {
+  HWND sections = GetDlgItem(panel, IDC_SECTIONS);
+  LRESULT shown = SendMessage(sections, LB_GETCURSEL, 0, 0);
+  HistoryBeginSort(document, shown == LB_ERR ? 0xFFFF
+                                             : LOWORD(SendMessage(sections, LB_GETITEMDATA,
+                                                                  static_cast<WPARAM>(shown), 0)));
   UINT result = SortLineList(document, DocumentCodePage);
-  if (result) return result;
+  if (result) {
+    HistoryCancelSort();
+    return result;
+  }
+  HistoryEndSort(document);
   SetDocumentModified();
 
-  HWND sections = GetDlgItem(panel, IDC_SECTIONS);
   SendMessage(sections, WM_SETREDRAW, FALSE, 0);
   SendMessage(sections, LB_RESETCONTENT, 0, 0);
   WORD index = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/history.h"
 #include "document/line_kind.h"
 #include "document/line_list.h"
 #include "panel/panel.h"
@@ -96,7 +97,9 @@ WORD FinishOpenEdit(HWND panel, HWND editor, WORD mode) {
     return Refuse(editor, 213);
   }
   SendMessage(CurrentList, WM_SETREDRAW, FALSE, 0);
+  HistoryBeginStep(IsSectionsList(CurrentList));
   UINT result = ReplaceLineText(CurrentList, EditedItem, text.c_str(), TRUE);
+  HistoryEndStep();
   if (result) return Refuse(editor, result);
   CloseEditor(panel, editor);
   return 1;
@@ -168,6 +171,8 @@ WORD FinishEdit(HWND panel, WORD mode) {
     // With nothing selected, Edit, Delete and Disable have nothing to act on.
     UpdatePanelButtons(panel);
   }
+  // An edit that an Add opened ends that Add's step.
+  if (!InPlaceEditor()) HistoryReleaseStep();
   FinishGuard = 0;
   return result;
 }
@@ -179,6 +184,7 @@ UINT ReplaceLineText(HWND list, WORD item, LPCSTR text, BOOL redraw) {
   UINT result = 0;
   size_t length = std::strlen(text);
   if (node && length <= node->capacity) {
+    HistoryReplaced(index, node->text, text);
     std::memmove(node->text, text, length + 1);
   } else if (length > 0xFFFF) {
     // No line of a file the program can open is longer.
@@ -187,6 +193,7 @@ UINT ReplaceLineText(HWND list, WORD item, LPCSTR text, BOOL redraw) {
     char* storage = nullptr;
     result = LineListAllocText(&Document, static_cast<WORD>(length), &storage);
     if (result == 0) {
+      HistoryReplaced(index, node->text, text);
       LineListReleaseText(&Document, node);
       LineListSetText(&Document, node, storage);
       std::memcpy(storage, text, length + 1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/history.h"
 #include "document/line_kind.h"
 #include "document/line_list.h"
 #include "panel/panel.h"
@@ -34,6 +35,7 @@ bool Confirm(UINT id) {
 void DeleteEntry(HWND list, LRESULT item) {
   LineNode* node = LineListAt(&Document, ItemIndex(list, item));
   if (node) {
+    HistoryRemoved(ItemIndex(list, item), node->text);
     LineListReleaseText(&Document, node);
     LineListRemove(&Document, node);
   }
@@ -96,6 +98,8 @@ UINT AddLine(HWND panel, LPCSTR text) {
     LineListRemove(&Document, node);
     return 201;
   }
+  HistoryBeginStep(inSections);
+  HistoryInserted(index, storage);
   SendMessage(CurrentList, LB_SETITEMDATA, static_cast<WPARAM>(item), MAKELPARAM(index, 0));
   SendMessage(CurrentList, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
   Renumber(CurrentList, item + 1, 1);
@@ -105,7 +109,12 @@ UINT AddLine(HWND panel, LPCSTR text) {
     Renumber(sections, SendMessage(sections, LB_GETCURSEL, 0, 0) + 1, 1);
   }
   if (text) SetDocumentModified();
-  if (!(text && inSections)) BeginEdit(panel);
+  if (!(text && inSections)) {
+    BeginEdit(panel);
+    // The edit that fills the new line belongs to the same step.
+    if (InPlaceEditor()) HistoryHoldStep();
+  }
+  HistoryEndStep();
   return 0;
 }
 
@@ -118,11 +127,13 @@ void DeleteLine(HWND panel, WORD mode) {
 
   if (CurrentList == sections) {
     if (!Confirm(mode == 2 ? 306 : 215)) return;
+    HistoryBeginStep(true);
     LRESULT lines = SendMessage(definitions, LB_GETCOUNT, 0, 0);
     for (LRESULT k = lines - 1; k >= 0; --k) DeleteEntry(definitions, k);
     DeleteEntry(sections, sectionSelected);
     Renumber(sections, sectionSelected, -static_cast<int>(lines + 1));
     SendMessage(sections, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    HistoryEndStep();
   } else {
     DeleteEntry(definitions, selected);
     Renumber(definitions, selected, -1);
@@ -164,6 +175,7 @@ void ToggleComment(HWND panel) {
     SendMessage(CurrentList, WM_SETREDRAW, TRUE, 0);
     return;
   }
+  HistoryBeginStep(true);
   ReplaceLineText(CurrentList, static_cast<WORD>(selected), text.c_str(), TRUE);
   SendMessage(definitions, WM_SETREDRAW, FALSE, 0);
   LRESULT count = SendMessage(definitions, LB_GETCOUNT, 0, 0);
@@ -179,6 +191,7 @@ void ToggleComment(HWND panel) {
                       FALSE);
     }
   }
+  HistoryEndStep();
   SendMessage(definitions, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(definitions, nullptr, TRUE);
 }

@@ -46,6 +46,9 @@ void EditCommand(WORD id);
 void OfferDeleteEmptySection(HWND panel);
 void OfferDeleteUnfinishedDefinition(HWND panel);
 
+// Undo (or redo) of the last step of the document's history, shown where it changed.
+void UndoChange(HWND panel, BOOL redo);
+
 // Line operations.
 UINT AddLine(HWND panel, LPCSTR text);
 void DeleteLine(HWND panel, WORD mode);

@@ -28,6 +28,7 @@ const AccelEntry kAccelEntries[] = {
     {kCtrl, 'X', 43},           // Cut
     {kCtrl, 'Y', 48},           // Open system.ini
     {kCtrl, 'Z', 42},           // Undo
+    {kCtrl | FSHIFT, 'Z', 54},  // Redo
 };
 
 const AccelTable kAccel = {sizeof(kAccelEntries) / sizeof(kAccelEntries[0]), kAccelEntries};

@@ -21,6 +21,7 @@ const MenuItemTemplate kMainMenuItems[] = {
 
     {MF_POPUP, 0, "&Правка"},
     {MF_STRING, 42, "&Отменить изменения\b\tCtrl+Z"},
+    {MF_STRING, 54, "&Повторить\b\tCtrl+Shift+Z"},
     {MF_SEPARATOR, 0, nullptr},
     {MF_STRING, 43, "Вы&резать\b\tCtrl+X"},
     {MF_STRING, 44, "&Копировать\b\tCtrl+C"},

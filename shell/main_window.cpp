@@ -1,6 +1,7 @@
 // The main window: its procedure, the command dispatcher, menu states and the layout of
 // the button bar and the file panel.
 #include "document/document.h"
+#include "document/history.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
 #include "support/gui.h"
@@ -91,6 +92,16 @@ UINT MainCommand(HWND window, WORD id, WORD code, HWND control) {
       RevertDocument();
       break;
     case IDM_UNDO:
+      // Inside the editor it is the edit field's own undo.
+      if (InPlaceEditor()) {
+        EditCommand(id);
+      } else if (PanelWindow) {
+        UndoChange(PanelWindow, FALSE);
+      }
+      break;
+    case IDM_REDO:
+      if (!InPlaceEditor() && PanelWindow) UndoChange(PanelWindow, TRUE);
+      break;
     case IDM_CUT:
     case IDM_COPY:
     case IDM_PASTE:
@@ -144,7 +155,10 @@ void UpdateMenuState(HMENU popup) {
     Gray(popup, IDM_COPY, !hasSelection);
     Gray(popup, IDM_DELETE, !(editor && GetWindowTextLength(editor) > 0));
     Gray(popup, IDM_PASTE, !(editor && IsClipboardFormatAvailable(CF_TEXT)));
-    Gray(popup, IDM_UNDO, !(editor && LOWORD(SendMessage(editor, EM_CANUNDO, 0, 0))));
+    Gray(popup, IDM_UNDO,
+         editor ? !LOWORD(SendMessage(editor, EM_CANUNDO, 0, 0))
+                : !(DocumentLoaded && HistoryCanUndo()));
+    Gray(popup, IDM_REDO, editor != 0 || !(DocumentLoaded && HistoryCanRedo()));
   } else if (first == IDM_OPENWIN) {
     for (WORD id : {IDM_OPENWIN, IDM_OPENSYSTEM, IDM_OPEN, IDM_SAVEAS, IDM_EXIT}) {
       Gray(popup, id, editor != 0);

@@ -21,6 +21,7 @@ constexpr WORD IDM_OPENSYSTEM = 48;
 constexpr WORD IDM_TUNER = 50;
 constexpr WORD IDM_ADVISOR = 51;
 constexpr WORD IDM_OPEN = 52;
+constexpr WORD IDM_REDO = 54;
 constexpr WORD IDM_RESTART = 73;
 constexpr WORD IDM_COMPARE = 77;
 constexpr WORD IDM_OPTIONS = 79;

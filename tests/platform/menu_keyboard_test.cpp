@@ -112,8 +112,11 @@ TEST(MenuKeyboard, ArrowsMoveAndEnterChooses) {
     St().editorOpen = true;
     headless::Key('G', headless::ALT_HELD);  // Правка, first item highlighted
     EXPECT_EQ(menutest::LastSelected(), 42);
+    headless::Key(VK_DOWN);
+    EXPECT_EQ(menutest::LastSelected(), 54);
     headless::Key(VK_DOWN);  // over the separator
     EXPECT_EQ(menutest::LastSelected(), 43);
+    headless::Key(VK_UP);
     headless::Key(VK_UP);
     headless::Key(VK_UP);  // wraps to the last item
     EXPECT_EQ(menutest::LastSelected(), 46);

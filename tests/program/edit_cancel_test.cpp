@@ -139,7 +139,8 @@ TEST_P(EmptySection, IsOfferedForDeletionOnEsc) {
     EXPECT_EQ(DocumentLineCount(), static_cast<int>(lines.size()));
     for (size_t i = 0; i < lines.size(); ++i)
       EXPECT_EQ(DocumentLine(static_cast<int>(i)), lines[i]);
-    EXPECT_EQ(DocumentModified, deleted ? 1 : 0);
+    // A new header taken away again leaves the document as it was loaded.
+    EXPECT_EQ(DocumentModified, c.add != deleted ? 1 : 0);
     if (deleted || !c.add) {
       EXPECT_EQ(Selection(SectionsList()), LB_ERR);
       EXPECT_TRUE(Items(DefinitionsList()).empty());

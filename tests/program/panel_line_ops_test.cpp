@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"LineInCommentedSection", 2, 0, true, 14, 0, "n=1", "n=1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An added line that is left as it was stays in the document without marking it.
+// An added line that is left as it was stays in the document, a change that can be undone.
 TEST_F(PanelTest, AnAddedLineAcceptedUnchangedStays) {
   RunOn(kEveryKindLines, [] {
     ClickItem(SectionsList(), 3);
@@ -84,7 +84,7 @@ TEST_F(PanelTest, AnAddedLineAcceptedUnchangedStays) {
     headless::Key(VK_RETURN);
     EXPECT_EQ(Editor(), 0);
     EXPECT_EQ(DocumentLine(16), "[]");
-    EXPECT_EQ(DocumentModified, 0);
+    EXPECT_EQ(DocumentModified, 1);
     ExpectListsInStep();
   });
 }

@@ -8,7 +8,7 @@ namespace {
 const std::vector<int> FILE_IDS = {IDM_OPENWIN, IDM_OPENSYSTEM, IDM_OPEN,     IDM_SAVE,
                                    IDM_SAVEAS,  IDM_REVERT,     IDM_EDITTEXT, IDM_COMPARE,
                                    IDM_RESTART, IDM_EXIT};
-const std::vector<int> EDIT_IDS = {IDM_UNDO, IDM_CUT, IDM_COPY, IDM_PASTE, IDM_DELETE};
+const std::vector<int> EDIT_IDS = {IDM_UNDO, IDM_REDO, IDM_CUT, IDM_COPY, IDM_PASTE, IDM_DELETE};
 
 struct MenuCase {
   const char* name;
@@ -67,17 +67,28 @@ INSTANTIATE_TEST_SUITE_P(
     States, MenuStates,
     ::testing::Values(
         MenuCase{"CleanNoEdit", "text", Nothing, {IDM_SAVE, IDM_REVERT}, ALL_EDIT},
-        MenuCase{"ModifiedNoEdit", "text", Modify, {}, ALL_EDIT},
-        MenuCase{"EditWithSelection", "text", OpenEdit, FILE_WHILE_EDITING, {IDM_UNDO}},
-        MenuCase{
-            "EditWithEmptyClipboard", nullptr, OpenEdit, FILE_WHILE_EDITING, {IDM_UNDO, IDM_PASTE}},
-        MenuCase{
-            "EditAfterTyping", "text", OpenEditAndType, FILE_WHILE_EDITING, {IDM_CUT, IDM_COPY}},
+        // A change outside the editor can be undone, and nothing redone yet.
+        MenuCase{"ModifiedNoEdit",
+                 "text",
+                 Modify,
+                 {},
+                 {IDM_REDO, IDM_CUT, IDM_COPY, IDM_PASTE, IDM_DELETE}},
+        MenuCase{"EditWithSelection", "text", OpenEdit, FILE_WHILE_EDITING, {IDM_UNDO, IDM_REDO}},
+        MenuCase{"EditWithEmptyClipboard",
+                 nullptr,
+                 OpenEdit,
+                 FILE_WHILE_EDITING,
+                 {IDM_UNDO, IDM_REDO, IDM_PASTE}},
+        MenuCase{"EditAfterTyping",
+                 "text",
+                 OpenEditAndType,
+                 FILE_WHILE_EDITING,
+                 {IDM_REDO, IDM_CUT, IDM_COPY}},
         MenuCase{"EditWithEmptyText",
                  "text",
                  OpenEditAndEmpty,
                  FILE_WHILE_EDITING,
-                 {IDM_CUT, IDM_COPY, IDM_DELETE}}),
+                 {IDM_REDO, IDM_CUT, IDM_COPY, IDM_DELETE}}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -23,6 +23,10 @@ struct Session {
   bool loaded = false;  // a file was loaded during this action
   bool saved = false;   // the document was saved during this action (bytes checked)
 
+  // The lines at the start of the document's history (as loaded): what undoing every step
+  // must give back.
+  std::vector<std::string> historyStart;
+
   int actions = 0;
   int saves = 0;
   int reloads = 0;

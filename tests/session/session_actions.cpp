@@ -1,6 +1,7 @@
 // The user's actions, as a table: each gives real input to the program and answers what
 // it asks.
 #include "document/document.h"
+#include "document/history.h"
 #include "document/line_kind.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
@@ -168,6 +169,54 @@ void TypeAhead(Session& s) {
   if (s.Chance(30)) headless::AdvanceTime(1000);
 }
 
+// From the Edit menu: its item chosen by its mnemonic key, or the menu closed again when the
+// item is grey (a grey item cannot be chosen and leaves the menu open).
+void ChooseEditItem(WORD id, WORD key) {
+  headless::Key(EDIT_MENU_KEY, headless::ALT_HELD);
+  HMENU popup = GetSubMenu(GetMenu(MainWin()), 1);
+  if (GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED) {
+    headless::Key(VK_ESCAPE);
+    headless::Key(VK_ESCAPE);
+  } else {
+    headless::Key(key);
+  }
+}
+
+// Ctrl+Z and Ctrl+Shift+Z, or the Edit menu's items (О and П on a Russian keyboard).
+void Undo(Session& s) {
+  if (s.Chance(70)) {
+    headless::Key('Z', MK_CONTROL);
+  } else {
+    ChooseEditItem(IDM_UNDO, 'J');
+  }
+}
+
+void Redo(Session& s) {
+  if (s.Chance(70)) {
+    headless::Key('Z', MK_CONTROL | MK_SHIFT);
+  } else {
+    ChooseEditItem(IDM_REDO, 'G');
+  }
+}
+
+// Every step undone gives back the loaded lines byte for byte; every step redone, the last.
+void UndoEverything(Session& s) {
+  if (Editor()) return;  // Ctrl+Z is the edit field's own there
+  std::vector<std::string> last = DocumentTexts();
+  DWORD steps = HistoryUndoSteps();
+  for (DWORD i = 0; i < steps; ++i) {
+    headless::Key('Z', MK_CONTROL);
+    Require(Modal() == 0, "an undo asks nothing: " + ModalMessage());
+  }
+  Require(!HistoryCanUndo(), "every step was undone");
+  Require(DocumentTexts() == s.historyStart, "undoing every step gives back the loaded lines");
+  for (DWORD i = 0; i < steps; ++i) {
+    headless::Key('Z', MK_CONTROL | MK_SHIFT);
+    Require(Modal() == 0, "a redo asks nothing: " + ModalMessage());
+  }
+  Require(DocumentTexts() == last, "redoing every step gives the last lines again");
+}
+
 void Revert(Session&) { headless::Key('R', MK_CONTROL); }
 void OpenAnother(Session&) { headless::Key('O', MK_CONTROL); }
 void Close(Session&) { headless::Key(VK_F4, headless::ALT_HELD); }
@@ -196,6 +245,9 @@ const Action kActions[] = {
     {"close", 1, Close},
     {"sort", 2, Sort},
     {"type ahead", 5, TypeAhead},
+    {"undo", 6, Undo},
+    {"redo", 3, Redo},
+    {"undo everything and redo it", 2, UndoEverything},
 };
 
 }  // namespace

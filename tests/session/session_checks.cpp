@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "document/document.h"
+#include "document/history.h"
 #include "document/line_kind.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
@@ -122,14 +123,18 @@ void CheckMenus() {
   std::vector<int> grey = GreyItems(FILE_MENU_KEY, fileIds);
   Require(grey == expected, "the File menu greys " + ShowNumbers(expected) + ", not " + ShowNumbers(grey));
 
-  std::vector<int> editIds = {IDM_UNDO, IDM_CUT, IDM_COPY, IDM_PASTE, IDM_DELETE};
+  std::vector<int> editIds = {IDM_UNDO, IDM_REDO, IDM_CUT, IDM_COPY, IDM_PASTE, IDM_DELETE};
   expected.clear();
   if (!editor) {
+    // Outside the editor only the history's undo and redo can be chosen.
     expected = editIds;
+    if (HistoryUndoSteps() > 0) std::erase(expected, IDM_UNDO);
+    if (HistoryCanRedo()) std::erase(expected, IDM_REDO);
   } else {
     LRESULT selection = SendMessage(editor, EM_GETSEL, 0, 0);
     bool selected = LOWORD(selection) != HIWORD(selection);
     if (!LOWORD(SendMessage(editor, EM_CANUNDO, 0, 0))) expected.push_back(IDM_UNDO);
+    expected.push_back(IDM_REDO);
     if (!selected) expected.push_back(IDM_CUT);
     if (!selected) expected.push_back(IDM_COPY);
     if (!IsClipboardFormatAvailable(CF_TEXT)) expected.push_back(IDM_PASTE);
@@ -176,12 +181,25 @@ void CheckModifiedState(Session& s) {
               Show(DocumentTexts()) + " against " + Show(testsupport::SplitAsLoaded(s.onDisk[name])));
 }
 
+// At the start of the history the document holds the lines it was loaded with.
+void CheckHistoryStart(Session& s) {
+  if (Editor() || HistoryCanUndo()) return;
+  if (!HistoryCanRedo()) {
+    s.historyStart = DocumentTexts();
+    return;
+  }
+  Require(DocumentTexts() == s.historyStart, "with every step undone the document holds " +
+                                                 Show(DocumentTexts()) + ", not the loaded " +
+                                                 Show(s.historyStart));
+}
+
 void CheckInvariants(Session& s) {
   CheckFilesOnDisk(s);
   if (!headless::ProgramRunning()) return;
   Require(Modal() == 0, "no box is left up");
   CheckListsInStep();
   CheckModifiedState(s);
+  CheckHistoryStart(s);
   CheckButtons();
   CheckMenus();
 }
