@@ -72,6 +72,7 @@ const StringResource kStrings[] = {
     {314, " (UTF-8)"},
     {315, " (UTF-16 LE)"},
     {316, " (UTF-16 BE)"},
+    {330, "Не удаётся найти \"%s\"."},
 };
 
 }  // namespace
