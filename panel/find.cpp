@@ -1,9 +1,10 @@
 // Find: the dialog that asks for the pattern, Find next in either direction, and the
 // showing of the line found in the lists.
+#include "document/find.h"
+
 #include <string>
 
 #include "document/document.h"
-#include "document/find.h"
 #include "document/line_kind.h"
 #include "panel/panel.h"
 #include "shell/shell.h"
@@ -32,7 +33,8 @@ void InitFindDialog(HWND dialog) {
   // The field takes what the document can hold: any character for UTF-8 (and UTF-16).
   SetWindowCodePage(field, DocumentCodePage);
   SendMessage(field, EM_LIMITTEXT, PATTERN_LIMIT, 0);
-  std::string shown = DocumentCodePage == CP_UTF8 ? LastFind.pattern : AnsiFromUtf8(LastFind.pattern);
+  std::string shown =
+      DocumentCodePage == CP_UTF8 ? LastFind.pattern : AnsiFromUtf8(LastFind.pattern);
   SetWindowText(field, shown.c_str());
   CheckDlgButton(dialog, IDC_FIND_CASE, LastFind.matchCase ? BST_CHECKED : BST_UNCHECKED);
   CheckRadioButton(dialog, IDC_FIND_UP, IDC_FIND_DOWN, LastFind.up ? IDC_FIND_UP : IDC_FIND_DOWN);
@@ -80,8 +82,8 @@ void SayNotFound(const std::string& utf8Pattern) {
   for (char& c : shown) {
     if (c == ANSI_NO_FORM) c = '?';
   }
-  UtilMessageBox(AppInstance, MainWindow, MSG_NOT_FOUND, APP_CAPTION, MB_OK | MB_ICONINFORMATION,
-                 0, nullptr, shown.c_str());
+  UtilMessageBox(AppInstance, MainWindow, MSG_NOT_FOUND, APP_CAPTION, MB_OK | MB_ICONINFORMATION, 0,
+                 nullptr, shown.c_str());
 }
 
 void Find(bool backwards) {

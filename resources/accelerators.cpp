@@ -6,13 +6,14 @@ namespace {
 
 constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;
 constexpr BYTE kAlt = FVIRTKEY | FALT;
+constexpr BYTE kShift = FVIRTKEY | FSHIFT;
 
 const AccelEntry kAccelEntries[] = {
     {FVIRTKEY, VK_DELETE, 46},  // Delete
     {FVIRTKEY, VK_F1, 32},      // Help
     {FVIRTKEY, VK_HELP, 32},    // Help
     {FVIRTKEY, VK_F3, 56},      // Find next
-    {FVIRTKEY | FSHIFT, VK_F3, 57},  // Find in the other direction
+    {kShift, VK_F3, 57},        // Find next, the other way
     {kCtrl, 'A', 40},           // Save As
     {kCtrl, 'C', 79},           // Options
     {kCtrl, 'C', 44},           // Copy

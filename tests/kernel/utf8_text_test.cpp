@@ -148,9 +148,9 @@ TEST(FindTextNoCase, FindsWhereTheComparisonWouldSeeEqualText) {
   for (const auto& c : cases) {
     EXPECT_EQ(FindTextNoCase(CP_UTF8, c.text, c.pattern), c.utf8) << c.text << " / " << c.pattern;
     if (c.ansi == -2) continue;
-    EXPECT_EQ(FindTextNoCase(CP_ANSI_1251, AnsiFromUtf8(c.text).c_str(),
-                             AnsiFromUtf8(c.pattern).c_str()),
-              c.ansi)
+    EXPECT_EQ(
+        FindTextNoCase(CP_ANSI_1251, AnsiFromUtf8(c.text).c_str(), AnsiFromUtf8(c.pattern).c_str()),
+        c.ansi)
         << c.text << " / " << c.pattern;
   }
   // The second byte of a character is no place to start: the tail byte of "я" (D1 8F) is not

@@ -26,14 +26,17 @@ const std::vector<std::string> kLines = {
     "key=Ёлка",               // 9
 };
 
-bool IsHeader(int line) { return line == 1 || line == 5 || line == 8; }
+bool IsHeader(int line) {
+  return line == 1 || line == 5 || line == 8;
+}
 
 enum class Form { Windows1251, Utf8, Utf16 };
 
 std::string FileBytes(Form form) {
   std::string text;
   for (const std::string& line : kLines) {
-    text += form == Form::Windows1251 ? Ansi(line) + "\r\n" : line + (form == Form::Utf8 ? "\n" : "\r\n");
+    text += form == Form::Windows1251 ? Ansi(line) + "\r\n"
+                                      : line + (form == Form::Utf8 ? "\n" : "\r\n");
   }
   return form == Form::Utf16 ? testsupport::Utf16Bytes(text, false) : text;
 }
@@ -85,33 +88,42 @@ struct FindCase {
   std::vector<Step> steps;
 };
 
-void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FindCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 Step Dialog(const char* pattern, int line, bool matchCase = false, bool up = false) {
   return {Do::Dialog, pattern, matchCase, up, line};
 }
-Step Next(int line) { return {Do::Next, nullptr, false, false, line}; }
-Step Previous(int line) { return {Do::Previous, nullptr, false, false, line}; }
+Step Next(int line) {
+  return {Do::Next, nullptr, false, false, line};
+}
+Step Previous(int line) {
+  return {Do::Previous, nullptr, false, false, line};
+}
 
 const FindCase kCases[] = {
     {"ValueInALaterSection", 0, -1, false, {Dialog("windows", 7)}},
-    {"NextMatchesThenOnceRound", 0, -1, false,
+    {"NextMatchesThenOnceRound",
+     0,
+     -1,
+     false,
      {Dialog("ключ", 2), Next(3), Next(6), Next(2), Next(3)}},
     {"FromTheCurrentLineOn", 1, 1, false, {Dialog("ключ", 2), Previous(6), Previous(3)}},
     {"FromTheListWhenAButtonHasTheFocus", 1, 0, true, {Dialog("=", 7)}},
     {"FromTheTopWithoutASelection", -1, -1, false, {Dialog("=", 2)}},
     {"FromTheEndWithoutASelection", -1, -1, false, {Dialog("=", 9, false, true)}},
-    {"UpwardsAndTheOtherWay", 1, 0, false,
-     {Dialog("ключ", 3, false, true), Next(2), Previous(3)}},
-    {"CaseOn", 0, -1, false,
+    {"UpwardsAndTheOtherWay", 1, 0, false, {Dialog("ключ", 3, false, true), Next(2), Previous(3)}},
+    {"CaseOn",
+     0,
+     -1,
+     false,
      {Dialog("Ключ", 2, true), Next(2), Dialog("КЛЮЧ", 6, true), Dialog("ключ", 3, true),
       Dialog("windows", -1, true)}},
     {"CaseOffFoldsLatinAndCyrillic", 0, -1, false, {Dialog("ЁЛКА", 9), Dialog("WINDOWS", 7)}},
-    {"Headers", 1, 0, false,
-     {Dialog("второй", 5), Dialog("старый", 8), Next(8), Dialog("[", 1)}},
+    {"Headers", 1, 0, false, {Dialog("второй", 5), Dialog("старый", 8), Next(8), Dialog("[", 1)}},
     {"Comments", 0, -1, false, {Dialog("заметка", 3), Dialog(";", 8)}},
-    {"NotFound", 1, 0, false,
-     {Dialog("нет такого", -1), Dialog("до заголовков", -1), Next(-1)}},
+    {"NotFound", 1, 0, false, {Dialog("нет такого", -1), Dialog("до заголовков", -1), Next(-1)}},
 };
 
 using Param = std::tuple<FindCase, Form>;
@@ -390,13 +402,15 @@ struct FieldCase {
   const char* name;
   Form form;
   const char* typed;
-  const char* field;    // what the field holds then
+  const char* field;  // what the field holds then
   int beeps;
   int line;             // the line found, -1 for the message
   const char* message;  // its text
 };
 
-void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FindField : public ProgramTest, public ::testing::WithParamInterface<FieldCase> {};
 
@@ -405,7 +419,8 @@ TEST_P(FindField, TakesWhatTheDocumentHolds) {
   const FieldCase& c = GetParam();
   std::vector<std::string> lines = {"[a]", "x=1", "name=日本語"};
   std::string text;
-  for (const std::string& line : lines) text += (c.form == Form::Windows1251 ? Ansi(line) : line) + "\r\n";
+  for (const std::string& line : lines)
+    text += (c.form == Form::Windows1251 ? Ansi(line) : line) + "\r\n";
   if (c.form == Form::Utf16) text = testsupport::Utf16Bytes(text, false);
   std::string path = WriteFile("test.ini", text);
   Run({path}, [&] {
@@ -424,18 +439,19 @@ TEST_P(FindField, TakesWhatTheDocumentHolds) {
       return;
     }
     ASSERT_EQ(Modal(), 0) << ModalMessage();
-    EXPECT_EQ(ItemData(DefinitionsList())[static_cast<size_t>(Selection(DefinitionsList()))], c.line);
+    EXPECT_EQ(ItemData(DefinitionsList())[static_cast<size_t>(Selection(DefinitionsList()))],
+              c.line);
   });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, FindField,
-    ::testing::Values(
-        FieldCase{"Utf8TakesAnyCharacter", Form::Utf8, "本語", "本語", 0, 2, ""},
-        FieldCase{"Utf16TakesAnyCharacter", Form::Utf16, "本語", "本語", 0, 2, ""},
-        FieldCase{"Utf8SaysWhatItLacksAsQuestionMarks", Form::Utf8, "x=中", "x=中", 0, -1,
-                  "Не удаётся найти \"x=?\"."},
-        FieldCase{"Windows1251RefusesWhat1251Lacks", Form::Windows1251, "本x=", "x=", 1, 1, ""}),
+    ::testing::Values(FieldCase{"Utf8TakesAnyCharacter", Form::Utf8, "本語", "本語", 0, 2, ""},
+                      FieldCase{"Utf16TakesAnyCharacter", Form::Utf16, "本語", "本語", 0, 2, ""},
+                      FieldCase{"Utf8SaysWhatItLacksAsQuestionMarks", Form::Utf8, "x=中", "x=中", 0,
+                                -1, "Не удаётся найти \"x=?\"."},
+                      FieldCase{"Windows1251RefusesWhat1251Lacks", Form::Windows1251,
+                                "本x=", "x=", 1, 1, ""}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
