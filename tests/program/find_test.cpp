@@ -3,6 +3,7 @@
 // shown.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "panel/panel.h"
 #include "shell/shell.h"
@@ -260,6 +261,51 @@ TEST_F(FindDialogTest, KeepsTheLastSearchAndGreysFindWhileEmpty) {
     EXPECT_EQ(ItemData(DefinitionsList())[static_cast<size_t>(Selection(DefinitionsList()))], 3)
         << "the only match, found again";
     EXPECT_EQ(DocumentModified, 0);
+  });
+}
+
+// Every control lies inside the dialog, the radio buttons inside their group, and each text
+// fits its control beside the box drawn for it.
+TEST_F(FindDialogTest, TextsFitTheirControls) {
+  std::string path = WriteFile("test.ini", FileBytes(Form::Windows1251));
+  Run({path}, [&] {
+    headless::Key('F', MK_CONTROL);
+    HWND dialog = FindDialog();
+    ASSERT_NE(dialog, 0);
+    RECT client;
+    GetClientRect(dialog, &client);
+    HWND group = 0;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      RECT r = ChildRect(c);
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+          << headless::WindowTextUtf8(c);
+      DWORD kind = GetWindowLong(c, GWL_STYLE) & 0x0F;
+      char name[16] = {};
+      GetClassName(c, name, sizeof name);
+      if (lstrcmpi(name, "BUTTON") == 0 && kind == BS_GROUPBOX) group = c;
+      char text[64] = {};
+      GetWindowText(c, text, sizeof text);
+      std::string shown = text;
+      shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+      HDC dc = GetDC(c);
+      HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(c, WM_GETFONT, 0, 0)));
+      int width = LOWORD(GetTextExtent(dc, shown.c_str(), static_cast<int>(shown.size())));
+      SelectObject(dc, old);
+      ReleaseDC(c, dc);
+      // A check box or radio button draws its box (about a line high) before the text.
+      int box = kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON ? r.bottom - r.top : 0;
+      EXPECT_LE(width + box, r.right - r.left) << headless::WindowTextUtf8(c);
+    }
+    ASSERT_NE(group, 0);
+    RECT around = ChildRect(group);
+    for (int id : {IDC_FIND_UP, IDC_FIND_DOWN}) {
+      RECT r = ChildRect(GetDlgItem(dialog, id));
+      EXPECT_TRUE(r.left > around.left && r.right < around.right && r.top > around.top &&
+                  r.bottom < around.bottom)
+          << id;
+    }
+    std::filesystem::create_directories(std::string(WRENFOLD_BINARY_DIR) + "/screenshots");
+    headless::SavePng(dialog, std::string(WRENFOLD_BINARY_DIR) + "/screenshots/find_dialog.png");
   });
 }
 
