@@ -173,20 +173,25 @@ void TypeAhead(Session& s) {
 // focus; a text not found is said; the document is the same afterwards.
 void Find(Session& s) {
   std::vector<std::string> before = DocumentTexts();
+  // Grey while an edit is open and while there are no lines: then the keys do nothing.
+  const bool runs = CanFind();
   bool next = !LastFind.pattern.empty() && s.Chance(50);
   if (next) {
     headless::Key(VK_F3, s.Chance(50) ? MK_SHIFT : 0);
   } else {
     headless::Key('F', MK_CONTROL);
     HWND dialog = Modal();
-    if (!dialog || !GetDlgItem(dialog, IDC_FIND_PATTERN)) return;  // grey, or another box
+    Require(runs == (dialog != 0 && GetDlgItem(dialog, IDC_FIND_PATTERN) != 0),
+            "Ctrl+F opens the Find dialog exactly when Find is not grey");
+    if (!runs) return;
     std::vector<std::string> items = Items(s.Chance(50) ? SectionsList() : DefinitionsList());
     std::string text = items.empty() || s.Chance(15) ? "zq" : s.OneOf(items);
-    std::string piece = FirstCharacters(text.substr(FirstCharacters(text, s.Pick(6)).size()),
-                                        1 + s.Pick(4));
+    std::string piece =
+        FirstCharacters(text.substr(FirstCharacters(text, s.Pick(6)).size()), 1 + s.Pick(4));
     headless::Type(piece.empty() ? "=" : piece);
     if (s.Chance(30)) headless::ClickCentre(GetDlgItem(dialog, IDC_FIND_CASE));
-    if (s.Chance(30)) headless::ClickCentre(GetDlgItem(dialog, s.Chance(50) ? IDC_FIND_UP : IDC_FIND_DOWN));
+    if (s.Chance(30))
+      headless::ClickCentre(GetDlgItem(dialog, s.Chance(50) ? IDC_FIND_UP : IDC_FIND_DOWN));
     headless::Key(VK_RETURN);
   }
   Require(DocumentTexts() == before, "a find changes nothing");
@@ -194,14 +199,17 @@ void Find(Session& s) {
     if (ModalMessage().rfind("Не удаётся найти \"", 0) == 0) Answer("OK");
     return;
   }
-  if (!CurrentList || GetFocus() != CurrentList) return;  // nothing ran (grey)
+  if (!runs) return;
+  Require(GetFocus() == CurrentList, "the list of the line found has the focus");
   LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
   Require(selected != LB_ERR, "the line found is selected");
-  LineNode* node = LineListAt(&Document, LOWORD(SendMessage(CurrentList, LB_GETITEMDATA, selected, 0)));
+  LineNode* node =
+      LineListAt(&Document, LOWORD(SendMessage(CurrentList, LB_GETITEMDATA, selected, 0)));
   Require(node != nullptr, "the line found is a line of the document");
   std::string pattern = DocumentCodePage == CP_UTF8 ? LastFind.pattern : Ansi(LastFind.pattern);
-  bool holds = LastFind.matchCase ? std::string(node->text).find(pattern) != std::string::npos
-                                  : FindTextNoCase(DocumentCodePage, node->text, pattern.c_str()) >= 0;
+  bool holds = LastFind.matchCase
+                   ? std::string(node->text).find(pattern) != std::string::npos
+                   : FindTextNoCase(DocumentCodePage, node->text, pattern.c_str()) >= 0;
   Require(holds, "the line found holds \"" + LastFind.pattern + "\"");
 }
 
