@@ -167,7 +167,9 @@ TEST_P(FindKeys, ShowTheLineFound) {
       }
       if (step.line < 0) {
         EXPECT_EQ(ModalMessage(), "Не удаётся найти \"" + pattern + "\".");
+        EXPECT_EQ(headless::WindowTextUtf8(Modal()), "Wrenfold");
         EXPECT_TRUE(ModalHasInformationIcon());
+        EXPECT_EQ(headless::FindChildByText(Modal(), "Отмена"), 0) << "OK alone";
         Answer("OK");
         ASSERT_EQ(Modal(), 0);
         EXPECT_EQ(GetFocus(), focusBefore);
