@@ -1,6 +1,6 @@
-// Sorting and type-ahead on the largest documents the program takes (64 KB): one section
-// of about 8,800 short lines, 2,000 small sections, and lists of 8,800 items. The real
-// program runs on the headless back-end; every benchmark runs from its script while it
+// Sorting, type-ahead and find on the largest documents the program takes (64 KB): one
+// section of about 8,800 short lines, 2,000 small sections, and lists of 8,800 items. The
+// real program runs on the headless back-end; every benchmark runs from its script while it
 // waits for input, and ends with the figures against one frame (16 ms) and 1 ms.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 
 #include "bench/figure_reporter.h"
 #include "document/document.h"
+#include "document/find.h"
 #include "document/sort.h"
 #include "panel/panel.h"
 #include "resources/resources.h"
@@ -269,6 +270,28 @@ void BM_RedoDeleteManySections(benchmark::State& state) {
   UndoRedo(state, g_manySections, Step::DeleteLine, true);
 }
 
+// Find over the 8,800 lines of one section, for a text that no line holds: every line is
+// looked through, round from the first line back to it. Its first character, '=', stands in
+// every line, so that each line is compared beyond it too.
+void FindNowhere(benchmark::State& state, bool matchCase) {
+  if (!Open(state, g_oneSection)) return;
+  const std::string pattern = AnsiFromUtf8("=ключ");
+  int found = NO_LINE;
+  for (auto _ : state) {
+    found = FindLine(&Document, DocumentCodePage, pattern.c_str(), matchCase, false, 1);
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["lines"] = Document.count;
+  if (found != NO_LINE) state.SkipWithError("the text was found");
+}
+
+void BM_FindNotFound(benchmark::State& state) {
+  FindNowhere(state, false);
+}
+void BM_FindNotFoundMatchCase(benchmark::State& state) {
+  FindNowhere(state, true);
+}
+
 void Limit(const FigureReporter& c, const char* name, double limitSeconds) {
   auto it = c.figures.find(name);
   if (it == c.figures.end()) {
@@ -299,6 +322,8 @@ BENCHMARK(BM_TypeAheadSectionsNoMatch)->Unit(benchmark::kMicrosecond)->UseRealTi
 BENCHMARK(BM_TypeAheadSectionsMatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TypeAheadDefinitionsNoMatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TypeAheadDefinitionsMatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FindNotFound)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FindNotFoundMatchCase)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -335,5 +360,8 @@ int main(int argc, char** argv) {
   Limit(collector, "BM_TypeAheadSectionsMatch", 0.001);
   Limit(collector, "BM_TypeAheadDefinitionsNoMatch", 0.001);
   Limit(collector, "BM_TypeAheadDefinitionsMatch", 0.001);
+  std::printf("\nPer find (8,800 lines, a text no line holds):\n");
+  Limit(collector, "BM_FindNotFound", 0.001);
+  Limit(collector, "BM_FindNotFoundMatchCase", 0.001);
   return 0;
 }

@@ -1,6 +1,8 @@
 // The file panel: its dialog, its lists, in-place editing and the line operations.
 #pragma once
 
+#include <string>
+
 #include "win/platform.h"
 
 constexpr WORD IDD_PANEL = 14;
@@ -53,3 +55,29 @@ void UndoChange(HWND panel, BOOL redo);
 UINT AddLine(HWND panel, LPCSTR text);
 void DeleteLine(HWND panel, WORD mode);
 void ToggleComment(HWND panel);
+
+// Find: dialog 16 and the showing of the line found.
+constexpr WORD IDD_FIND = 16;
+constexpr int IDC_FIND_PATTERN = 161;
+constexpr int IDC_FIND_CASE = 162;
+constexpr int IDC_FIND_UP = 163;
+constexpr int IDC_FIND_DOWN = 164;
+constexpr int IDC_FIND_HELP = 1038;  // the id whose button F1 presses in a dialog
+
+// What the last find looked for; the pattern is kept as UTF-8, whatever the code page of
+// the document it was typed for.
+struct FindSettings {
+  std::string pattern;
+  bool matchCase;
+  bool up;
+};
+extern FindSettings LastFind;
+
+// Whether Find and Find next can run: a document with lines and no edit open.
+BOOL CanFind();
+// IDM_FIND shows the dialog, then finds; IDM_FINDNEXT finds in the dialog's direction and
+// IDM_FINDPREVIOUS in the other one, both through the dialog while there is no pattern yet.
+void FindCommand(WORD id);
+BOOL FINDDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Selects line index in the lists as a user would look for it and gives its list the focus.
+void ShowFoundLine(HWND panel, int index);

@@ -6,14 +6,18 @@ namespace {
 
 constexpr BYTE kCtrl = FVIRTKEY | FCONTROL;
 constexpr BYTE kAlt = FVIRTKEY | FALT;
+constexpr BYTE kShift = FVIRTKEY | FSHIFT;
 
 const AccelEntry kAccelEntries[] = {
     {FVIRTKEY, VK_DELETE, 46},  // Delete
     {FVIRTKEY, VK_F1, 32},      // Help
     {FVIRTKEY, VK_HELP, 32},    // Help
+    {FVIRTKEY, VK_F3, 56},      // Find next
+    {kShift, VK_F3, 57},        // Find next, the other way
     {kCtrl, 'A', 40},           // Save As
     {kCtrl, 'C', 79},           // Options
     {kCtrl, 'C', 44},           // Copy
+    {kCtrl, 'F', 55},           // Find
     {kAlt, 'I', 30},            // Exit
     {kAlt, 'O', 52},            // Open
     {kCtrl, 'O', 52},           // Open

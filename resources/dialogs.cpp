@@ -1,4 +1,4 @@
-// The program's dialogs: the file panel (14) and the font page of the options (15).
+// The program's dialogs: the file panel (14), the font page of the options (15) and Find (16).
 #include "resources/resources.h"
 
 namespace {
@@ -40,9 +40,28 @@ constexpr DialogTemplate FontPageDialog = {
     static_cast<int>(sizeof FontPageItems / sizeof FontPageItems[0]), FontPageItems,
 };
 
+// Find: the pattern, its case and its direction.
+constexpr DialogItemTemplate FindItems[] = {
+    {"STATIC", "&Образец:", 0x50020000, 6, 8, 38, 8, 0xFFFF},
+    {"EDIT", "", 0x50810080, 46, 6, 122, 12, 161},
+    {"BUTTON", "С учётом &регистра", 0x50030003, 6, 32, 84, 12, 162},
+    {"BUTTON", " Направление", 0x50000007, 94, 22, 74, 30, 0xFFFF},
+    {"BUTTON", "&Вверх", 0x50030009, 99, 35, 32, 12, 163},
+    {"BUTTON", "В&низ", 0x50000009, 134, 35, 30, 12, 164},
+    {"BUTTON", "Найти", 0x50030001, 176, 6, 50, 14, 1},
+    {"BUTTON", "Отмена", 0x50010000, 176, 23, 50, 14, 2},
+    {"BUTTON", "&Справка", 0x50010000, 176, 40, 50, 14, 1038},
+};
+
+constexpr DialogTemplate FindDialog = {
+    0x80C800C0, 0, 0, 232, 60, nullptr, nullptr, "Найти", 8, "MS Sans Serif",
+    static_cast<int>(sizeof FindItems / sizeof FindItems[0]), FindItems,
+};
+
 const NamedDialog Dialogs[] = {
     {MAKEINTRESOURCE(14), &PanelDialog},
     {MAKEINTRESOURCE(15), &FontPageDialog},
+    {MAKEINTRESOURCE(16), &FindDialog},
 };
 
 }  // namespace

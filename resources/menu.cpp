@@ -26,7 +26,10 @@ const MenuItemTemplate kMainMenuItems[] = {
     {MF_STRING, 43, "Вы&резать\b\tCtrl+X"},
     {MF_STRING, 44, "&Копировать\b\tCtrl+C"},
     {MF_STRING, 45, "&Вклеить\b\tCtrl+V"},
-    {MF_END, 46, "&Удалить\b\tDel"},
+    {MF_STRING, 46, "&Удалить\b\tDel"},
+    {MF_SEPARATOR, 0, nullptr},
+    {MF_STRING, 55, "&Найти...\b\tCtrl+F"},
+    {MF_END, 56, "Найти &далее\b\tF3"},
 
     {MF_POPUP, 0, "Пара&метры"},
     {MF_END, 79, "&Настроить...\bCtrl+C"},

@@ -13,6 +13,7 @@ constexpr HelpContextEntry HelpContextTable[] = {
     {IDM_COPY, 1065},     {IDM_PASTE, 1070},      {IDM_DELETE, 1075},      {IDM_OPTIONS, 1080},
     {IDM_HELPEXPRESS, 1135}, {IDM_HELPCONTENTS, 1140}, {IDM_HELPSEARCH, 1135},
     {IDM_HELPHOWTO, 1135}, {IDM_ABOUT, 1135},     {14, 1100},              {15, 1130},
+    {IDM_FIND, 1150},     {IDM_FINDNEXT, 1150},   {16, 1150},
     {1085, 1085},         {1090, 1090},
     {IDM_REDO, 1056},
     {0, 0},

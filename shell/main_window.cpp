@@ -108,6 +108,11 @@ UINT MainCommand(HWND window, WORD id, WORD code, HWND control) {
     case IDM_DELETE:
       EditCommand(id);
       break;
+    case IDM_FIND:
+    case IDM_FINDNEXT:
+    case IDM_FINDPREVIOUS:
+      FindCommand(id);
+      break;
     case IDM_OPENWIN:
       OpenInWindowsDirectory(window, "win.ini");
       break;
@@ -146,6 +151,8 @@ void UpdateMenuState(HMENU popup) {
   HWND editor = InPlaceEditor();
   UINT first = GetMenuItemID(popup, 0);
   if (first == IDM_UNDO) {
+    Gray(popup, IDM_FIND, !CanFind());
+    Gray(popup, IDM_FINDNEXT, !CanFind());
     bool hasSelection = false;
     if (editor) {
       LRESULT selection = SendMessage(editor, EM_GETSEL, 0, 0);

@@ -130,3 +130,19 @@ int CompareTextNoCase(UINT codePage, LPCSTR a, LPCSTR b) {
     if (kx != ky) return kx < ky ? -1 : 1;
   }
 }
+
+int FindTextNoCase(UINT codePage, LPCSTR text, LPCSTR pattern) {
+  std::string_view t = text ? text : "";
+  std::string_view p = pattern ? pattern : "";
+  if (p.empty()) return 0;
+  // The pattern's first key is taken once; the rest is compared only where it matches.
+  size_t afterFirst = 0;
+  const uint32_t first = NoCaseKeyAt(codePage, p, afterFirst);
+  const std::string_view rest = p.substr(afterFirst);
+  for (size_t pos = 0; pos < t.size();) {
+    const size_t start = pos;
+    if (NoCaseKeyAt(codePage, t, pos) == first && StartsWithNoCase(codePage, t.substr(pos), rest))
+      return static_cast<int>(start);
+  }
+  return -1;
+}

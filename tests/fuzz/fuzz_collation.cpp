@@ -1,5 +1,6 @@
 // lstrcmpi and lstrcmp as orders over random triples: antisymmetric, transitive, and
-// lstrcmpi 0 exactly when AnsiUpper makes the texts equal (lstrcmp 0 only for equal texts).
+// lstrcmpi 0 exactly when AnsiUpper makes the texts equal (lstrcmp 0 only for equal texts);
+// finding without case where AnsiUpper would find it, and in UTF-8 where it finds again.
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,23 @@ void CheckOrder(int (*compare)(LPCSTR, LPCSTR), bool ignoreCase, const std::stri
   FUZZ_CHECK((ab == 0) == equal, std::string(name) + " gives 0 exactly for equal texts");
 }
 
+// In 1251 a text stands where it stands once both are in capitals; in UTF-8 a place found
+// holds the pattern, and every text holds itself at its start.
+void CheckFind(const std::string& text, const std::string& pattern) {
+  size_t inCapitals = Upper(text).find(Upper(pattern));
+  int expected = inCapitals == std::string::npos ? -1 : static_cast<int>(inCapitals);
+  FUZZ_CHECK(FindTextNoCase(CP_ANSI_1251, text.c_str(), pattern.c_str()) == expected,
+             "FindTextNoCase in 1251 finds where the capitals do");
+  int found = FindTextNoCase(CP_UTF8, text.c_str(), pattern.c_str());
+  FUZZ_CHECK(found >= -1 && found <= static_cast<int>(text.size()), "a place inside the text");
+  if (found >= 0) {
+    FUZZ_CHECK(FindTextNoCase(CP_UTF8, text.c_str() + found, pattern.c_str()) == 0,
+               "FindTextNoCase in UTF-8 finds the pattern again where it found it");
+  }
+  FUZZ_CHECK(FindTextNoCase(CP_UTF8, text.c_str(), text.c_str()) == 0,
+             "a text holds itself at its start");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,5 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckOrder(lstrcmpi, true, t);
   CheckOrder(lstrcmp, false, t);
+  CheckFind(t[0], t[1]);
   return 0;
 }

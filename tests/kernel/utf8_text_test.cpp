@@ -121,3 +121,40 @@ TEST(Utf8Text, StepsGoByWholeCharacters) {
 }
 
 }  // namespace
+
+// Finding a text without regard to case folds as the comparison does, in both code pages,
+// and only at character boundaries.
+TEST(FindTextNoCase, FindsWhereTheComparisonWouldSeeEqualText) {
+  const struct {
+    const char* text;
+    const char* pattern;
+    int utf8;  // offset in the UTF-8 text, -1 for none
+    int ansi;  // offset in its 1251 form, -1 for none (or not in 1251)
+  } cases[] = {
+      {"path=C:\\Windows", "WINDOWS", 8, 8},
+      {"Ключ=Значение", "значение", 9, 5},
+      {"key=Ёлка", "ЁЛКА", 4, 4},
+      {"key=Ёлка", "елка", -1, -1},  // Ё is a letter of its own, as in sorting
+      {"abc", "", 0, 0},
+      {"", "a", -1, -1},
+      {"aab", "ab", 1, 1},
+      {"ab", "abc", -1, -1},
+      {"Їжак", "ЇЖ", 0, 0},
+      {"x=ΣΊΣΥΦΟΣ", "σίσ", 2, -2},
+      {"x=STRAẞE", "straße", 2, -2},
+      {"x=\u212A", "k", 2, -2},
+      {"x=日本語", "本", 5, -2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindTextNoCase(CP_UTF8, c.text, c.pattern), c.utf8) << c.text << " / " << c.pattern;
+    if (c.ansi == -2) continue;
+    EXPECT_EQ(
+        FindTextNoCase(CP_ANSI_1251, AnsiFromUtf8(c.text).c_str(), AnsiFromUtf8(c.pattern).c_str()),
+        c.ansi)
+        << c.text << " / " << c.pattern;
+  }
+  // The second byte of a character is no place to start: the tail byte of "я" (D1 8F) is not
+  // found alone.
+  EXPECT_EQ(FindTextNoCase(CP_UTF8, "я", "\x8F"), -1);
+  EXPECT_EQ(FindTextNoCase(CP_UTF8, nullptr, "a"), -1);
+}

@@ -108,6 +108,18 @@ TEST(HelpFiles, TheProgramsHelpHasATopicForEveryContext) {
             << " keywords\n";
 }
 
+// Find has its topic, which its dialog and menu items name, and the search finds it.
+TEST(HelpFiles, FindHasItsTopic) {
+  help::File file = Read("wrenfold.hlp");
+  const help::Topic* t = file.ByContext(1150);
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(t->paragraphs.empty());
+  std::vector<help::IndexEntry> index = help::BuildIndex(file);
+  for (const char* word : {"найти", "найти далее", "Ctrl+F", "F3"}) {
+    EXPECT_GE(help::KeywordTopic(index, AnsiFromUtf8(word), false), 0) << word;
+  }
+}
+
 TEST(HelpFiles, TheAdvisorHasATopicForEverySectionAndKeyOfTheExamples) {
   help::File file = Read("sagebook.hlp");
   std::vector<help::IndexEntry> index = help::BuildIndex(file);

@@ -119,11 +119,11 @@ TEST(MenuKeyboard, ArrowsMoveAndEnterChooses) {
     headless::Key(VK_UP);
     headless::Key(VK_UP);
     headless::Key(VK_UP);  // wraps to the last item
-    EXPECT_EQ(menutest::LastSelected(), 46);
+    EXPECT_EQ(menutest::LastSelected(), 56);
     Clear();
     headless::Key(VK_RETURN);
     EXPECT_TRUE(OpenPopups().empty());
-    EXPECT_EQ(Commands(), std::vector<WORD>{46});
+    EXPECT_EQ(Commands(), std::vector<WORD>{56});
     EXPECT_EQ(Of(WM_COMMAND)[0].lParam, 0);  // from the menu
     // The menu closed before the command came.
     EXPECT_TRUE(menutest::IndexOf(WM_MENUSELECT) < menutest::IndexOf(WM_COMMAND));

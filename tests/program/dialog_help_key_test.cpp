@@ -1,5 +1,5 @@
-// F1 in the Open and Save As dialogs and on both pages of the options dialog shows the same
-// topic as the dialog's Help button; the dialog stays up.
+// F1 in the Open and Save As dialogs, on both pages of the options dialog and in Find shows
+// the same topic as the dialog's Help button; the dialog stays up.
 #include "tests/program/shell_helpers.h"
 
 namespace {
@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, HelpKey,
                          ::testing::Values(DialogCase{"Open", 'O', false, 1085},
                                            DialogCase{"SaveAs", 'A', false, 1090},
                                            DialogCase{"OptionsFontPage", 'C', false, 1130},
-                                           DialogCase{"OptionsButtonBarPage", 'C', true, 1080}),
+                                           DialogCase{"OptionsButtonBarPage", 'C', true, 1080},
+                                           DialogCase{"Find", 'F', false, 1150}),
                          [](const ::testing::TestParamInfo<DialogCase>& info) {
                            return std::string(info.param.name);
                          });

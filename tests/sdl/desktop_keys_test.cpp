@@ -156,6 +156,24 @@ TEST_F(WindowManagerTest, KeyboardStaysWithThePanelAfterEveryDialog) {
   EXPECT_EQ(File(), ExampleRenamed("PrinterPorts", "Spooler"));
 }
 
+// Ctrl+F finds a header further down on a real desktop: the dialog takes the typed text,
+// closes on Enter and leaves the header selected with the focus in its list, where Enter
+// then renames it.
+TEST_F(WindowManagerTest, FindSelectsTheHeaderFound) {
+  ASSERT_TRUE(Start()) << "no window appeared";
+  Xdotool("windowfocus --sync " + main_);
+  Xdotool("key ctrl+f");
+  ASSERT_TRUE(WaitForWindowCount(program_, 2)) << "the Find dialog did not open";
+  ASSERT_TRUE(WaitForActive(program_, main_, false)) << "the dialog never became active";
+  Xdotool("type [ports]");
+  Xdotool("key Return");
+  ASSERT_TRUE(WaitForWindowCount(program_, 1)) << "the Find dialog did not close";
+  ASSERT_TRUE(WaitForActive(program_, main_, true)) << "the main window never came back";
+  ASSERT_NO_FATAL_FAILURE(RenameSelectedSection("Serial"));
+  EXPECT_EQ(Close(), 0);
+  EXPECT_EQ(File(), ExampleRenamed("ports", "Serial"));
+}
+
 // The window manager closes the help viewer on Alt+F4; the Alt that comes up afterwards in
 // the main window must not enter its menu bar, or the arrow would open a menu.
 TEST_F(WindowManagerTest, AltF4OnTheHelpViewerLeavesTheMenuBarAlone) {

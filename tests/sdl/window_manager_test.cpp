@@ -358,6 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DialogCase{"OpenDialog", "", 2, {}, false},
                       DialogCase{"MessageBox", "missing.ini", 2, {}, true},
                       DialogCase{"Options", "win.ini", 1, {"ctrl+c"}, true},
+                      DialogCase{"Find", "win.ini", 1, {"ctrl+f"}, true},
                       // The help viewer's search, owned by the viewer (Alt+П).
                       DialogCase{"HelpSearch", "win.ini", 1, {"F1", "alt+g"}, true}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });

@@ -217,6 +217,51 @@ void UndoEverything(Session& s) {
   Require(DocumentTexts() == last, "redoing every step gives the last lines again");
 }
 
+// Looks for a piece of an item's text (now and then one no line holds) through the Find
+// dialog, or for the last one again with F3 or Shift+F3. A line found holds it and has the
+// focus; a text not found is said; the document is the same afterwards.
+void Find(Session& s) {
+  std::vector<std::string> before = DocumentTexts();
+  // Grey while an edit is open and while there are no lines: then the keys do nothing.
+  const bool runs = CanFind();
+  bool next = !LastFind.pattern.empty() && s.Chance(50);
+  if (next) {
+    headless::Key(VK_F3, s.Chance(50) ? MK_SHIFT : 0);
+  } else {
+    headless::Key('F', MK_CONTROL);
+    HWND dialog = Modal();
+    Require(runs == (dialog != 0 && GetDlgItem(dialog, IDC_FIND_PATTERN) != 0),
+            "Ctrl+F opens the Find dialog exactly when Find is not grey");
+    if (!runs) return;
+    std::vector<std::string> items = Items(s.Chance(50) ? SectionsList() : DefinitionsList());
+    std::string text = items.empty() || s.Chance(15) ? "zq" : s.OneOf(items);
+    std::string piece =
+        FirstCharacters(text.substr(FirstCharacters(text, s.Pick(6)).size()), 1 + s.Pick(4));
+    headless::Type(piece.empty() ? "=" : piece);
+    if (s.Chance(30)) headless::ClickCentre(GetDlgItem(dialog, IDC_FIND_CASE));
+    if (s.Chance(30))
+      headless::ClickCentre(GetDlgItem(dialog, s.Chance(50) ? IDC_FIND_UP : IDC_FIND_DOWN));
+    headless::Key(VK_RETURN);
+  }
+  Require(DocumentTexts() == before, "a find changes nothing");
+  if (Modal()) {
+    if (ModalMessage().rfind("Не удаётся найти \"", 0) == 0) Answer("OK");
+    return;
+  }
+  if (!runs) return;
+  Require(GetFocus() == CurrentList, "the list of the line found has the focus");
+  LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
+  Require(selected != LB_ERR, "the line found is selected");
+  LineNode* node =
+      LineListAt(&Document, LOWORD(SendMessage(CurrentList, LB_GETITEMDATA, selected, 0)));
+  Require(node != nullptr, "the line found is a line of the document");
+  std::string pattern = DocumentCodePage == CP_UTF8 ? LastFind.pattern : Ansi(LastFind.pattern);
+  bool holds = LastFind.matchCase
+                   ? std::string(node->text).find(pattern) != std::string::npos
+                   : FindTextNoCase(DocumentCodePage, node->text, pattern.c_str()) >= 0;
+  Require(holds, "the line found holds \"" + LastFind.pattern + "\"");
+}
+
 void Revert(Session&) { headless::Key('R', MK_CONTROL); }
 void OpenAnother(Session&) { headless::Key('O', MK_CONTROL); }
 void Close(Session&) { headless::Key(VK_F4, headless::ALT_HELD); }
@@ -248,6 +293,7 @@ const Action kActions[] = {
     {"undo", 6, Undo},
     {"redo", 3, Redo},
     {"undo everything and redo it", 2, UndoEverything},
+    {"find", 4, Find},
 };
 
 }  // namespace

@@ -102,6 +102,10 @@ constexpr UINT CP_UTF8 = 65001;
 // simple case folding and come after all characters of 1251 (by the folded code point,
 // unless the folded character is in 1251), and bytes that are no UTF-8 come last, by value.
 int CompareTextNoCase(UINT codePage, LPCSTR a, LPCSTR b);
+// Linux: the byte offset of the first place in text where pattern stands when case is
+// ignored as CompareTextNoCase ignores it, -1 when there is none. Places are the code page's
+// character boundaries; an empty pattern stands at 0.
+int FindTextNoCase(UINT codePage, LPCSTR text, LPCSTR pattern);
 // Linux: whether length bytes are UTF-8 (no overlong forms, surrogates or stray bytes).
 BOOL IsValidUtf8(LPCSTR bytes, UINT length);
 // Linux: whole-character steps in a code page. CharNextCP stays on the terminating zero;
