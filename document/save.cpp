@@ -25,6 +25,9 @@ constexpr UINT MSG_FILE_BUSY = 320;
 constexpr UINT MSG_INCOMPLETE = 321;
 // WriteAndReplace's result when the file was left holding part of the new bytes.
 constexpr UINT SAVE_INCOMPLETE = 0xFFFE;
+constexpr UINT MSG_NO_STATE_DIRECTORY = 322;
+// WriteAndReplace's result when the file's pending copy had no safe place.
+constexpr UINT SAVE_NO_STATE_DIRECTORY = 0xFFFD;
 
 // The text of a file as a save writes it, in a buffer that is not filled before it is
 // written.
@@ -299,6 +302,9 @@ UINT WriteAndReplace(const char* bytes, size_t size, UINT* refusal) {
     case REPLACE_NO_SAFE_COPY:
       result = 207;
       break;
+    case REPLACE_NO_STATE_DIRECTORY:
+      result = SAVE_NO_STATE_DIRECTORY;
+      break;
     default:
       result = 219;
       break;
@@ -383,6 +389,13 @@ UINT WriteDocument() {
   if (result == SAVE_INCOMPLETE) {
     ShowIncomplete();
     // Said already: the caller only learns that nothing was saved.
+    return SAVE_DECLINED;
+  }
+  if (result == SAVE_NO_STATE_DIRECTORY) {
+    char directory[sizeof CurrentPath + 64];
+    if (!KrnlStateDirectory(directory, sizeof directory)) lstrcpy(directory, "?");
+    UtilMessageBox(AppInstance, MainWindow, MSG_NO_STATE_DIRECTORY, APP_CAPTION, MB_ICONHAND, 0,
+                   nullptr, CurrentPath, directory);
     return SAVE_DECLINED;
   }
   if (result) return result;

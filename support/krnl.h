@@ -139,6 +139,8 @@ ReplaceResult KrnlReplaceFile(LPCSTR temporary, HFILE temporaryFile, LPCSTR path
 BOOL KrnlFinishRewrite(LPCSTR path, BOOL* busy = nullptr);
 // The path of the pending rewrite of path into pending (size bytes); FALSE when none is there.
 BOOL KrnlPendingRewrite(LPCSTR path, LPSTR pending, UINT size);
+// The directory (1251) that keeps the pending rewrites of files that have no room beside them.
+BOOL KrnlStateDirectory(LPSTR directory, UINT size);
 
 // ---- Content hashes ------------------------------------------------------------------
 // A 64-bit hash of bytes (XXH3, 64 bits).

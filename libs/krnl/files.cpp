@@ -79,3 +79,7 @@ BOOL KrnlFinishRewrite(LPCSTR path, BOOL* busy) {
 BOOL KrnlPendingRewrite(LPCSTR path, LPSTR pending, UINT size) {
   return PendingRewritePath(path, pending, size);
 }
+
+BOOL KrnlStateDirectory(LPSTR directory, UINT size) {
+  return StateDirectoryPath(directory, size);
+}

@@ -48,12 +48,6 @@ std::string PathOf(const std::string& name) {
   return CacheDirectoryUtf8() + "/" + name;
 }
 
-bool IsPrivateDirectory(const std::string& dir) {
-  struct stat st;
-  return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 std::string Read(const std::string& name, size_t maxSize) {
   std::string text;
   if (!IsPrivateDirectory(CacheDirectoryUtf8())) return text;

@@ -24,9 +24,6 @@ bool Number(std::string_view* line, long long low, long long high, long long* ou
 // Whether line starts with word as a whole word, which is then taken off line.
 bool Word(std::string_view* line, std::string_view word);
 
-// Whether dir is a directory itself (not a link) of this user's that nobody else may write.
-bool IsPrivateDirectory(const std::string& dir);
-
 // The file named name in the cache directory, when the directory is private and the file is
 // a regular file (never through a link, never blocking on a FIFO) of at most maxSize bytes;
 // "" otherwise.

@@ -15,6 +15,9 @@ std::string ProductDirectoryUtf8();
 std::string HomeDirectoryUtf8();  // $HOME, else the user's entry; "/" when neither is known
 std::string StateDirectoryUtf8();
 std::string CacheDirectoryUtf8();
+// Whether dir is a directory itself (not a link) of this user's that nobody else may write:
+// only there may the program keep its files.
+bool IsPrivateDirectory(const std::string& dir);
 
 // Whether a directory entry's UTF-8 name can be the 1251 name of length1251 at all: each
 // 1251 character is one code point. Lets a search skip most entries before converting them.

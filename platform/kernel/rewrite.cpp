@@ -169,6 +169,7 @@ struct Pending {
   std::string path;
   int fd = -1;
   bool fromTemporary = false;
+  bool stateRefused = false;  // it had to go to the state directory, which is not private
 };
 
 Pending MakePending(const std::string& temporary, int temporaryFd, const std::string& target,
@@ -189,6 +190,11 @@ Pending MakePending(const std::string& temporary, int temporaryFd, const std::st
   }
   std::string dir = StateDirectoryUtf8();
   MakePrivateDirectories(dir);
+  // A link or a directory others may write could hand the new content to anyone.
+  if (!IsPrivateDirectory(dir)) {
+    pending.stateRefused = true;
+    return pending;
+  }
   std::string path = PendingInStateDirectory(t.device, t.inode);
   std::string staging = path + ".new";
   if (!OursToReplace(path) || !OursToReplace(staging)) return pending;
@@ -368,7 +374,8 @@ ReplaceResult RewriteInPlace(const std::string& temporary, int temporaryFd,
   t.check = TrailerCheck(t);
 
   Pending pending = MakePending(temporary, temporaryFd, target, t, bytes);
-  if (pending.path.empty()) return REPLACE_NO_SAFE_COPY;
+  if (pending.path.empty())
+    return pending.stateRefused ? REPLACE_NO_STATE_DIRECTORY : REPLACE_NO_SAFE_COPY;
   bool touched = false;
   bool done = Rewrite(locked, bytes, size, &touched);
   // Cut short half way (a full disk, a fault of the device), the file is tried once more
@@ -415,7 +422,10 @@ BOOL FinishInterruptedRewrite(LPCSTR target, BOOL* busy) {
   struct stat st;
   bool pendingBeside = lstat(beside.c_str(), &st) == 0;
   // stat follows the links itself; they are followed by name only when a copy waits.
-  bool pendingInState = (HeldFileAt(resolved, &st) || stat(resolved.c_str(), &st) == 0) &&
+  // A copy is taken from the state directory only while nobody else could have put it there.
+  const bool stateUsable = IsPrivateDirectory(StateDirectoryUtf8());
+  bool pendingInState = stateUsable &&
+                        (HeldFileAt(resolved, &st) || stat(resolved.c_str(), &st) == 0) &&
                         lstat(PendingInStateDirectory(st.st_dev, st.st_ino).c_str(), &st) == 0;
   if (!pendingBeside && !pendingInState) return TRUE;
 
@@ -426,7 +436,7 @@ BOOL FinishInterruptedRewrite(LPCSTR target, BOOL* busy) {
   }
   bool done = CompleteFrom(beside, locked);
   // Under the lock the file named may be another than the one looked at first.
-  if (fstat(locked, &st) == 0) {
+  if (stateUsable && fstat(locked, &st) == 0) {
     done = CompleteFrom(PendingInStateDirectory(st.st_dev, st.st_ino), locked) && done;
   }
   close(locked);
@@ -441,11 +451,20 @@ BOOL PendingRewritePath(LPCSTR target, LPSTR path, UINT size) {
   struct stat st;
   // Only a file of ours beside it can be its pending rewrite.
   if (lstat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-    if (stat(resolved.c_str(), &st) != 0) return FALSE;
+    if (!IsPrivateDirectory(StateDirectoryUtf8()) || stat(resolved.c_str(), &st) != 0)
+      return FALSE;
     found = PendingInStateDirectory(st.st_dev, st.st_ino);
     if (lstat(found.c_str(), &st) != 0) return FALSE;
   }
   std::string shown = AnsiNameFromUtf8(found);
+  if (shown.size() >= size) return FALSE;
+  std::memcpy(path, shown.c_str(), shown.size() + 1);
+  return TRUE;
+}
+
+BOOL StateDirectoryPath(LPSTR path, UINT size) {
+  if (path == nullptr || size == 0) return FALSE;
+  const std::string shown = AnsiNameFromUtf8(StateDirectoryUtf8());
   if (shown.size() >= size) return FALSE;
   std::memcpy(path, shown.c_str(), shown.size() + 1);
   return TRUE;

@@ -78,6 +78,12 @@ std::string CacheDirectoryUtf8() {
   return WithoutTrailingSlash(cache) + "/wrenfold";
 }
 
+bool IsPrivateDirectory(const std::string& dir) {
+  struct stat st;
+  return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 DWORD GetVersion() {
   return MAKELONG(0x0A03, 0x0616);
 }  // Windows 3.10 on DOS 6.22

@@ -199,4 +199,63 @@ INSTANTIATE_TEST_SUITE_P(
                       HalfWayCase{"TwiceKeepsTheCopyInTheStateDirectory", 2, true}),
     [](const ::testing::TestParamInfo<HalfWayCase>& info) { return std::string(info.param.name); });
 
+// A rewrite in place whose pending copy must go to the state directory (something not ours
+// stands beside the file) when that directory is not private: nothing is written anywhere,
+// and the message names the directory.
+struct StateDirectoryCase {
+  const char* name;
+  std::function<void(const fs::path& state, const fs::path& elsewhere)> make;
+};
+
+void PrintTo(const StateDirectoryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SaveStateDirectory : public ProgramTest,
+                           public ::testing::WithParamInterface<StateDirectoryCase> {};
+
+TEST_P(SaveStateDirectory, ThatIsNotPrivateIsRefusedByName) {
+  std::string path = WriteFile("test.ini", LOADED);
+  fs::create_hard_link(path, dir / "other.ini");
+  fs::create_directory(path + ".wrenfold-rewrite");
+  const fs::path state = dir / "state" / "wrenfold";
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directories(state.parent_path());
+  GetParam().make(state, elsewhere);
+  Run({path}, [&] {
+    EditDefinition("edit=me", "you, and a longer value");
+    headless::Key('S', MK_CONTROL);
+    EXPECT_EQ(ModalMessage(), "Файл " + path +
+                                  " не изменён: переписать его на месте можно только после "
+                                  "запасной копии в каталоге " +
+                                  state.string() +
+                                  ", а этот каталог не ваш или открыт для записи другим.");
+    if (Modal()) Answer("OK");
+    EXPECT_TRUE(GreyItems(FILE_MENU_KEY, {IDM_SAVE}).empty()) << "no longer modified";
+    headless::CloseWindowFromDesktop(MainWin());
+    if (Modal()) Answer("Нет");
+  });
+  EXPECT_EQ(ReadFile(path), LOADED);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  if (!fs::is_symlink(state)) {
+    EXPECT_TRUE(fs::is_empty(state));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, SaveStateDirectory,
+    ::testing::Values(StateDirectoryCase{"OpenToOthers",
+                                         [](const fs::path& state, const fs::path&) {
+                                           fs::create_directory(state);
+                                           chmod(state.c_str(), 0777);
+                                         }},
+                      StateDirectoryCase{"ALink",
+                                         [](const fs::path& state, const fs::path& elsewhere) {
+                                           fs::create_directory_symlink(elsewhere, state);
+                                         }}),
+    [](const ::testing::TestParamInfo<StateDirectoryCase>& info) {
+      return std::string(info.param.name);
+    });
+
 }  // namespace

@@ -131,7 +131,7 @@ void KeepComposeTableParsed() {
   const std::string dir = cache + "/compose";
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
   // libX11 opens what it finds there as it is: a FIFO would stop it for ever.
-  if (!cachefile::IsPrivateDirectory(dir) || !HoldsOnlyOwnFiles(dir)) return;
+  if (!IsPrivateDirectory(dir) || !HoldsOnlyOwnFiles(dir)) return;
   setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 

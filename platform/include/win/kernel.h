@@ -199,6 +199,8 @@ enum ReplaceResult {
   REPLACE_NO_SAFE_COPY,   // no pending copy of the bytes could be made for a rewrite in place
   REPLACE_INCOMPLETE,     // a rewrite in place failed twice half way: target holds part of the
                           // bytes, its pending rewrite all of them (see PendingRewritePath)
+  REPLACE_NO_STATE_DIRECTORY,  // the pending copy had to go to the state directory, which is
+                               // not a private directory of this user's (StateDirectoryPath)
 };
 // Puts bytes (size of them, the content of the complete, flushed temporary file at temporary,
 // open as temporaryFile) in place of target. locked is target held by LockFileAt, or
@@ -229,6 +231,8 @@ BOOL FinishInterruptedRewrite(LPCSTR target, BOOL* busy = nullptr);
 // The path (1251) of the pending rewrite of target, beside it or in the state directory, into
 // path (size bytes); FALSE when none is there.
 BOOL PendingRewritePath(LPCSTR target, LPSTR path, UINT size);
+// The state directory (1251), where pending rewrites go that cannot stand beside their file.
+BOOL StateDirectoryPath(LPSTR path, UINT size);
 // A 64-bit hash of bytes (XXH3, 64 bits, no seed).
 uint64_t ContentHash(const void* bytes, size_t size);
 // The hash of the bytes from the file's position to its end; FALSE when they cannot be read.
