@@ -210,9 +210,25 @@ UINT SplitIntoLines(DWORD size) {
   char* end = p + size;
   if (DocumentHasBom) p += sizeof UTF8_BOM - 1;
   DocumentLineEnd = FindLineEnd(p, end);
+  // The headers are found as the file's habits read them.
+  DocumentHabits = DocumentLineEnd == LINE_END_LF ? HABITS_LINUX : HABITS_WINDOWS;
   Headers.clear();
   if (DocumentLineEnd == LINE_END_CRLF) return SplitText<true>(p, end, '\n');
   return SplitText<false>(p, end, DocumentLineEnd == LINE_END_CR ? '\r' : '\n');
+}
+
+// The mark a Linux file disables lines with: '#', unless more of its lines start with ';'
+// (php.ini, smb.conf) than with '#'. A Windows file has ';' only.
+char FindCommentMark() {
+  if (DocumentHabits != HABITS_LINUX) return ';';
+  unsigned semicolons = 0;
+  unsigned hashes = 0;
+  for (LineNode* node = Document.head; node; node = node->next) {
+    LPCSTR first = KrnlSkipBlanks(node->text);
+    if (*first == ';') ++semicolons;
+    if (*first == '#') ++hashes;
+  }
+  return semicolons > hashes ? ';' : '#';
 }
 
 // The headers go to the sections list in one step.
@@ -254,12 +270,31 @@ UINT FindCodePage(LPCSTR text, DWORD size, bool bom) {
 
 namespace {
 
+// When the full path cannot be taken whole, the file's name at least is shown as it is
+// spelt on disk, when that is the typed name in other letter case.
+void TakeNameAsSpelt(LPCSTR fullPath) {
+  char typed[sizeof CurrentPath];
+  char spelt[sizeof CurrentPath];
+  KrnlFileNamePart(CurrentPath, typed);
+  KrnlFileNamePart(fullPath, spelt);
+  char oem[sizeof CurrentPath];
+  char back[sizeof CurrentPath];
+  AnsiToOem(spelt, oem);
+  OemToAnsi(oem, back);
+  if (lstrcmp(back, spelt) != 0 || lstrlen(typed) != lstrlen(spelt) || lstrcmpi(typed, spelt) != 0) {
+    return;
+  }
+  lstrcpy(CurrentPath + lstrlen(CurrentPath) - lstrlen(typed), spelt);
+}
+
 UINT LoadHeld(HWND panel) {
   LineListFree(&Document);
   LineListInit(&Document);
   DocumentLoaded = false;
   DocumentHasBom = false;
   DocumentLineEnd = LINE_END_CRLF;
+  DocumentHabits = HABITS_WINDOWS;
+  DocumentCommentMark = ';';
   DocumentCodePage = CP_ANSI_1251;
   DocumentEncoding = FILE_AS_BYTES;
   ClearDocumentModified();
@@ -287,6 +322,8 @@ UINT LoadHeld(HWND panel) {
   OemToAnsi(of.szPathName, fullPath);
   if (lstrcmp(back, CurrentPath) == 0 && lstrlen(fullPath) < static_cast<int>(sizeof CurrentPath)) {
     lstrcpy(CurrentPath, fullPath);
+  } else {
+    TakeNameAsSpelt(fullPath);
   }
 
   DWORD textSize = 0;
@@ -299,6 +336,7 @@ UINT LoadHeld(HWND panel) {
     SendMessage(GetDlgItem(panel, IDC_DEFS), LB_RESETCONTENT, 0, 0);
     SetListsCodePage(panel, DocumentCodePage);
     result = SplitIntoLines(textSize);
+    if (result == 0) DocumentCommentMark = FindCommentMark();
     if (result == 0) result = FillSectionsList(sections);
     if (result == 0) {
       DocumentLoaded = true;
@@ -316,6 +354,8 @@ UINT LoadHeld(HWND panel) {
   if (result != 0) {
     DocumentHasBom = false;
     DocumentLineEnd = LINE_END_CRLF;
+    DocumentHabits = HABITS_WINDOWS;
+    DocumentCommentMark = ';';
     DocumentCodePage = CP_ANSI_1251;
     DocumentEncoding = FILE_AS_BYTES;
   }

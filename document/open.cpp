@@ -16,6 +16,8 @@ WORD DocumentModified;
 bool DocumentLoaded;
 bool DocumentHasBom;
 LineEnd DocumentLineEnd;
+LineHabits DocumentHabits = HABITS_WINDOWS;
+char DocumentCommentMark = ';';
 UINT DocumentCodePage = CP_ANSI_1251;
 FileEncoding DocumentEncoding;
 
@@ -157,7 +159,7 @@ bool AskForFile(HWND mainWindow) {
 // The part of a header between its brackets, without blanks; "" when it is no header.
 std::string HeaderName(LPCSTR line) {
   LPCSTR p = KrnlSkipBlanks(const_cast<LPSTR>(line));
-  if (*p == ';') p = KrnlSkipBlanks(const_cast<LPSTR>(p + 1));
+  if (IsCommentMark(*p)) p = KrnlSkipBlanks(const_cast<LPSTR>(p + 1));
   if (*p != '[') return {};
   std::string name;
   for (++p; *p && *p != ']'; ++p) name.push_back(*p);
@@ -273,8 +275,7 @@ void ShowDocumentTitle(HWND mainWindow) {
   LoadString(AppInstance, 211, title, 80);
   char name[sizeof CurrentPath];
   KrnlFileNamePart(CurrentPath, name);
-  // Shown in small letters, as Windows shows file names; the path itself keeps its case.
-  AnsiLower(name);
+  // As the file is spelt: on Linux My.Conf and my.conf are two files.
   lstrcat(title, name);
   // A file in another code page than Windows' own says which.
   UINT form = DocumentEncoding == FILE_UTF16LE   ? TITLE_UTF16LE

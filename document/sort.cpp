@@ -51,6 +51,19 @@ bool AppendAll(LineList* list, const std::vector<SortedLine>& lines) {
 
 }  // namespace
 
+UINT SpaceHeaders(LineList* list) {
+  for (LineNode* node = list->head; node; node = node->next) {
+    if (!node->prev || !IsSectionLine(node->text) || (ClassifyLine(node->prev->text) & LINE_BLANK)) {
+      continue;
+    }
+    LPSTR empty = nullptr;
+    if (UINT result = LineListAllocText(list, 0, &empty)) return result;
+    empty[0] = '\0';
+    if (!LineListInsertBefore(list, node, empty)) return MSG_NO_MEMORY;
+  }
+  return 0;
+}
+
 LPCSTR SortKey(LPCSTR text) {
   LPCSTR key = KrnlSkipBlanks(text);
   if (ClassifyLine(text) & LINE_COMMENT) key = KrnlSkipBlanks(key + 1);
@@ -106,6 +119,9 @@ UINT SortSections(LineList* document, HWND panel) {
   if (!DocumentLoaded) return 0;
   UINT result = SortLineList(document, DocumentCodePage);
   if (result) return result;
+  // A save of a Linux file adds no empty lines: the sort lays the file out as a save of a
+  // Windows file would. Should memory run out half way, the sorted lines are all there.
+  const UINT spaced = DocumentHabits == HABITS_LINUX ? SpaceHeaders(document) : 0;
   SetDocumentModified();
 
   HWND sections = GetDlgItem(panel, IDC_SECTIONS);
@@ -128,5 +144,5 @@ UINT SortSections(LineList* document, HWND panel) {
   SendMessage(sections, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(sections, nullptr, TRUE);
   UpdatePanelButtons(panel);
-  return result;
+  return result ? result : spaced;
 }

@@ -20,3 +20,8 @@ UINT SortLineList(LineList* list, UINT codePage = CP_ANSI_1251);
 // The text a line sorts by: from its first non-blank character, or for a comment from the
 // first non-blank character after the ';'.
 LPCSTR SortKey(LPCSTR text);
+
+// Puts an empty line before every header that neither starts the list nor follows a blank
+// line, as a save of a Windows file lays it out. 0, or 204 or 209 when no storage is left
+// for one (those before it stay).
+UINT SpaceHeaders(LineList* list);

@@ -67,6 +67,42 @@ void RunCancelOffer(HWND panel) {
   }
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The part of a line that an edit most likely changes: a header's name, a comment's text,
+// a definition's value. In a Linux file a value goes without the blanks around it, so that
+// "x = True" and "version=6   ; IPv6" keep theirs.
+void Preselection(const std::string& text, WORD* start, WORD* end) {
+  WORD kind = ClassifyLine(text.c_str());
+  size_t from = 0;
+  size_t to = std::string::npos;
+  if (kind & LINE_COMMENT) {
+    // The mark is the line's first non-blank character.
+    from = text.find_first_not_of(" \t") + 1;
+  } else if (IsSectionsList(CurrentList)) {
+    size_t open = text.find('[');
+    from = open == std::string::npos ? 0 : open + 1;
+    to = text.find(']');
+  } else if (DocumentHabits == HABITS_WINDOWS) {
+    size_t equals = text.find('=');
+    from = equals == std::string::npos ? 0 : equals + 1;
+    to = text.find(';');
+  } else {
+    LPCSTR remark = FindInlineComment(text.c_str());
+    to = remark ? static_cast<size_t>(remark - text.c_str()) : text.size();
+    size_t equals = text.find('=');
+    if (equals != std::string::npos && equals < to) {
+      from = equals + 1;
+      while (from < to && IsBlank(text[from])) ++from;
+    }
+    while (to > from && IsBlank(text[to - 1])) --to;
+  }
+  *start = static_cast<WORD>(from);
+  *end = to == std::string::npos ? 0xFFFF : static_cast<WORD>(to);
+}
+
 WORD FinishOpenEdit(HWND panel, HWND editor, WORD mode) {
   if (mode == 1) {
     RunCancelOffer(panel);
@@ -95,9 +131,12 @@ WORD FinishOpenEdit(HWND panel, HWND editor, WORD mode) {
     // A commented-out header too: it would end the section without an item of its own.
     return Refuse(editor, 213);
   }
+  // A new section ("[]", as Add makes it) that gets its name.
+  const bool naming = IsSectionsList(CurrentList) && node && lstrcmp(node->text, "[]") == 0;
   SendMessage(CurrentList, WM_SETREDRAW, FALSE, 0);
   UINT result = ReplaceLineText(CurrentList, EditedItem, text.c_str(), TRUE);
   if (result) return Refuse(editor, result);
+  if (naming) SpaceOutSection(panel, EditedItem);
   CloseEditor(panel, editor);
   return 1;
 }
@@ -128,20 +167,9 @@ WORD BeginEdit(HWND panel) {
   size_t limit = text.size() > EDITOR_LIMIT ? text.size() : EDITOR_LIMIT;
   SendMessage(editor, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
 
-  WORD kind = ClassifyLine(text.c_str());
-  char startMark = '=';
-  char endMark = ';';
-  if (kind & LINE_COMMENT) {
-    startMark = ';';
-    endMark = '\0';
-  } else if (IsSectionsList(CurrentList)) {
-    startMark = '[';
-    endMark = ']';
-  }
-  size_t startAt = text.find(startMark);
-  WORD start = startAt == std::string::npos ? 0 : static_cast<WORD>(startAt + 1);
-  size_t endAt = endMark ? text.find(endMark) : std::string::npos;
-  WORD end = endAt == std::string::npos ? 0xFFFF : static_cast<WORD>(endAt);
+  WORD start = 0;
+  WORD end = 0xFFFF;
+  Preselection(text, &start, &end);
   SendMessage(editor, EM_SETSEL, 0, MAKELPARAM(start, end));
 
   UpdatePanelButtons(panel);

@@ -41,12 +41,33 @@ void DeleteEntry(HWND list, LRESULT item) {
   SetDocumentModified();
 }
 
-// The text of a line with its comment state turned round.
+// The text of a line with its comment state turned round: disabled with the file's own
+// mark, enabled by taking away whichever mark the comment starts with.
 std::string Toggled(LPCSTR text, bool disabling) {
-  if (disabling) return std::string(";") + text;
-  LPCSTR mark = std::strchr(text, ';');
-  if (!mark) return text;
-  return KrnlSkipBlanks(const_cast<LPSTR>(mark + 1));
+  if (disabling) return std::string(1, DocumentCommentMark) + text;
+  LPCSTR mark = KrnlSkipBlanks(text);
+  if (!IsCommentMark(*mark)) return text;
+  return KrnlSkipBlanks(mark + 1);
+}
+
+// An empty line before node; false when there is no storage for it (the layout is then
+// only not as nice).
+bool InsertEmptyLine(LineNode* node) {
+  char* storage = nullptr;
+  if (LineListAllocText(&Document, 0, &storage)) return false;
+  storage[0] = '\0';
+  return LineListInsertBefore(&Document, node, storage) != nullptr;
+}
+
+// The empty lines (nothing but blanks, no comment) of a Linux file that stand right before
+// line index and belong to the lines shown, at most shown of them; 0 in a Windows file.
+WORD EmptyLinesBefore(WORD index, LRESULT shown) {
+  if (DocumentHabits != HABITS_LINUX || shown <= 0) return 0;
+  LineNode* node = index < Document.count ? LineListAt(&Document, index) : Document.tail;
+  if (node && index < Document.count) node = node->prev;
+  WORD count = 0;
+  for (; node && count < shown && ClassifyLine(node->text) == LINE_BLANK; node = node->prev) ++count;
+  return count;
 }
 
 }  // namespace
@@ -56,6 +77,7 @@ UINT AddLine(HWND panel, LPCSTR text) {
   bool inSections = CurrentList == sections;
   LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
   WORD index = Document.count;
+  WPARAM position = selected != LB_ERR ? static_cast<WPARAM>(selected) : static_cast<WPARAM>(-1);
   if (selected != LB_ERR) {
     index = ItemIndex(CurrentList, selected);
   } else if (!inSections) {
@@ -63,6 +85,12 @@ UINT AddLine(HWND panel, LPCSTR text) {
     if (header == LB_ERR) header = 0;
     if (header + 1 < SendMessage(sections, LB_GETCOUNT, 0, 0)) {
       index = ItemIndex(sections, header + 1);
+    }
+    // In a Linux file the empty lines that part a section from the next stay at its end.
+    WORD before = EmptyLinesBefore(index, SendMessage(CurrentList, LB_GETCOUNT, 0, 0));
+    if (before > 0) {
+      index = static_cast<WORD>(index - before);
+      position = static_cast<WPARAM>(SendMessage(CurrentList, LB_GETCOUNT, 0, 0) - before);
     }
   }
 
@@ -87,7 +115,6 @@ UINT AddLine(HWND panel, LPCSTR text) {
                        : LineListAppend(&Document, storage);
   if (!node) return 204;
 
-  WPARAM position = selected != LB_ERR ? static_cast<WPARAM>(selected) : static_cast<WPARAM>(-1);
   LRESULT item =
       SendMessage(CurrentList, LB_INSERTSTRING, position, reinterpret_cast<LPARAM>(storage));
   if (item == LB_ERR || item == LB_ERRSPACE) {
@@ -105,8 +132,31 @@ UINT AddLine(HWND panel, LPCSTR text) {
     Renumber(sections, SendMessage(sections, LB_GETCURSEL, 0, 0) + 1, 1);
   }
   if (text) SetDocumentModified();
+  if (text && inSections) SpaceOutSection(panel, static_cast<WORD>(item));
   if (!(text && inSections)) BeginEdit(panel);
   return 0;
+}
+
+void SpaceOutSection(HWND panel, WORD item) {
+  if (DocumentHabits != HABITS_LINUX) return;
+  HWND sections = GetDlgItem(panel, IDC_SECTIONS);
+  LineNode* header = LineListAt(&Document, ItemIndex(sections, item));
+  if (!header) return;
+  LineNode* last = header;
+  while (last->next && !IsSectionLine(last->next->text)) last = last->next;
+  bool spaced = false;
+  if (last->next && !(ClassifyLine(last->text) & LINE_BLANK) && InsertEmptyLine(last->next)) {
+    Renumber(sections, item + 1, 1);
+    spaced = true;
+  }
+  if (header->prev && !(ClassifyLine(header->prev->text) & LINE_BLANK) &&
+      InsertEmptyLine(header)) {
+    Renumber(sections, item, 1);
+    spaced = true;
+  }
+  if (!spaced) return;
+  SetDocumentModified();
+  FillDefinitionsList(panel);
 }
 
 void DeleteLine(HWND panel, WORD mode) {

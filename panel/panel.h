@@ -48,5 +48,8 @@ void OfferDeleteUnfinishedDefinition(HWND panel);
 
 // Line operations.
 UINT AddLine(HWND panel, LPCSTR text);
+// In a Linux file, parts the section of item of the sections list from the sections beside
+// it with an empty line (a save adds none there): a new section, once it has its name.
+void SpaceOutSection(HWND panel, WORD item);
 void DeleteLine(HWND panel, WORD mode);
 void ToggleComment(HWND panel);
