@@ -270,23 +270,6 @@ UINT FindCodePage(LPCSTR text, DWORD size, bool bom) {
 
 namespace {
 
-// When the full path cannot be taken whole, the file's name at least is shown as it is
-// spelt on disk, when that is the typed name in other letter case.
-void TakeNameAsSpelt(LPCSTR fullPath) {
-  char typed[sizeof CurrentPath];
-  char spelt[sizeof CurrentPath];
-  KrnlFileNamePart(CurrentPath, typed);
-  KrnlFileNamePart(fullPath, spelt);
-  char oem[sizeof CurrentPath];
-  char back[sizeof CurrentPath];
-  AnsiToOem(spelt, oem);
-  OemToAnsi(oem, back);
-  if (lstrcmp(back, spelt) != 0 || lstrlen(typed) != lstrlen(spelt) || lstrcmpi(typed, spelt) != 0) {
-    return;
-  }
-  lstrcpy(CurrentPath + lstrlen(CurrentPath) - lstrlen(typed), spelt);
-}
-
 UINT LoadHeld(HWND panel) {
   LineListFree(&Document);
   LineListInit(&Document);
@@ -322,8 +305,6 @@ UINT LoadHeld(HWND panel) {
   OemToAnsi(of.szPathName, fullPath);
   if (lstrcmp(back, CurrentPath) == 0 && lstrlen(fullPath) < static_cast<int>(sizeof CurrentPath)) {
     lstrcpy(CurrentPath, fullPath);
-  } else {
-    TakeNameAsSpelt(fullPath);
   }
 
   DWORD textSize = 0;
