@@ -224,7 +224,8 @@ char FindCommentMark() {
   unsigned semicolons = 0;
   unsigned hashes = 0;
   for (LineNode* node = Document.head; node; node = node->next) {
-    LPCSTR first = KrnlSkipBlanks(node->text);
+    LPCSTR first = node->text;
+    while (*first == ' ' || *first == '\t') ++first;
     if (*first == ';') ++semicolons;
     if (*first == '#') ++hashes;
   }
