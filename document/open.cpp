@@ -1,6 +1,7 @@
 // Opening: which file is shown, its title, and the section and key of the command line.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "document/document.h"
 #include "document/line_kind.h"
@@ -202,7 +203,10 @@ std::string Trimmed(std::string text) {
 LRESULT FindKey(HWND definitions, const std::string& field) {
   std::string wanted = Trimmed(field);
   LRESULT count = SendMessage(definitions, LB_GETCOUNT, 0, 0);
+  // A line that continues a value is no key, though it may hold a '='.
+  const std::vector<bool> continues = ShownContinuations(GetParent(definitions));
   for (LRESULT i = 0; i < count; ++i) {
+    if (static_cast<size_t>(i) < continues.size() && continues[static_cast<size_t>(i)]) continue;
     WORD index = LOWORD(SendMessage(definitions, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
     LineNode* node = LineListAt(&Document, index);
     if (!node || !node->text) continue;

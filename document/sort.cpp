@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/continuation.h"
 #include "document/document.h"
 #include "document/line_kind.h"
 #include "panel/panel.h"
@@ -19,6 +20,9 @@ constexpr UINT MSG_LIST_FULL = 201;
 struct SortedLine {
   LPCSTR key;
   LPSTR text;
+  // The lines that continue its value (a Linux file's value over several lines): they go
+  // with it, in their order.
+  std::vector<LPSTR> continued;
 };
 
 // Keys compare as lstrcmpi compares them, in the document's code page: a text in UTF-8 sorts
@@ -45,6 +49,9 @@ void SortSectionLines(Section* section, UINT codePage) {
 bool AppendAll(LineList* list, const std::vector<SortedLine>& lines) {
   for (const SortedLine& line : lines) {
     if (!LineListAppend(list, line.text)) return false;
+    for (LPSTR text : line.continued) {
+      if (!LineListAppend(list, text)) return false;
+    }
   }
   return true;
 }
@@ -73,13 +80,18 @@ LPCSTR SortKey(LPCSTR text) {
 UINT SortLineList(LineList* list, UINT codePage) {
   std::vector<SortedLine> lead;  // lines before the first header, kept as they are
   std::vector<Section> sections;
-  for (LineNode* node = list->head; node; node = node->next) {
+  const std::vector<bool> continues = FindContinuations(list->head, true);
+  size_t index = 0;
+  for (LineNode* node = list->head; node; node = node->next, ++index) {
     LineKind kind = ClassifyLine(node->text);
-    SortedLine line = {SortKey(node->text), node->text};
+    SortedLine line = {SortKey(node->text), node->text, {}};
     if (kind & LINE_SECTION) {
       sections.push_back({line, {}, {}});
     } else if (sections.empty()) {
       lead.push_back(line);
+    } else if (continues[index] && !sections.back().others.empty()) {
+      // The definition it continues is the last line placed in its section.
+      sections.back().others.back().continued.push_back(node->text);
     } else if (kind & LINE_BLANK) {
       continue;
     } else if (kind == LINE_COMMENT) {

@@ -2,6 +2,7 @@
 // document.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/document.h"
 #include "document/line_kind.h"
@@ -39,6 +40,28 @@ void DeleteEntry(HWND list, LRESULT item) {
   }
   SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(item), 0);
   SetDocumentModified();
+}
+
+// A line of a value over several lines with its comment state turned round: only the mark
+// comes or goes, so that the indentation that makes it part of the value stays.
+std::string ToggledContinuation(LPCSTR text, bool disabling) {
+  if (disabling) return std::string(1, DocumentCommentMark) + text;
+  LPCSTR mark = KrnlSkipBlanks(text);
+  return IsCommentMark(*mark) ? std::string(mark + 1) : std::string(text);
+}
+
+// The items after item that continue its value.
+LRESULT ContinuationsAfter(const std::vector<bool>& continues, LRESULT item) {
+  LRESULT count = 0;
+  while (static_cast<size_t>(item + 1 + count) < continues.size() &&
+         continues[static_cast<size_t>(item + 1 + count)]) {
+    ++count;
+  }
+  return count;
+}
+
+bool Continues(const std::vector<bool>& continues, LRESULT item) {
+  return item >= 0 && static_cast<size_t>(item) < continues.size() && continues[static_cast<size_t>(item)];
 }
 
 // The text of a line with its comment state turned round: disabled with the file's own
@@ -99,6 +122,11 @@ UINT AddLine(HWND panel, LPCSTR text) {
     line = std::string("[") + (text ? text : "") + "]";
   } else if (text) {
     line = std::string(text) + "=";
+  } else if (selected != LB_ERR && Continues(ShownContinuations(panel), selected)) {
+    // Added on a line of a value over several lines: more of the same value, as deep.
+    LineNode* at = LineListAt(&Document, index);
+    LPCSTR from = at ? at->text : "";
+    line.assign(from, static_cast<size_t>(KrnlSkipBlanks(from) - from));
   }
   char* storage = nullptr;
   size_t room = text ? std::strlen(text) + 3 : 40;
@@ -174,14 +202,21 @@ void DeleteLine(HWND panel, WORD mode) {
     Renumber(sections, sectionSelected, -static_cast<int>(lines + 1));
     SendMessage(sections, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   } else {
-    DeleteEntry(definitions, selected);
-    Renumber(definitions, selected, -1);
+    // A definition goes with the lines that continue its value; such a line goes alone.
+    const std::vector<bool> continues = ShownContinuations(panel);
+    LRESULT lines = 1;
+    LineNode* node = LineListAt(&Document, ItemIndex(definitions, selected));
+    if (!Continues(continues, selected) && node && (ClassifyLine(node->text) & LINE_DEFINITION)) {
+      lines += ContinuationsAfter(continues, selected);
+    }
+    for (LRESULT k = selected + lines - 1; k >= selected; --k) DeleteEntry(definitions, k);
+    Renumber(definitions, selected, -static_cast<int>(lines));
     LRESULT count = SendMessage(definitions, LB_GETCOUNT, 0, 0);
     if (count > 0) {
       SendMessage(definitions, LB_SETCURSEL,
                   static_cast<WPARAM>(selected < count ? selected : count - 1), 0);
     }
-    Renumber(sections, sectionSelected + 1, -1);
+    Renumber(sections, sectionSelected + 1, -static_cast<int>(lines));
   }
   UpdatePanelButtons(panel);
 }
@@ -201,7 +236,21 @@ void ToggleComment(HWND panel) {
   HWND definitions = GetDlgItem(panel, IDC_DEFS);
 
   if (CurrentList == definitions) {
-    if (kind & LINE_DEFINITION) {
+    const std::vector<bool> continues = ShownContinuations(panel);
+    if (Continues(continues, selected)) {
+      // A line of a value over several lines is disabled or enabled alone.
+      ReplaceLineText(CurrentList, static_cast<WORD>(selected),
+                      ToggledContinuation(node->text, disabling).c_str(), TRUE);
+    } else if (kind & LINE_DEFINITION) {
+      // The lines that continue its value go with it.
+      LRESULT more = ContinuationsAfter(continues, selected);
+      for (LRESULT k = selected + 1; k <= selected + more; ++k) {
+        LineNode* line = LineListAt(&Document, ItemIndex(definitions, k));
+        if (line) {
+          ReplaceLineText(definitions, static_cast<WORD>(k),
+                          ToggledContinuation(line->text, disabling).c_str(), FALSE);
+        }
+      }
       ReplaceLineText(CurrentList, static_cast<WORD>(selected), text.c_str(), TRUE);
     } else {
       SendMessage(CurrentList, WM_SETREDRAW, TRUE, 0);
@@ -214,12 +263,19 @@ void ToggleComment(HWND panel) {
     SendMessage(CurrentList, WM_SETREDRAW, TRUE, 0);
     return;
   }
+  // Read before anything changes: the lines that continue a value keep their place in it.
+  const std::vector<bool> continues = ShownContinuations(panel);
   ReplaceLineText(CurrentList, static_cast<WORD>(selected), text.c_str(), TRUE);
   SendMessage(definitions, WM_SETREDRAW, FALSE, 0);
   LRESULT count = SendMessage(definitions, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
     LineNode* line = LineListAt(&Document, ItemIndex(definitions, i));
     if (!line) continue;
+    if (Continues(continues, i)) {
+      ReplaceLineText(definitions, static_cast<WORD>(i),
+                      ToggledContinuation(line->text, disabling).c_str(), FALSE);
+      continue;
+    }
     WORD lineKind = ClassifyLine(line->text);
     bool change = disabling
                       ? !(lineKind & LINE_COMMENT)

@@ -1,6 +1,8 @@
 // The file panel: its dialog, its lists, in-place editing and the line operations.
 #pragma once
 
+#include <vector>
+
 #include "win/platform.h"
 
 constexpr WORD IDD_PANEL = 14;
@@ -45,6 +47,12 @@ UINT ReplaceLineText(HWND list, WORD item, LPCSTR text, BOOL redraw);
 void EditCommand(WORD id);
 void OfferDeleteEmptySection(HWND panel);
 void OfferDeleteUnfinishedDefinition(HWND panel);
+
+// Whether each item of the definitions list continues the value of a definition above it
+// (a Linux file's value over several lines); all false in a Windows file.
+std::vector<bool> ShownContinuations(HWND panel);
+// The item of the definition whose value item continues; item itself when it continues none.
+LRESULT ValueOwnerItem(HWND panel, LRESULT item);
 
 // Line operations.
 UINT AddLine(HWND panel, LPCSTR text);
