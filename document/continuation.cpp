@@ -66,9 +66,10 @@ std::vector<bool> FindContinuations(LineNode* first, bool wholeList, LineHabits 
         continue;
       }
       if (isComment != commented) {
-        // A comment in an active value, indented deeper, waits for more of it; a line that
-        // is no comment ends a commented-out one.
-        if (isComment && LeadingBlanks(text) > depth) {
+        // A comment in an active value waits for more of it (configparser passes over
+        // comments, and a value goes on behind one); a line that is no comment ends a
+        // commented-out value.
+        if (isComment) {
           pending.push_back(continues.size() - 1);
           continue;
         }

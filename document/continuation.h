@@ -12,7 +12,7 @@ int LineIndent(LPCSTR text, LineHabits habits = DocumentHabits);
 
 // For each line from first on, whether it continues the value of a definition above it:
 // a line that is neither empty nor a comment and is indented deeper than the definition
-// it follows, and the empty lines and deeper comment lines between such lines. Under a
+// it follows, and the empty lines and comment lines between such lines. Under a
 // commented-out definition, the comment lines indented deeper after their mark (and lone
 // marks and empty lines between them). Headers end a value, and the scan unless wholeList.
 // All false in a Windows file.

@@ -23,6 +23,9 @@ struct SortedLine {
   // The lines that continue its value (a Linux file's value over several lines): they go
   // with it, in their order.
   std::vector<LPSTR> continued;
+  // In a Linux file, how deep an active line is indented: a line placed after one less
+  // indented would read as more of its value, so deeper lines go first. 0 otherwise.
+  int depth = 0;
 };
 
 // Keys compare as lstrcmpi compares them, in the document's code page: a text in UTF-8 sorts
@@ -43,7 +46,11 @@ struct Section {
 // Of lines with equal keys the later one comes first: reversed, a stable sort keeps that.
 void SortSectionLines(Section* section, UINT codePage) {
   std::reverse(section->others.begin(), section->others.end());
-  std::stable_sort(section->others.begin(), section->others.end(), KeyBefore{codePage});
+  std::stable_sort(section->others.begin(), section->others.end(),
+                   [codePage](const SortedLine& a, const SortedLine& b) {
+                     if (a.depth != b.depth) return a.depth > b.depth;
+                     return KeyBefore{codePage}(a, b);
+                   });
 }
 
 bool AppendAll(LineList* list, const std::vector<SortedLine>& lines) {
@@ -84,7 +91,8 @@ UINT SortLineList(LineList* list, UINT codePage) {
   size_t index = 0;
   for (LineNode* node = list->head; node; node = node->next, ++index) {
     LineKind kind = ClassifyLine(node->text);
-    SortedLine line = {SortKey(node->text), node->text, {}};
+    SortedLine line = {SortKey(node->text), node->text, {}, 0};
+    if (DocumentHabits == HABITS_LINUX && !(kind & LINE_COMMENT)) line.depth = LineIndent(node->text);
     if (kind & LINE_SECTION) {
       sections.push_back({line, {}, {}});
     } else if (sections.empty()) {

@@ -12,7 +12,9 @@ UINT SortSections(LineList* document, HWND panel);
 // Reorders the lines of list alone: lines before the first header first, as they stand;
 // then the sections in the order of their headers' keys, equal keys in their old order;
 // inside each, its pure comments in their old order, then its other lines by key, of
-// equal keys the later one first; blank lines and lone ';' dropped. Texts are not copied:
+// equal keys the later one first; blank lines and lone ';' dropped. In a Linux file
+// (DocumentHabits) a definition takes the lines that continue its value with it, and
+// deeper indented lines go before shallower ones, so that none becomes part of a value. Texts are not copied:
 // the arena goes over to the new node list. Keys compare ignoring case as lstrcmpi does,
 // for texts in codePage (CompareTextNoCase). 0, or 204 with list unchanged.
 UINT SortLineList(LineList* list, UINT codePage = CP_ANSI_1251);
