@@ -15,7 +15,7 @@ const std::vector<std::string> kLines = {
     "shell=progman.exe", "Ключ=Значение", "mode=fast ; note", "load=", "=value", "noequals",
     "; a remark", ";device=old.drv", ";[old]", "", "   ", ";", "[broken", "a=b", "  k = v  ",
     "x=1;2", "Путь=C:\\Windows", "#Compress=yes", "# a remark", "#[old]", "#", "MimeType=a;b;",
-    "v=6   ; c"};
+    "v=6   ; c", "envlist =", "    py311", "\tk = v", "  # indented note"};
 
 }  // namespace
 
@@ -42,7 +42,7 @@ std::string RandomEditText(Session& s, bool sectionsList) {
       "[new]", "[Новый]", "[]", ";[off]", "[a] ; b", "name", "[open", "", "x=1", "[boot]", "#[off]"};
   static const std::vector<std::string> lineTexts = {
       "key=value", "Ключ=Значение", "; note", "", "   ", ";off=1", "a = b ; c",
-      "novalue", "[hdr]", ";[hdr]", "=value", "k=", "[x] ;", "#off=1", "# note", "#[hdr]"};
+      "novalue", "[hdr]", ";[hdr]", "=value", "k=", "[x] ;", "#off=1", "# note", "#[hdr]", "    more"};
   return s.OneOf(sectionsList ? sectionTexts : lineTexts);
 }
 
