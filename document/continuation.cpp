@@ -38,6 +38,12 @@ bool ContinuesCommented(LPCSTR text, char mark, int depth) {
   return after[depth] == '\t';
 }
 
+// A comment whose text behind its mark is a comment again.
+bool IsDisabledComment(LPCSTR text, LineHabits habits) {
+  LPCSTR c = text + LeadingBlanks(text) + 1;
+  return IsCommentMark(*(c + LeadingBlanks(c)), habits);
+}
+
 }  // namespace
 
 std::vector<bool> FindContinuations(LineNode* first, bool wholeList, LineHabits habits) {
@@ -73,6 +79,10 @@ std::vector<bool> FindContinuations(LineNode* first, bool wholeList, LineHabits 
           pending.push_back(continues.size() - 1);
           continue;
         }
+      } else if (commented && IsDisabledComment(text, habits) && !ContinuesCommented(text, mark, depth)) {
+        // A comment of the value, disabled with it ("## note"), waits as the comment did.
+        pending.push_back(continues.size() - 1);
+        continue;
       } else if (commented ? ContinuesCommented(text, mark, depth) : LineIndent(text, habits) > depth) {
         for (size_t line : pending) continues[line] = true;
         pending.clear();

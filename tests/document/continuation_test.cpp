@@ -66,6 +66,8 @@ TEST(FindContinuations, ReadsValuesAsConfigparserDoes) {
       {"ActiveLineEndsACommentedValue", {"[a]", "#k =", "    v"}, ".."},
       {"HeaderEndsAValue", {"[a]", "k =", "    v", "[b]", "    w"}, ".+.."},
       // configparser passes over a comment, however deep: the value goes on behind it.
+      {"DisabledCommentInsideACommentedValue", {"[a]", "#k =", "#    v", "## note", "#    x", "## end"},
+       ".+++."},
       {"CommentAtTheLeftInsideAValue", {"[a]", "k =", "    v", "#    w", "    x", "# end"},
        ".+++."},
   };

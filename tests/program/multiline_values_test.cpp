@@ -224,8 +224,9 @@ TEST_P(MultilineValues, DisableAndEnableTakeTheValue) {
 
 TEST_P(MultilineValues, SectionDisabledAndEnabledComesBackAsItWas) {
   const std::vector<std::string> lines = {"[a]", "x = 1", "[testenv]", "deps =", "    pytest",
-                                          "    # the coverage plugin", "", "    pytest-cov",
-                                          "commands =", "    mycmd = pkg:main", "  ; remark"};
+                                          "    # the coverage plugin", "", "# at the left",
+                                          "    pytest-cov", "commands =", "    mycmd = pkg:main",
+                                          "  ; remark"};
   RunOnTwin(lines, [&] {
     ClickItem(SectionsList(), 1);
     PressButton(IDC_TOGGLE);
@@ -239,8 +240,9 @@ TEST_P(MultilineValues, SectionDisabledAndEnabledComesBackAsItWas) {
       // As always: lines without '=' stay remarks, and the blanks behind a ';' go with it.
       EXPECT_EQ(DocumentLines(),
                 (std::vector<std::string>{"[a]", "x = 1", "[testenv]", "deps =", ";    pytest",
-                                          ";    # the coverage plugin", "", ";    pytest-cov",
-                                          "commands =", "mycmd = pkg:main", "  ; remark"}));
+                                          ";    # the coverage plugin", "", ";# at the left",
+                                          ";    pytest-cov", "commands =", "mycmd = pkg:main",
+                                          "  ; remark"}));
     }
     ExpectListsInStep();
   });
