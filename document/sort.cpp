@@ -87,7 +87,9 @@ LPCSTR SortKey(LPCSTR text) {
 UINT SortLineList(LineList* list, UINT codePage) {
   std::vector<SortedLine> lead;  // lines before the first header, kept as they are
   std::vector<Section> sections;
-  const std::vector<bool> continues = FindContinuations(list->head, true);
+  // Only a Linux file has values over several lines.
+  const std::vector<bool> continues =
+      DocumentHabits == HABITS_LINUX ? FindContinuations(list->head, true) : std::vector<bool>();
   size_t index = 0;
   for (LineNode* node = list->head; node; node = node->next, ++index) {
     LineKind kind = ClassifyLine(node->text);
@@ -97,7 +99,7 @@ UINT SortLineList(LineList* list, UINT codePage) {
       sections.push_back({line, {}, {}});
     } else if (sections.empty()) {
       lead.push_back(line);
-    } else if (continues[index] && !sections.back().others.empty()) {
+    } else if (index < continues.size() && continues[index] && !sections.back().others.empty()) {
       // The definition it continues is the last line placed in its section.
       sections.back().others.back().continued.push_back(node->text);
     } else if (kind & LINE_BLANK) {
