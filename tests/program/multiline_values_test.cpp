@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "[a]\nz = 1\n#envlist =\n#    py311\n#    py312\nk = 1\nb = 2\n"},
         ValuesCase{"ContinuationWithNothingToContinue", "[a]\n    lonely = 1\nz = 2\na = 1\n"},
         ValuesCase{"ThousandLines", ThousandLines()},
-        ValuesCase{"OneValueOf60KB", OneLongValue(60000)}),
+        ValuesCase{"OneValueOf64KB", OneLongValue(65400)}),
     [](const ::testing::TestParamInfo<ValuesCase>& info) { return std::string(info.param.name); });
 
 // The parameter: whether the file is the LF twin.
