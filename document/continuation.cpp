@@ -48,10 +48,10 @@ bool IsDisabledComment(LPCSTR text, LineHabits habits) {
 
 std::vector<bool> FindContinuations(LineNode* first, bool wholeList, LineHabits habits) {
   std::vector<bool> continues;
-  bool open = false;        // a definition's value may go on
-  bool commented = false;   // that definition is commented out
-  char mark = 0;            // and its mark
-  int depth = 0;            // its indentation
+  bool open = false;            // a definition's value may go on
+  bool commented = false;       // that definition is commented out
+  char mark = 0;                // and its mark
+  int depth = 0;                // its indentation
   std::vector<size_t> pending;  // empty and comment lines that belong to it if more follows
   for (LineNode* node = first; node; node = node->next) {
     const LPCSTR text = node->text;
@@ -79,11 +79,13 @@ std::vector<bool> FindContinuations(LineNode* first, bool wholeList, LineHabits 
           pending.push_back(continues.size() - 1);
           continue;
         }
-      } else if (commented && IsDisabledComment(text, habits) && !ContinuesCommented(text, mark, depth)) {
+      } else if (commented && IsDisabledComment(text, habits) &&
+                 !ContinuesCommented(text, mark, depth)) {
         // A comment of the value, disabled with it ("## note"), waits as the comment did.
         pending.push_back(continues.size() - 1);
         continue;
-      } else if (commented ? ContinuesCommented(text, mark, depth) : LineIndent(text, habits) > depth) {
+      } else if (commented ? ContinuesCommented(text, mark, depth)
+                           : LineIndent(text, habits) > depth) {
         for (size_t line : pending) continues[line] = true;
         pending.clear();
         continues.back() = true;

@@ -53,9 +53,9 @@ bool MayBeHeader(LPCSTR text) {
 
 // The file as written: the document's line end after every line (CR LF, as Windows wrote
 // it, unless the file was found with LF or CR alone), and, in a Windows file, an empty line
-// before every header that neither starts the file nor follows a blank line. Only a line that may be a header,
-// and the line before a header, are classified. Written into a buffer made
-// large enough beforehand, so that each line costs a length and one copy.
+// before every header that neither starts the file nor follows a blank line. Only a line that may
+// be a header, and the line before a header, are classified. Written into a buffer made large
+// enough beforehand, so that each line costs a length and one copy.
 FileText FormatDocument() {
   LineEnd form = DocumentLineEnd;
   // A line ending in CR (the last line of an LF file can) would meet its LF as CR LF, and

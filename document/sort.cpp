@@ -67,7 +67,8 @@ bool AppendAll(LineList* list, const std::vector<SortedLine>& lines) {
 
 UINT SpaceHeaders(LineList* list) {
   for (LineNode* node = list->head; node; node = node->next) {
-    if (!node->prev || !IsSectionLine(node->text) || (ClassifyLine(node->prev->text) & LINE_BLANK)) {
+    if (!node->prev || !IsSectionLine(node->text) ||
+        (ClassifyLine(node->prev->text) & LINE_BLANK)) {
       continue;
     }
     LPSTR empty = nullptr;
@@ -94,7 +95,8 @@ UINT SortLineList(LineList* list, UINT codePage) {
   for (LineNode* node = list->head; node; node = node->next, ++index) {
     LineKind kind = ClassifyLine(node->text);
     SortedLine line = {SortKey(node->text), node->text, {}, 0};
-    if (DocumentHabits == HABITS_LINUX && !(kind & LINE_COMMENT)) line.depth = LineIndent(node->text);
+    if (DocumentHabits == HABITS_LINUX && !(kind & LINE_COMMENT))
+      line.depth = LineIndent(node->text);
     if (kind & LINE_SECTION) {
       sections.push_back({line, {}, {}});
     } else if (sections.empty()) {

@@ -14,9 +14,9 @@ UINT SortSections(LineList* document, HWND panel);
 // inside each, its pure comments in their old order, then its other lines by key, of
 // equal keys the later one first; blank lines and lone ';' dropped. In a Linux file
 // (DocumentHabits) a definition takes the lines that continue its value with it, and
-// deeper indented lines go before shallower ones, so that none becomes part of a value. Texts are not copied:
-// the arena goes over to the new node list. Keys compare ignoring case as lstrcmpi does,
-// for texts in codePage (CompareTextNoCase). 0, or 204 with list unchanged.
+// deeper indented lines go before shallower ones, so that none becomes part of a value. Texts are
+// not copied: the arena goes over to the new node list. Keys compare ignoring case as lstrcmpi
+// does, for texts in codePage (CompareTextNoCase). 0, or 204 with list unchanged.
 UINT SortLineList(LineList* list, UINT codePage = CP_ANSI_1251);
 
 // The text a line sorts by: from its first non-blank character, or for a comment from the

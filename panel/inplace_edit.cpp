@@ -144,8 +144,8 @@ WORD FinishOpenEdit(HWND panel, HWND editor, WORD mode) {
         return 1;
       }
     }
-  } else if ((kind & LINE_SECTION) ||
-             (!(kind & (LINE_BLANK | LINE_COMMENT | LINE_DEFINITION)) && !StaysInValue(panel, text))) {
+  } else if ((kind & LINE_SECTION) || (!(kind & (LINE_BLANK | LINE_COMMENT | LINE_DEFINITION)) &&
+                                       !StaysInValue(panel, text))) {
     // A commented-out header too: it would end the section without an item of its own.
     return Refuse(editor, 213);
   }
@@ -187,7 +187,8 @@ WORD BeginEdit(HWND panel) {
 
   WORD start = 0;
   WORD end = 0xFFFF;
-  Preselection(text, !IsSectionsList(CurrentList) && ValueOwnerItem(panel, EditedItem) != EditedItem,
+  Preselection(text,
+               !IsSectionsList(CurrentList) && ValueOwnerItem(panel, EditedItem) != EditedItem,
                &start, &end);
   SendMessage(editor, EM_SETSEL, 0, MAKELPARAM(start, end));
 

@@ -61,7 +61,8 @@ LRESULT ContinuationsAfter(const std::vector<bool>& continues, LRESULT item) {
 }
 
 bool Continues(const std::vector<bool>& continues, LRESULT item) {
-  return item >= 0 && static_cast<size_t>(item) < continues.size() && continues[static_cast<size_t>(item)];
+  return item >= 0 && static_cast<size_t>(item) < continues.size() &&
+         continues[static_cast<size_t>(item)];
 }
 
 // The text of a line with its comment state turned round: disabled with the file's own
@@ -89,7 +90,8 @@ WORD EmptyLinesBefore(WORD index, LRESULT shown) {
   LineNode* node = index < Document.count ? LineListAt(&Document, index) : Document.tail;
   if (node && index < Document.count) node = node->prev;
   WORD count = 0;
-  for (; node && count < shown && ClassifyLine(node->text) == LINE_BLANK; node = node->prev) ++count;
+  for (; node && count < shown && ClassifyLine(node->text) == LINE_BLANK; node = node->prev)
+    ++count;
   return count;
 }
 
@@ -177,8 +179,7 @@ void SpaceOutSection(HWND panel, WORD item) {
     Renumber(sections, item + 1, 1);
     spaced = true;
   }
-  if (header->prev && !(ClassifyLine(header->prev->text) & LINE_BLANK) &&
-      InsertEmptyLine(header)) {
+  if (header->prev && !(ClassifyLine(header->prev->text) & LINE_BLANK) && InsertEmptyLine(header)) {
     Renumber(sections, item, 1);
     spaced = true;
   }

@@ -80,7 +80,8 @@ std::vector<bool> ShownContinuations(HWND panel) {
 LRESULT ValueOwnerItem(HWND panel, LRESULT item) {
   if (item < 0) return item;
   const std::vector<bool> continues = ShownContinuations(panel);
-  while (item > 0 && static_cast<size_t>(item) < continues.size() && continues[static_cast<size_t>(item)]) {
+  while (item > 0 && static_cast<size_t>(item) < continues.size() &&
+         continues[static_cast<size_t>(item)]) {
     --item;
   }
   return item;

@@ -82,12 +82,12 @@ struct HabitsCase {
 
 TEST(ClassifyLine, InBothHabits) {
   const HabitsCase cases[] = {
-      {"#Compress=yes", 8, 10},                   // a commented-out definition
+      {"#Compress=yes", 8, 10},  // a commented-out definition
       {"  # Compress = yes", 8, 10},
-      {"# Desktop entry for X", 0, 2},            // a remark
-      {"#[Desktop Entry]", 0, 6},                 // a commented-out header
+      {"# Desktop entry for X", 0, 2},  // a remark
+      {"#[Desktop Entry]", 0, 6},       // a commented-out header
       {"# [old] ; note", 0, 6},
-      {"#", 0, 3},                                // a lone '#' is a blank comment
+      {"#", 0, 3},  // a lone '#' is a blank comment
       {"  #  ", 0, 3},
       {";", 3, 3},
       {"; a remark", 2, 2},
@@ -95,24 +95,24 @@ TEST(ClassifyLine, InBothHabits) {
       {"MimeType=text/plain;text/x-ini;", 8, 8},  // ';' inside a value
       {"Categories=Utility;TextEditor;", 8, 8},
       {"version=6              ; IPv6", 8, 8},
-      {"Name=C# editor # not a remark", 8, 8},    // '#' inside a value
-      {"key;a=b", 0, 8},                          // ';' not behind a blank: part of the key
-      {"key ;a=b", 0, 0},                         // behind a blank: a remark before the '='
+      {"Name=C# editor # not a remark", 8, 8},  // '#' inside a value
+      {"key;a=b", 0, 8},                        // ';' not behind a blank: part of the key
+      {"key ;a=b", 0, 0},                       // behind a blank: a remark before the '='
       {"key\t;a=b", 0, 0},
-      {"[C#]", 4, 4},                             // marks inside a header's name
+      {"[C#]", 4, 4},  // marks inside a header's name
       {"[a;b]", 4, 4},
       {"[a#b] ; note", 4, 4},
-      {"[boot];x", 4, 0},                         // a remark right behind ']' is none
+      {"[boot];x", 4, 0},  // a remark right behind ']' is none
       {"[boot]\t;x", 4, 4},
-      {"[boot] # x", 0, 0},                       // '#' never starts a remark in a line
-      {"#;x=1", 0, 2},                            // both marks: a remark
+      {"[boot] # x", 0, 0},  // '#' never starts a remark in a line
+      {"#;x=1", 0, 2},       // both marks: a remark
       {";#x=1", 10, 2},
       {"##", 0, 2},
       {"# ;", 0, 2},
       {";;", 2, 2},
       {"#=x", 8, 2},
-      {"key=va\rlue ; c", 8, 8},                 // a CR inside a line is text
-      {"\r#x=1", 8, 8},                           // a CR is no blank
+      {"key=va\rlue ; c", 8, 8},  // a CR inside a line is text
+      {"\r#x=1", 8, 8},           // a CR is no blank
       {"", 1, 1},
       {"=value", 0, 0},
   };

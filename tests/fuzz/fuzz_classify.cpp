@@ -44,14 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LineKind linux = ClassifyLine(text.c_str(), HABITS_LINUX);
   FUZZ_CHECK((linux & ~(LINE_BLANK | LINE_COMMENT | LINE_SECTION | LINE_DEFINITION)) == 0,
              "only the four kinds (Linux)");
-  FUZZ_CHECK(!((linux & LINE_SECTION) && (linux & LINE_DEFINITION)), "a header is no definition (Linux)");
+  FUZZ_CHECK(!((linux & LINE_SECTION) && (linux & LINE_DEFINITION)),
+             "a header is no definition (Linux)");
   FUZZ_CHECK(((linux & LINE_COMMENT) != 0) ==
                  (first < text.size() && (text[first] == ';' || text[first] == '#')),
              "a comment starts with ';' or '#'");
   if (first >= text.size() || text[first] != '#') {
-    FUZZ_CHECK((linux & LINE_COMMENT) == (kind & LINE_COMMENT), "only '#' lines differ in being comments");
+    FUZZ_CHECK((linux & LINE_COMMENT) == (kind & LINE_COMMENT),
+               "only '#' lines differ in being comments");
   }
-  FUZZ_CHECK(ClassifyLayout(text.c_str(), HABITS_LINUX) == (linux & (LINE_SECTION | LINE_BLANK | LINE_COMMENT)),
+  FUZZ_CHECK(ClassifyLayout(text.c_str(), HABITS_LINUX) ==
+                 (linux & (LINE_SECTION | LINE_BLANK | LINE_COMMENT)),
              "the layout bits are the kind's (Linux)");
   FUZZ_CHECK(IsSectionLine(text.c_str(), HABITS_LINUX) == ((linux & LINE_SECTION) != 0),
              "the header test is the kind's (Linux)");

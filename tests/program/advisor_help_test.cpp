@@ -200,7 +200,8 @@ TEST_F(AdvisorNothing, ALineOfAValueIsLookedUpAsItsKey) {
 }
 
 TEST_F(AdvisorNothing, ALineOfAValueInAWindowsFileIsAKey) {
-  std::string path = WriteFile("setup.cfg", "[Own Program]\r\nconsole_scripts =\r\n    mycmd = x\r\n");
+  std::string path =
+      WriteFile("setup.cfg", "[Own Program]\r\nconsole_scripts =\r\n    mycmd = x\r\n");
   Run({path}, [&] {
     ClickItem(DefinitionsList(), 1);
     headless::Key('R', headless::ALT_HELD);

@@ -49,9 +49,9 @@ TEST_P(LineHabits, ListsAndButtonsReadTheHashMark) {
     if (Linux()) {
       EXPECT_EQ(Items(SectionsList()),
                 (std::vector<std::string>{"[Desktop Entry]", "#[old]", "[Journal]"}));
-      EXPECT_EQ(Items(DefinitionsList()), (std::vector<std::string>{
-                                              "Name=C# editor", "MimeType=text/plain;text/x-ini;",
-                                              "#Compress=yes", "#"}));
+      EXPECT_EQ(Items(DefinitionsList()),
+                (std::vector<std::string>{"Name=C# editor", "MimeType=text/plain;text/x-ini;",
+                                          "#Compress=yes", "#"}));
     } else {
       EXPECT_EQ(Items(SectionsList()), (std::vector<std::string>{"[Desktop Entry]", "[Journal]"}));
       EXPECT_EQ(Items(DefinitionsList()),
@@ -68,8 +68,7 @@ TEST_P(LineHabits, ListsAndButtonsReadTheHashMark) {
     SelectDefinition(0, 3);
     // A lone '#' is a blank comment in a Linux file, other text in a Windows one: neither
     // is a definition to disable.
-    EXPECT_EQ(Button(IDC_TOGGLE),
-              (ButtonState{false, Linux() ? "&Включить" : "&Отключить"}));
+    EXPECT_EQ(Button(IDC_TOGGLE), (ButtonState{false, Linux() ? "&Включить" : "&Отключить"}));
     ClickItem(SectionsList(), 1);
     EXPECT_EQ(Button(IDC_TOGGLE), Linux() ? kEnable : kDisable);
   });
@@ -162,9 +161,13 @@ TEST_P(LineHabits, SectionDisabledAndEnabledWithTheFilesMark) {
     ASSERT_EQ(ModalMessage(), "Закомментировать весь раздел?");
     Answer("OK");
     const std::string m = Linux() ? "#" : ";";
-    const std::vector<std::string> disabled = {
-        "[a]", "x=1", m + "[Journal]", m + "Storage=auto", m, "; note",
-        Linux() ? "#Compress=yes" : ";#Compress=yes"};
+    const std::vector<std::string> disabled = {"[a]",
+                                               "x=1",
+                                               m + "[Journal]",
+                                               m + "Storage=auto",
+                                               m,
+                                               "; note",
+                                               Linux() ? "#Compress=yes" : ";#Compress=yes"};
     EXPECT_EQ(DocumentLines(), disabled);
     EXPECT_EQ(Items(SectionsList()), (std::vector<std::string>{"[a]", m + "[Journal]"}));
     PressButton(IDC_TOGGLE);
@@ -195,8 +198,9 @@ TEST_P(LineHabits, SortTakesHashLinesForComments) {
     headless::Key('S', MK_CONTROL);
     EXPECT_EQ(Modal(), 0) << ModalMessage();
   });
-  const std::string saved = Linux() ? "[a]\ny=1\n\n[b]\n# about b\n#Compress=yes\nz=1\n"
-                                    : "[a]\r\n#\r\ny=1\r\n\r\n[b]\r\n# about b\r\n#Compress=yes\r\nz=1\r\n";
+  const std::string saved =
+      Linux() ? "[a]\ny=1\n\n[b]\n# about b\n#Compress=yes\nz=1\n"
+              : "[a]\r\n#\r\ny=1\r\n\r\n[b]\r\n# about b\r\n#Compress=yes\r\nz=1\r\n";
   EXPECT_EQ(Visible(ReadFile(path)), Visible(saved));
 }
 
@@ -240,8 +244,9 @@ TEST_P(LineHabits, AddedSectionKeepsAnEmptyLineFromItsNeighbours) {
     headless::Key('S', MK_CONTROL);
     EXPECT_EQ(Modal(), 0) << ModalMessage();
   });
-  EXPECT_EQ(Visible(ReadFile(path)),
-            Visible(Joined({"[a]", "x=1", "", "[new]", "k=v", "", "[b]", "y=2", "", "[end]"}, End())));
+  EXPECT_EQ(
+      Visible(ReadFile(path)),
+      Visible(Joined({"[a]", "x=1", "", "[new]", "k=v", "", "[b]", "y=2", "", "[end]"}, End())));
 }
 
 TEST_P(LineHabits, CancelledNewSectionLeavesTheFileAsItWas) {
@@ -260,13 +265,14 @@ TEST_P(LineHabits, CancelledNewSectionLeavesTheFileAsItWas) {
 // The command line's section field: a commented header is found as such; a missing
 // section is added before the selected one, apart from it in a Linux file.
 TEST_P(LineHabits, CommandLineFindsACommentedHeader) {
-  path = WriteFile("windows/test.ini", Joined({"[Journal]", "#Compress=yes", "#[old]", "x=1"}, End()));
+  path =
+      WriteFile("windows/test.ini", Joined({"[Journal]", "#Compress=yes", "#[old]", "x=1"}, End()));
   Run({path + ",old"}, [&] {
     EXPECT_EQ(Modal(), 0) << ModalMessage();
     // A missing section goes before the selected one, the first.
-    const std::vector<std::string> headers =
-        Linux() ? std::vector<std::string>{"[Journal]", "#[old]"}
-                : std::vector<std::string>{"[old]", "[Journal]"};
+    const std::vector<std::string> headers = Linux()
+                                                 ? std::vector<std::string>{"[Journal]", "#[old]"}
+                                                 : std::vector<std::string>{"[old]", "[Journal]"};
     EXPECT_EQ(Items(SectionsList()), headers);
     EXPECT_EQ(Selection(SectionsList()), Linux() ? 1 : 0);
     EXPECT_EQ(DocumentModified, Linux() ? 0 : 1);
@@ -286,7 +292,8 @@ TEST_P(LineHabits, CommandLineAddsASectionApart) {
 
 // The command line's key: a commented-out definition is no key of the section.
 TEST_P(LineHabits, CommandLineKeyPassesOverCommentedDefinitions) {
-  path = WriteFile("windows/test.ini", Joined({"[Journal]", "#Compress=yes", "Storage = auto"}, End()));
+  path = WriteFile("windows/test.ini",
+                   Joined({"[Journal]", "#Compress=yes", "Storage = auto"}, End()));
   Run({path + ",Journal,#Compress"}, [&] {
     EXPECT_EQ(Modal(), 0) << ModalMessage();
     if (Linux()) {
@@ -301,7 +308,8 @@ TEST_P(LineHabits, CommandLineKeyPassesOverCommentedDefinitions) {
 
 // A key that is found is preselected for editing as the in-place editor does it.
 TEST_P(LineHabits, CommandLineKeyEditedWithoutItsBlanks) {
-  path = WriteFile("windows/test.ini", Joined({"[Journal]", "#Compress=yes", "Storage = auto"}, End()));
+  path = WriteFile("windows/test.ini",
+                   Joined({"[Journal]", "#Compress=yes", "Storage = auto"}, End()));
   Run({path + ",Journal,storage"}, [&] {
     EXPECT_EQ(Modal(), 0) << ModalMessage();
     EXPECT_EQ(Editor(), 0);
@@ -359,8 +367,8 @@ TEST_P(LineHabits, EditedValuesKeepTheirBlanks) {
     EXPECT_EQ(Modal(), 0) << ModalMessage();
   });
   const std::vector<std::string> saved =
-      Linux() ? std::vector<std::string>{"[a]", "x = CHANGED", "version=CHANGED              ; IPv6",
-                                         "y=1"}
+      Linux() ? std::vector<std::string>{"[a]", "x = CHANGED",
+                                         "version=CHANGED              ; IPv6", "y=1"}
               : std::vector<std::string>{"[a]", "x =CHANGED", "version=CHANGED; IPv6", "y=1"};
   EXPECT_EQ(Visible(ReadFile(path)), Visible(Joined(saved, End())));
 }

@@ -187,7 +187,8 @@ TEST_P(MultilineValues, DeleteOnALineOfTheValueTakesThatLine) {
   RunOnTwin(kTox, [&] {
     SelectDefinition(0, 2);
     PressButton(IDC_DELETE);
-    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"[tox]", "envlist =", "    py311", "skip = true"}));
+    EXPECT_EQ(DocumentLines(),
+              (std::vector<std::string>{"[tox]", "envlist =", "    py311", "skip = true"}));
     ExpectListsInStep();
   });
 }
@@ -223,9 +224,17 @@ TEST_P(MultilineValues, DisableAndEnableTakeTheValue) {
 }
 
 TEST_P(MultilineValues, SectionDisabledAndEnabledComesBackAsItWas) {
-  const std::vector<std::string> lines = {"[a]", "x = 1", "[testenv]", "deps =", "    pytest",
-                                          "    # the coverage plugin", "", "# at the left",
-                                          "    pytest-cov", "commands =", "    mycmd = pkg:main",
+  const std::vector<std::string> lines = {"[a]",
+                                          "x = 1",
+                                          "[testenv]",
+                                          "deps =",
+                                          "    pytest",
+                                          "    # the coverage plugin",
+                                          "",
+                                          "# at the left",
+                                          "    pytest-cov",
+                                          "commands =",
+                                          "    mycmd = pkg:main",
                                           "  ; remark"};
   RunOnTwin(lines, [&] {
     ClickItem(SectionsList(), 1);
@@ -286,8 +295,8 @@ TEST_P(MultilineValues, AddOnALineOfTheValueContinuesIt) {
     ASSERT_NE(Editor(), 0);
     const std::string indent = Linux() ? "    " : "";
     EXPECT_EQ(EditorText(), indent);
-    EXPECT_EQ(EditorSelection(), std::make_pair(static_cast<int>(indent.size()),
-                                                static_cast<int>(indent.size())));
+    EXPECT_EQ(EditorSelection(),
+              std::make_pair(static_cast<int>(indent.size()), static_cast<int>(indent.size())));
     headless::Type(Linux() ? "py3115" : "    py3115");
     headless::Key(VK_RETURN);
     if (!Linux()) {
@@ -295,8 +304,9 @@ TEST_P(MultilineValues, AddOnALineOfTheValueContinuesIt) {
       return;
     }
     EXPECT_EQ(Modal(), 0) << ModalMessage();
-    EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"[tox]", "envlist =", "    py311",
-                                                         "    py3115", "    py312", "skip = true"}));
+    EXPECT_EQ(DocumentLines(),
+              (std::vector<std::string>{"[tox]", "envlist =", "    py311", "    py3115",
+                                        "    py312", "skip = true"}));
     ExpectListsInStep();
   });
 }

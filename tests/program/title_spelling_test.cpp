@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, TitleSpelling,
     ::testing::Values(
         SpellingCase{"LinuxFile", "My.Conf", "my.conf", "[a]\nedit=me\n", "Wrenfold -My.Conf"},
-        SpellingCase{"WindowsFile", "WIN.INI", "win.ini", "[a]\r\nedit=me\r\n", "Wrenfold -WIN.INI"},
+        SpellingCase{"WindowsFile", "WIN.INI", "win.ini", "[a]\r\nedit=me\r\n",
+                     "Wrenfold -WIN.INI"},
         SpellingCase{"Utf8", "org.gnome.Meld.desktop", "ORG.GNOME.MELD.DESKTOP",
                      "[Desktop Entry]\nName=Мелд\nedit=me\n",
                      "Wrenfold -org.gnome.Meld.desktop (UTF-8)"},
@@ -45,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "Wrenfold -Desktop.ini (UTF-16 LE)"},
         SpellingCase{"CyrillicName", "Файл «1».INI", "файл «1».ini", "[a]\r\nedit=me\r\n",
                      "Wrenfold -Файл «1».INI"}),
-    [](const ::testing::TestParamInfo<SpellingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SpellingCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // Of two files whose names differ in case only, the one named is opened and named.
 using TitleOfTwoFiles = ProgramTest;
