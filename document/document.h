@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "document/line_kind.h"
 #include "document/line_list.h"
 #include "win/platform.h"
 
@@ -30,6 +31,11 @@ constexpr LineEnd LINE_END_CRLF = 0;
 constexpr LineEnd LINE_END_LF = 1;
 constexpr LineEnd LINE_END_CR = 2;
 extern LineEnd DocumentLineEnd;
+// Decided with the line ends: a file with LF line ends is read in Linux habits
+// (DocumentHabits, line_kind.h), every other file in Windows habits. The mark that
+// disabling a line puts in front of it: ';' in a Windows file; in a Linux file '#', unless
+// the file as loaded has more lines that start with ';' than with '#'.
+extern char DocumentCommentMark;
 // The code page of the document's text, decided once when it loads: CP_UTF8 for a file
 // that begins with the UTF-8 byte-order mark and is UTF-8 after it, for a valid UTF-8 file
 // with at least one character beyond ASCII, and for a UTF-16 file; else CP_ANSI_1251. The

@@ -213,9 +213,26 @@ UINT SplitIntoLines(DWORD size) {
   char* end = p + size;
   if (DocumentHasBom) p += sizeof UTF8_BOM - 1;
   DocumentLineEnd = FindLineEnd(p, end);
+  // The headers are found as the file's habits read them.
+  DocumentHabits = DocumentLineEnd == LINE_END_LF ? HABITS_LINUX : HABITS_WINDOWS;
   Headers.clear();
   if (DocumentLineEnd == LINE_END_CRLF) return SplitText<true>(p, end, '\n');
   return SplitText<false>(p, end, DocumentLineEnd == LINE_END_CR ? '\r' : '\n');
+}
+
+// The mark a Linux file disables lines with: '#', unless more of its lines start with ';'
+// (php.ini, smb.conf) than with '#'. A Windows file has ';' only.
+char FindCommentMark() {
+  if (DocumentHabits != HABITS_LINUX) return ';';
+  unsigned semicolons = 0;
+  unsigned hashes = 0;
+  for (LineNode* node = Document.head; node; node = node->next) {
+    LPCSTR first = node->text;
+    while (*first == ' ' || *first == '\t') ++first;
+    if (*first == ';') ++semicolons;
+    if (*first == '#') ++hashes;
+  }
+  return semicolons > hashes ? ';' : '#';
 }
 
 // The headers go to the sections list in one step.
@@ -263,6 +280,8 @@ UINT LoadHeld(HWND panel) {
   DocumentLoaded = false;
   DocumentHasBom = false;
   DocumentLineEnd = LINE_END_CRLF;
+  DocumentHabits = HABITS_WINDOWS;
+  DocumentCommentMark = ';';
   DocumentCodePage = CP_ANSI_1251;
   DocumentEncoding = FILE_AS_BYTES;
   HistoryClear();
@@ -305,6 +324,7 @@ UINT LoadHeld(HWND panel) {
     SendMessage(GetDlgItem(panel, IDC_DEFS), LB_RESETCONTENT, 0, 0);
     SetListsCodePage(panel, DocumentCodePage);
     result = SplitIntoLines(textSize);
+    if (result == 0) DocumentCommentMark = FindCommentMark();
     if (result == 0) result = FillSectionsList(sections);
     if (result == 0) {
       DocumentLoaded = true;
@@ -322,6 +342,8 @@ UINT LoadHeld(HWND panel) {
   if (result != 0) {
     DocumentHasBom = false;
     DocumentLineEnd = LINE_END_CRLF;
+    DocumentHabits = HABITS_WINDOWS;
+    DocumentCommentMark = ';';
     DocumentCodePage = CP_ANSI_1251;
     DocumentEncoding = FILE_AS_BYTES;
   }

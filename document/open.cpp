@@ -1,6 +1,7 @@
 // Opening: which file is shown, its title, and the section and key of the command line.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "document/document.h"
 #include "document/history.h"
@@ -17,6 +18,8 @@ WORD DocumentModified;
 bool DocumentLoaded;
 bool DocumentHasBom;
 LineEnd DocumentLineEnd;
+LineHabits DocumentHabits = HABITS_WINDOWS;
+char DocumentCommentMark = ';';
 UINT DocumentCodePage = CP_ANSI_1251;
 FileEncoding DocumentEncoding;
 
@@ -177,7 +180,7 @@ bool FinishRewriteAsking(HWND mainWindow) {
 // The part of a header between its brackets, without blanks; "" when it is no header.
 std::string HeaderName(LPCSTR line) {
   LPCSTR p = KrnlSkipBlanks(const_cast<LPSTR>(line));
-  if (*p == ';') p = KrnlSkipBlanks(const_cast<LPSTR>(p + 1));
+  if (IsCommentMark(*p)) p = KrnlSkipBlanks(const_cast<LPSTR>(p + 1));
   if (*p != '[') return {};
   std::string name;
   for (++p; *p && *p != ']'; ++p) name.push_back(*p);
@@ -220,7 +223,10 @@ std::string Trimmed(std::string text) {
 LRESULT FindKey(HWND definitions, const std::string& field) {
   std::string wanted = Trimmed(field);
   LRESULT count = SendMessage(definitions, LB_GETCOUNT, 0, 0);
+  // A line that continues a value is no key, though it may hold a '='.
+  const std::vector<bool> continues = ShownContinuations(GetParent(definitions));
   for (LRESULT i = 0; i < count; ++i) {
+    if (static_cast<size_t>(i) < continues.size() && continues[static_cast<size_t>(i)]) continue;
     WORD index = LOWORD(SendMessage(definitions, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
     LineNode* node = LineListAt(&Document, index);
     if (!node || !node->text) continue;
@@ -293,8 +299,7 @@ void ShowDocumentTitle(HWND mainWindow) {
   LoadString(AppInstance, 211, title, 80);
   char name[sizeof CurrentPath];
   KrnlFileNamePart(CurrentPath, name);
-  // Shown in small letters, as Windows shows file names; the path itself keeps its case.
-  AnsiLower(name);
+  // As the file is spelt: on Linux My.Conf and my.conf are two files.
   lstrcat(title, name);
   // A file in another code page than Windows' own says which.
   UINT form = DocumentEncoding == FILE_UTF16LE   ? TITLE_UTF16LE

@@ -60,10 +60,10 @@ bool MayBeHeader(LPCSTR text) {
 }
 
 // The file as written: the document's line end after every line (CR LF, as Windows wrote
-// it, unless the file was found with LF or CR alone), and an empty line before every header
-// that neither starts the file nor follows a blank line. Only a line that may be a header,
-// and the line before a header, are classified. Written into a buffer made
-// large enough beforehand, so that each line costs a length and one copy.
+// it, unless the file was found with LF or CR alone), and, in a Windows file, an empty line
+// before every header that neither starts the file nor follows a blank line. Only a line that may
+// be a header, and the line before a header, are classified. Written into a buffer made large
+// enough beforehand, so that each line costs a length and one copy.
 FileText FormatDocument() {
   LineEnd form = DocumentLineEnd;
   // A line ending in CR (the last line of an LF file can) would meet its LF as CR LF, and
@@ -93,6 +93,9 @@ FileText FormatDocument() {
     std::memcpy(at, UTF8_BOM, sizeof UTF8_BOM - 1);
     at += sizeof UTF8_BOM - 1;
   }
+  // A Linux file goes back exactly as its lines are: the changes that need an empty line
+  // (adding a section, sorting) put it there themselves.
+  const bool layout = DocumentHabits == HABITS_WINDOWS;
   LPCSTR previous = nullptr;  // the line before, none at the start of the file
   for (LineNode* node = Document.head; node; previous = node->text, node = node->next) {
     LPCSTR text = node->text;
@@ -107,8 +110,8 @@ FileText FormatDocument() {
       at = out.bytes.get() + used;
       end = out.bytes.get() + capacity;
     }
-    if (MayBeHeader(text) && previous != nullptr && (ClassifyLayout(text) & LINE_SECTION) &&
-        !(ClassifyLayout(previous) & LINE_BLANK)) {
+    if (layout && MayBeHeader(text) && previous != nullptr &&
+        (ClassifyLayout(text) & LINE_SECTION) && !(ClassifyLayout(previous) & LINE_BLANK)) {
       std::memcpy(at, ending, 2);
       at += endLength;
     }

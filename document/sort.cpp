@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/continuation.h"
 #include "document/document.h"
 #include "document/history.h"
 #include "document/line_kind.h"
@@ -20,6 +21,12 @@ constexpr UINT MSG_LIST_FULL = 201;
 struct SortedLine {
   LPCSTR key;
   LPSTR text;
+  // The lines that continue its value (a Linux file's value over several lines): they go
+  // with it, in their order.
+  std::vector<LPSTR> continued;
+  // In a Linux file, how deep an active line is indented: a line placed after one less
+  // indented would read as more of its value, so deeper lines go first. 0 otherwise.
+  int depth = 0;
 };
 
 // Keys compare as lstrcmpi compares them, in the document's code page: a text in UTF-8 sorts
@@ -40,17 +47,38 @@ struct Section {
 // Of lines with equal keys the later one comes first: reversed, a stable sort keeps that.
 void SortSectionLines(Section* section, UINT codePage) {
   std::reverse(section->others.begin(), section->others.end());
-  std::stable_sort(section->others.begin(), section->others.end(), KeyBefore{codePage});
+  std::stable_sort(section->others.begin(), section->others.end(),
+                   [codePage](const SortedLine& a, const SortedLine& b) {
+                     if (a.depth != b.depth) return a.depth > b.depth;
+                     return KeyBefore{codePage}(a, b);
+                   });
 }
 
 bool AppendAll(LineList* list, const std::vector<SortedLine>& lines) {
   for (const SortedLine& line : lines) {
     if (!LineListAppend(list, line.text)) return false;
+    for (LPSTR text : line.continued) {
+      if (!LineListAppend(list, text)) return false;
+    }
   }
   return true;
 }
 
 }  // namespace
+
+UINT SpaceHeaders(LineList* list) {
+  for (LineNode* node = list->head; node; node = node->next) {
+    if (!node->prev || !IsSectionLine(node->text) ||
+        (ClassifyLine(node->prev->text) & LINE_BLANK)) {
+      continue;
+    }
+    LPSTR empty = nullptr;
+    if (UINT result = LineListAllocText(list, 0, &empty)) return result;
+    empty[0] = '\0';
+    if (!LineListInsertBefore(list, node, empty)) return MSG_NO_MEMORY;
+  }
+  return 0;
+}
 
 LPCSTR SortKey(LPCSTR text) {
   LPCSTR key = KrnlSkipBlanks(text);
@@ -61,13 +89,22 @@ LPCSTR SortKey(LPCSTR text) {
 UINT SortLineList(LineList* list, UINT codePage) {
   std::vector<SortedLine> lead;  // lines before the first header, kept as they are
   std::vector<Section> sections;
-  for (LineNode* node = list->head; node; node = node->next) {
+  // Only a Linux file has values over several lines.
+  const std::vector<bool> continues =
+      DocumentHabits == HABITS_LINUX ? FindContinuations(list->head, true) : std::vector<bool>();
+  size_t index = 0;
+  for (LineNode* node = list->head; node; node = node->next, ++index) {
     LineKind kind = ClassifyLine(node->text);
-    SortedLine line = {SortKey(node->text), node->text};
+    SortedLine line = {SortKey(node->text), node->text, {}, 0};
+    if (DocumentHabits == HABITS_LINUX && !(kind & LINE_COMMENT))
+      line.depth = LineIndent(node->text);
     if (kind & LINE_SECTION) {
       sections.push_back({line, {}, {}});
     } else if (sections.empty()) {
       lead.push_back(line);
+    } else if (index < continues.size() && continues[index] && !sections.back().others.empty()) {
+      // The definition it continues is the last line placed in its section.
+      sections.back().others.back().continued.push_back(node->text);
     } else if (kind & LINE_BLANK) {
       continue;
     } else if (kind == LINE_COMMENT) {
@@ -113,6 +150,10 @@ UINT SortSections(LineList* document, HWND panel) {
     HistoryCancelSort();
     return result;
   }
+  // A save of a Linux file adds no empty lines: the sort lays the file out as a save of a
+  // Windows file would. Should memory run out half way, the sorted lines are all there. The
+  // empty lines it adds are the sort's own, and go with it when it is undone.
+  const UINT spaced = DocumentHabits == HABITS_LINUX ? SpaceHeaders(document) : 0;
   HistoryEndSort(document);
   SetDocumentModified();
 
@@ -135,5 +176,5 @@ UINT SortSections(LineList* document, HWND panel) {
   SendMessage(sections, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(sections, nullptr, TRUE);
   UpdatePanelButtons(panel);
-  return result;
+  return result ? result : spaced;
 }

@@ -1,7 +1,9 @@
 // In-place editing: an edit field laid over the selected item of the current list.
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "document/continuation.h"
 #include "document/document.h"
 #include "document/history.h"
 #include "document/line_kind.h"
@@ -68,6 +70,57 @@ void RunCancelOffer(HWND panel) {
   }
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The part of a line that an edit most likely changes: a header's name, a comment's text,
+// a definition's value. In a Linux file a value goes without the blanks around it, so that
+// "x = True" and "version=6   ; IPv6" keep theirs.
+void Preselection(const std::string& text, bool continues, WORD* start, WORD* end) {
+  WORD kind = ClassifyLine(text.c_str());
+  size_t from = 0;
+  size_t to = std::string::npos;
+  if (continues && !(kind & LINE_COMMENT)) {
+    // More of a value: its text after the indentation.
+    from = text.find_first_not_of(" \t");
+    if (from == std::string::npos) from = text.size();
+  } else if (kind & LINE_COMMENT) {
+    // The mark is the line's first non-blank character.
+    from = text.find_first_not_of(" \t") + 1;
+  } else if (IsSectionsList(CurrentList)) {
+    size_t open = text.find('[');
+    from = open == std::string::npos ? 0 : open + 1;
+    to = text.find(']');
+  } else if (DocumentHabits == HABITS_WINDOWS) {
+    size_t equals = text.find('=');
+    from = equals == std::string::npos ? 0 : equals + 1;
+    to = text.find(';');
+  } else {
+    LPCSTR remark = FindInlineComment(text.c_str());
+    to = remark ? static_cast<size_t>(remark - text.c_str()) : text.size();
+    size_t equals = text.find('=');
+    if (equals != std::string::npos && equals < to) {
+      from = equals + 1;
+      while (from < to && IsBlank(text[from])) ++from;
+    }
+    while (to > from && IsBlank(text[to - 1])) --to;
+  }
+  *start = static_cast<WORD>(from);
+  *end = to == std::string::npos ? 0xFFFF : static_cast<WORD>(to);
+}
+
+// Whether text, in place of the edited line that continues a value, still continues it:
+// indented deeper than the definition whose value it is.
+bool StaysInValue(HWND panel, const std::string& text) {
+  if (DocumentHabits != HABITS_LINUX) return false;
+  LRESULT owner = ValueOwnerItem(panel, EditedItem);
+  if (owner == EditedItem) return false;
+  LineNode* definition = ItemLine(CurrentList, static_cast<WORD>(owner));
+  if (!definition || (ClassifyLine(definition->text) & LINE_COMMENT)) return false;
+  return static_cast<int>(text.find_first_not_of(" \t")) > LineIndent(definition->text);
+}
+
 WORD FinishOpenEdit(HWND panel, HWND editor, WORD mode) {
   if (mode == 1) {
     RunCancelOffer(panel);
@@ -92,15 +145,19 @@ WORD FinishOpenEdit(HWND panel, HWND editor, WORD mode) {
         return 1;
       }
     }
-  } else if ((kind & LINE_SECTION) || !(kind & (LINE_BLANK | LINE_COMMENT | LINE_DEFINITION))) {
+  } else if ((kind & LINE_SECTION) || (!(kind & (LINE_BLANK | LINE_COMMENT | LINE_DEFINITION)) &&
+                                       !StaysInValue(panel, text))) {
     // A commented-out header too: it would end the section without an item of its own.
     return Refuse(editor, 213);
   }
+  // A new section ("[]", as Add makes it) that gets its name.
+  const bool naming = IsSectionsList(CurrentList) && node && lstrcmp(node->text, "[]") == 0;
   SendMessage(CurrentList, WM_SETREDRAW, FALSE, 0);
   HistoryBeginStep(IsSectionsList(CurrentList));
   UINT result = ReplaceLineText(CurrentList, EditedItem, text.c_str(), TRUE);
   HistoryEndStep();
   if (result) return Refuse(editor, result);
+  if (naming) SpaceOutSection(panel, EditedItem);
   CloseEditor(panel, editor);
   return 1;
 }
@@ -131,20 +188,11 @@ WORD BeginEdit(HWND panel) {
   size_t limit = text.size() > EDITOR_LIMIT ? text.size() : EDITOR_LIMIT;
   SendMessage(editor, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
 
-  WORD kind = ClassifyLine(text.c_str());
-  char startMark = '=';
-  char endMark = ';';
-  if (kind & LINE_COMMENT) {
-    startMark = ';';
-    endMark = '\0';
-  } else if (IsSectionsList(CurrentList)) {
-    startMark = '[';
-    endMark = ']';
-  }
-  size_t startAt = text.find(startMark);
-  WORD start = startAt == std::string::npos ? 0 : static_cast<WORD>(startAt + 1);
-  size_t endAt = endMark ? text.find(endMark) : std::string::npos;
-  WORD end = endAt == std::string::npos ? 0xFFFF : static_cast<WORD>(endAt);
+  WORD start = 0;
+  WORD end = 0xFFFF;
+  Preselection(text,
+               !IsSectionsList(CurrentList) && ValueOwnerItem(panel, EditedItem) != EditedItem,
+               &start, &end);
   SendMessage(editor, EM_SETSEL, 0, MAKELPARAM(start, end));
 
   UpdatePanelButtons(panel);
@@ -273,5 +321,13 @@ void OfferDeleteUnfinishedDefinition(HWND panel) {
   LPCSTR equals = std::strchr(node->text, '=');
   bool unfinished = node->text[0] == '\0' || (kind & LINE_BLANK) || !equals || equals[1] == '\0';
   if (!unfinished) return;
+  // A line of a value over several lines is no definition of its own, and a definition
+  // whose value goes on below ("envlist =") is finished.
+  if (!(kind & LINE_BLANK) && DocumentHabits == HABITS_LINUX) {
+    const std::vector<bool> continues = ShownContinuations(panel);
+    const auto item = static_cast<size_t>(selected);
+    if (item < continues.size() && continues[item]) return;
+    if (item + 1 < continues.size() && continues[item + 1]) return;
+  }
   if (Ask(308, MB_YESNO | MB_ICONQUESTION) == IDYES) DeleteLine(panel, 2);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win/platform.h"
 
@@ -50,9 +51,17 @@ void OfferDeleteUnfinishedDefinition(HWND panel);
 
 // Undo (or redo) of the last step of the document's history, shown where it changed.
 void UndoChange(HWND panel, BOOL redo);
+// Whether each item of the definitions list continues the value of a definition above it
+// (a Linux file's value over several lines); all false in a Windows file.
+std::vector<bool> ShownContinuations(HWND panel);
+// The item of the definition whose value item continues; item itself when it continues none.
+LRESULT ValueOwnerItem(HWND panel, LRESULT item);
 
 // Line operations.
 UINT AddLine(HWND panel, LPCSTR text);
+// In a Linux file, parts the section of item of the sections list from the sections beside
+// it with an empty line (a save adds none there): a new section, once it has its name.
+void SpaceOutSection(HWND panel, WORD item);
 void DeleteLine(HWND panel, WORD mode);
 void ToggleComment(HWND panel);
 

@@ -2,6 +2,7 @@
 // and the list procedure that both lists share.
 #include <vector>
 
+#include "document/continuation.h"
 #include "document/document.h"
 #include "document/line_kind.h"
 #include "document/line_list.h"
@@ -67,6 +68,25 @@ void FillDefinitionsList(HWND panel) {
   InvalidateRect(definitions, nullptr, TRUE);
 }
 
+std::vector<bool> ShownContinuations(HWND panel) {
+  HWND definitions = GetDlgItem(panel, IDC_DEFS);
+  if (DocumentHabits != HABITS_LINUX || SendMessage(definitions, LB_GETCOUNT, 0, 0) <= 0) return {};
+  LineNode* first = ItemLine(definitions, 0);
+  std::vector<bool> continues = first ? FindContinuations(first, false) : std::vector<bool>();
+  continues.resize(static_cast<size_t>(SendMessage(definitions, LB_GETCOUNT, 0, 0)), false);
+  return continues;
+}
+
+LRESULT ValueOwnerItem(HWND panel, LRESULT item) {
+  if (item < 0) return item;
+  const std::vector<bool> continues = ShownContinuations(panel);
+  while (item > 0 && static_cast<size_t>(item) < continues.size() &&
+         continues[static_cast<size_t>(item)]) {
+    --item;
+  }
+  return item;
+}
+
 void UpdatePanelButtons(HWND panel) {
   LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
   bool hasSelection = selected != LB_ERR;
@@ -90,7 +110,12 @@ void UpdatePanelButtons(HWND panel) {
 
   HWND sections = GetDlgItem(panel, IDC_SECTIONS);
   if (CurrentList == GetDlgItem(panel, IDC_DEFS)) {
-    Enable(panel, IDC_TOGGLE, hasSelection && (kind & LINE_DEFINITION));
+    // A line that continues a value is disabled and enabled alone.
+    bool continues = false;
+    if (hasSelection && !(kind & LINE_DEFINITION) && DocumentHabits == HABITS_LINUX) {
+      continues = ValueOwnerItem(panel, selected) != selected;
+    }
+    Enable(panel, IDC_TOGGLE, hasSelection && ((kind & LINE_DEFINITION) || continues));
     Enable(panel, IDC_ADD, SendMessage(sections, LB_GETCURSEL, 0, 0) != LB_ERR);
   } else {
     Enable(panel, IDC_TOGGLE, hasSelection);

@@ -129,6 +129,10 @@ void AdvisorLookup() {
   if (!CurrentList) return;
   LRESULT selected = SendMessage(CurrentList, LB_GETCURSEL, 0, 0);
   if (selected == LB_ERR) return;
+  // A line that continues a value is looked up as the definition whose value it is.
+  if (CurrentList == GetDlgItem(GetParent(CurrentList), IDC_DEFS)) {
+    selected = ValueOwnerItem(GetParent(CurrentList), selected);
+  }
   CopyItemText(CurrentList, selected);
   if (ScratchText[0] == '[') {
     char header[sizeof ScratchText];

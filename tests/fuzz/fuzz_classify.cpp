@@ -39,5 +39,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              "the layout bits are the kind's");
   FUZZ_CHECK(ClassifyLine(("  \t" + text).c_str()) == kind, "leading blanks change nothing");
   FUZZ_CHECK(ClassifyLine((text + " \t ").c_str()) == kind, "trailing blanks change nothing");
+
+  // The same text in a Linux file, where '#' is a comment mark too.
+  LineKind linux = ClassifyLine(text.c_str(), HABITS_LINUX);
+  FUZZ_CHECK((linux & ~(LINE_BLANK | LINE_COMMENT | LINE_SECTION | LINE_DEFINITION)) == 0,
+             "only the four kinds (Linux)");
+  FUZZ_CHECK(!((linux & LINE_SECTION) && (linux & LINE_DEFINITION)),
+             "a header is no definition (Linux)");
+  FUZZ_CHECK(((linux & LINE_COMMENT) != 0) ==
+                 (first < text.size() && (text[first] == ';' || text[first] == '#')),
+             "a comment starts with ';' or '#'");
+  if (first >= text.size() || text[first] != '#') {
+    FUZZ_CHECK((linux & LINE_COMMENT) == (kind & LINE_COMMENT),
+               "only '#' lines differ in being comments");
+  }
+  FUZZ_CHECK(ClassifyLayout(text.c_str(), HABITS_LINUX) ==
+                 (linux & (LINE_SECTION | LINE_BLANK | LINE_COMMENT)),
+             "the layout bits are the kind's (Linux)");
+  FUZZ_CHECK(IsSectionLine(text.c_str(), HABITS_LINUX) == ((linux & LINE_SECTION) != 0),
+             "the header test is the kind's (Linux)");
+  FUZZ_CHECK(ClassifyLine(("  \t" + text).c_str(), HABITS_LINUX) == linux,
+             "leading blanks change nothing (Linux)");
+  FUZZ_CHECK(ClassifyLine((text + " \t ").c_str(), HABITS_LINUX) == linux,
+             "trailing blanks change nothing (Linux)");
   return 0;
 }

@@ -158,8 +158,9 @@ void CheckSavedAndReloaded(const std::string& image) {
                "a saved file that begins with the UTF-8 mark reads it as its mark");
     return;
   }
-  FUZZ_CHECK(DocumentTexts() == testsupport::LaidOut(lines),
-             "the saved file loads as the same lines, with the empty lines the save adds");
+  FUZZ_CHECK(
+      DocumentTexts() == testsupport::LaidOut(lines, testsupport::LineEndAsLoaded(image) == "\n"),
+      "the saved file loads as the same lines, with the empty lines the save adds");
 }
 
 }  // namespace

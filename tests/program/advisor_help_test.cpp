@@ -224,6 +224,27 @@ TEST_F(AdvisorNothing, ALongLineIsCutToTheKeywordsRoom) {
   });
 }
 
+// A line that continues a value (in a Linux file) is looked up as the definition whose
+// value it is, though it holds a '=' of its own; in a Windows file it is a key of its own.
+TEST_F(AdvisorNothing, ALineOfAValueIsLookedUpAsItsKey) {
+  std::string path = WriteFile("setup.cfg", "[Own Program]\nconsole_scripts =\n    mycmd = x\n");
+  Run({path}, [&] {
+    ClickItem(DefinitionsList(), 1);
+    headless::Key('R', headless::ALT_HELD);
+    EXPECT_EQ(headless::LastHelpRequest().keyword, "console_scripts [Own Program]");
+  });
+}
+
+TEST_F(AdvisorNothing, ALineOfAValueInAWindowsFileIsAKey) {
+  std::string path =
+      WriteFile("setup.cfg", "[Own Program]\r\nconsole_scripts =\r\n    mycmd = x\r\n");
+  Run({path}, [&] {
+    ClickItem(DefinitionsList(), 1);
+    headless::Key('R', headless::ALT_HELD);
+    EXPECT_EQ(headless::LastHelpRequest().keyword, "mycmd [Own Program]");
+  });
+}
+
 struct HelpCase {
   const char* name;
   const char* item;  // the mnemonic in the Help popup, or "" for F1

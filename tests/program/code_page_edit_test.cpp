@@ -124,7 +124,9 @@ TEST_P(BothCodePages, SortGivesTheOrderOf1251) {
   Run({WriteLines(kSortLines)}, [&] {
     ExpectCodePage();
     PressButton(IDC_SORT);
-    EXPECT_EQ(DocumentLines(), kSortedLines);
+    // The UTF-8 file has LF line ends: the sort itself lays it out, as a save lays out the
+    // Windows file.
+    EXPECT_EQ(DocumentLines(), GetParam() ? testsupport::LaidOut(kSortedLines) : kSortedLines);
     headless::Key('S', MK_CONTROL);
     EXPECT_EQ(Modal(), 0) << ModalMessage();
   });
@@ -215,7 +217,7 @@ TEST_F(CodePageCommandLine, AddsAMissingKeyInUtf8) {
     headless::Key('S', MK_CONTROL);
     EXPECT_EQ(Modal(), 0) << ModalMessage();
   });
-  EXPECT_EQ(ReadFile(path), "[Раздел]\nКлюч=1\n\n[日本]\nキー=2\n新しい=3\n");
+  EXPECT_EQ(ReadFile(path), "[Раздел]\nКлюч=1\n[日本]\nキー=2\n新しい=3\n");
 }
 
 // Bytes that are no UTF-8 name nothing in a UTF-8 document: refused, and nothing is added.

@@ -1,5 +1,5 @@
 // The Open dialog: choosing the first file, choosing another one, and Cancel while a file
-// is open; the title names the file in lower case; hidden home directories are reachable.
+// is open; the title names the file as it is spelt on disk; hidden home directories are reachable.
 #include <algorithm>
 #include <cstdlib>
 
@@ -17,7 +17,8 @@ TEST_F(OpenDialog, FirstFileIsChosenInTheWindowsDirectory) {
     headless::SavePng(dialog, std::string(WRENFOLD_BINARY_DIR) + "/screenshots/open_dialog.png");
     ChooseFile("win.ini");
     EXPECT_EQ(Modal(), 0) << ModalMessage();
-    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -win.ini");
+    // Named as the disk spells it, whatever was typed to find it.
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -WIN.INI");
     EXPECT_EQ(Items(SectionsList()), (std::vector<std::string>{"[Windows]", "[Desktop]"}));
     EXPECT_EQ(Items(DefinitionsList()), std::vector<std::string>{"load="});
   });
@@ -33,7 +34,7 @@ TEST_F(OpenDialog, AnotherFileReplacesTheShownOne) {
     EXPECT_EQ(headless::WindowTextUtf8(Modal()), "Открыть файл .ini");
     ChooseFile("Second.INI");
     EXPECT_EQ(Modal(), 0) << ModalMessage();
-    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -second.ini");
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -Second.INI");
     EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[two]"});
     EXPECT_EQ(Items(DefinitionsList()), std::vector<std::string>{"b=2"});
   });
@@ -117,7 +118,7 @@ TEST_P(OpenWindowsFile, AfterTheSaveQuestion) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, OpenWindowsFile,
     ::testing::Values(WindowsFileCase{"WinIni", 'W', "win.ini", "Wrenfold -win.ini"},
-                      WindowsFileCase{"SystemIni", 'Y', "SYSTEM.INI", "Wrenfold -system.ini"}),
+                      WindowsFileCase{"SystemIni", 'Y', "SYSTEM.INI", "Wrenfold -SYSTEM.INI"}),
     [](const ::testing::TestParamInfo<WindowsFileCase>& info) {
       return std::string(info.param.name);
     });

@@ -57,9 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "[a]\r\nedit=you\r\n\r\n[b]\r\n;\r\n[c]\r\n  \r\n[d]\r\n; note\r\n\r\n[e]\r\n"},
         BytesCase{"CommentedHeader", "[a]\r\nedit=me\r\n;[old]\r\nx=1\r\n",
                   "[a]\r\nedit=you\r\n\r\n;[old]\r\nx=1\r\n"},
-        // LF alone: empty lines stay (one at the start too), lone CRs stay in their lines.
+        // LF alone: empty lines stay (one at the start too), lone CRs stay in their lines,
+        // and no empty line is added before a header.
         BytesCase{"LinefeedsOnly", "\n[a]\nedit=me\n\n\n[b]\n[c]\nx=\r1\n\xC8\xEC\xFF=\xE2",
-                  "\n[a]\nedit=you\n\n\n[b]\n\n[c]\nx=\r1\n\xC8\xEC\xFF=\xE2\n"},
+                  "\n[a]\nedit=you\n\n\n[b]\n[c]\nx=\r1\n\xC8\xEC\xFF=\xE2\n"},
+        // The Windows files above as Linux files: comments and headers stay as they stand.
+        BytesCase{"LinefeedsHeadersInARow", "[a]\nedit=me\n[b]\n[c]\nx=1\n",
+                  "[a]\nedit=you\n[b]\n[c]\nx=1\n"},
+        BytesCase{"LinefeedsCommentsBeforeHeaders",
+                  "# Desktop entry for X\n[a]\nedit=me\n;[old]\nx=1\n#[older]\n; note\n[e]",
+                  "# Desktop entry for X\n[a]\nedit=you\n;[old]\nx=1\n#[older]\n; note\n[e]\n"},
         BytesCase{"CarriageReturnsOnly", "[a]\redit=me\r\r\r[b]\r[c]\rx=1",
                   "[a]\redit=you\r\r\r[b]\r\r[c]\rx=1\r"},
         // Any CR LF makes a Windows file: LF alone ends a line, runs of it give no lines.

@@ -149,7 +149,7 @@ TEST_F(SaveFlow, SaveAsThenSaveWritesTheNewFile) {
     ASSERT_NE(Modal(), 0);
     ChooseFile(copy);
     EXPECT_EQ(Modal(), 0) << ModalMessage();
-    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -copy.ini");
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -Copy.INI");
     EXPECT_EQ(GreyItems(FILE_MENU_KEY, {IDM_SAVE}), std::vector<int>{IDM_SAVE});
     EditDefinition("edit=you", "later");
     headless::Key('S', MK_CONTROL);
@@ -224,7 +224,7 @@ TEST_F(SaveFlow, SymbolicLinkStaysALink) {
 TEST_F(SaveFlow, GoesToTheFileAsTheDiskSpellsIt) {
   std::string path = WriteFile("Настройки.INI", LOADED);
   Run({(dir / "настройки.ini").string()}, [&] {
-    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -настройки.ini");
+    EXPECT_EQ(headless::WindowTextUtf8(MainWin()), "Wrenfold -Настройки.INI");
     EditDefinition("edit=me", "you");
     headless::Key('S', MK_CONTROL);
     EXPECT_EQ(Modal(), 0) << ModalMessage();

@@ -463,4 +463,68 @@ TEST_F(PanelTest, TheChangedLineIsScrolledIntoView) {
     EXPECT_EQ(GetFocus(), DefinitionsList());
   });
 }
+// In a Linux file each action is still one step: a definition deleted or disabled with the
+// lines of its value, a section added with the empty lines that part it from its neighbours,
+// and a sort with the empty lines it lays out.
+struct LinuxUndoCase {
+  const char* name;
+  std::function<void()> change;
+};
+void PrintTo(const LinuxUndoCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LinuxUndo : public PanelTest, public ::testing::WithParamInterface<LinuxUndoCase> {};
+
+TEST_P(LinuxUndo, OneActionIsOneStep) {
+  const std::string loaded =
+      "# tox settings\n[tox]\nenvlist =\n    py311\n    py312\nskip = true\n[b]\nx = 1\n";
+  std::string path = WriteFile("tox.ini", loaded);
+  Run({path}, [&] {
+    const std::vector<std::string> before = DocumentLines();
+    GetParam().change();
+    ASSERT_EQ(Modal(), 0) << ModalMessage();
+    ASSERT_EQ(Editor(), 0);
+    const std::vector<std::string> changed = DocumentLines();
+    ASSERT_NE(changed, before);
+    EXPECT_EQ(HistoryUndoSteps(), 1u);
+    headless::Key('Z', MK_CONTROL);
+    EXPECT_EQ(DocumentLines(), before);
+    EXPECT_EQ(DocumentBytes(), loaded);
+    EXPECT_EQ(DocumentModified, 0);
+    ExpectListsInStep();
+    headless::Key('Z', MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(DocumentLines(), changed);
+    ExpectListsInStep();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LinuxUndo,
+    ::testing::Values(LinuxUndoCase{"DeleteAValueOverSeveralLines",
+                                    [] {
+                                      PickLine(0, "envlist =");
+                                      PressButton(IDC_DELETE);
+                                    }},
+                      LinuxUndoCase{"DisableAValueOverSeveralLines",
+                                    [] {
+                                      PickLine(0, "envlist =");
+                                      PressButton(IDC_TOGGLE);
+                                    }},
+                      LinuxUndoCase{"AddASectionWithItsEmptyLines",
+                                    [] {
+                                      ClickItem(SectionsList(), 1);
+                                      PressButton(IDC_ADD);
+                                      headless::Type("mid");
+                                      headless::Key(VK_RETURN);
+                                    }},
+                      LinuxUndoCase{"SortWithItsEmptyLines",
+                                    [] {
+                                      ClickItem(SectionsList(), 0);
+                                      PressButton(IDC_SORT);
+                                    }}),
+    [](const ::testing::TestParamInfo<LinuxUndoCase>& info) {
+      return std::string(info.param.name);
+    });
+
 }  // namespace

@@ -109,6 +109,7 @@ void Save(Session& s) {
   std::vector<std::string> sectionsShown = Items(SectionsList());
   int selected = Selection(SectionsList());
   std::vector<std::string> linesShown = Items(DefinitionsList());
+  const LineHabits habits = DocumentHabits;
   ExpectSave(s);
   headless::Key('S', MK_CONTROL);
   if (!willSave) return;
@@ -118,8 +119,9 @@ void Save(Session& s) {
   Require(s.onDisk[CurrentName()] == s.pendingSaveBytes, "the save wrote the file");
   s.saved = true;
 
-  // Loading the saved file again shows the same lists; the save puts an empty line before
-  // a header that did not follow a blank line, and that line joins the section before it.
+  // Loading the saved file again shows the same lists; the save of a Windows file puts an
+  // empty line before a header that did not follow a blank line, and that line joins the
+  // section before it.
   headless::Key('O', MK_CONTROL);
   Require(Modal() != 0, "Open shows its dialog");
   ChooseFile(CurrentName());
@@ -127,6 +129,9 @@ void Save(Session& s) {
   ++s.reloads;
   s.loaded = true;
   Require(DocumentTexts() == testsupport::SplitAsLoaded(s.pendingSaveBytes), "the saved file loads as saved");
+  // A Linux file whose last line ends in CR is written with CR LF, and reads back as a
+  // Windows file, in that file's habits.
+  if (DocumentHabits != habits) return;
   Require(Items(SectionsList()) == sectionsShown, "the saved file shows the same sections");
   if (selected < 0) return;
   PickItem(SectionsList(), selected);  // the item may be out of view after the load
@@ -135,7 +140,7 @@ void Save(Session& s) {
   std::vector<std::string> expected = linesShown;
   bool lastSection = selected + 1 == static_cast<int>(sectionsShown.size());
   bool endsBlank = !expected.empty() && (ClassifyLine(Ansi(expected.back()).c_str()) & LINE_BLANK);
-  if (!lastSection && !endsBlank) expected.push_back("");
+  if (habits == HABITS_WINDOWS && !lastSection && !endsBlank) expected.push_back("");
   Require(Items(DefinitionsList()) == expected, "the saved file shows the same lines in the section");
 }
 

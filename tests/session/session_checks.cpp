@@ -99,8 +99,13 @@ void CheckButtons() {
   Require(Button(IDC_TOGGLE).text == ((kind & LINE_COMMENT) ? "&Включить" : "&Отключить"),
           "Toggle reads as the selected line says" + where);
   if (inDefinitions) {
-    Require(Button(IDC_TOGGLE).enabled == (hasSelection && (kind & LINE_DEFINITION)),
-            "Toggle is enabled exactly on a definition" + where);
+    // A line that continues a value (a Linux file's) is disabled and enabled alone.
+    const std::vector<bool> continues = ShownContinuations(Panel());
+    const bool continuation = hasSelection && static_cast<size_t>(selected) < continues.size() &&
+                              continues[static_cast<size_t>(selected)];
+    Require(
+        Button(IDC_TOGGLE).enabled == (hasSelection && ((kind & LINE_DEFINITION) || continuation)),
+        "Toggle is enabled exactly on a definition or a line of a value" + where);
     Require(Button(IDC_ADD) == (ButtonState{Selection(SectionsList()) >= 0, "Доб&авить"}),
             "Add is enabled exactly while a section is selected" + where);
   } else {

@@ -14,7 +14,8 @@ const std::vector<std::string> kHeaders = {"[boot]", "[Windows]", "[Раздел
 const std::vector<std::string> kLines = {
     "shell=progman.exe", "Ключ=Значение", "mode=fast ; note", "load=", "=value", "noequals",
     "; a remark", ";device=old.drv", ";[old]", "", "   ", ";", "[broken", "a=b", "  k = v  ",
-    "x=1;2", "Путь=C:\\Windows"};
+    "x=1;2", "Путь=C:\\Windows", "#Compress=yes", "# a remark", "#[old]", "#", "MimeType=a;b;",
+    "v=6   ; c", "envlist =", "    py311", "\tk = v", "  # indented note"};
 
 }  // namespace
 
@@ -38,10 +39,10 @@ std::string RandomDocument(Session& s) {
 
 std::string RandomEditText(Session& s, bool sectionsList) {
   static const std::vector<std::string> sectionTexts = {
-      "[new]", "[Новый]", "[]", ";[off]", "[a] ; b", "name", "[open", "", "x=1", "[boot]"};
+      "[new]", "[Новый]", "[]", ";[off]", "[a] ; b", "name", "[open", "", "x=1", "[boot]", "#[off]"};
   static const std::vector<std::string> lineTexts = {
       "key=value", "Ключ=Значение", "; note", "", "   ", ";off=1", "a = b ; c",
-      "novalue", "[hdr]", ";[hdr]", "=value", "k=", "[x] ;"};
+      "novalue", "[hdr]", ";[hdr]", "=value", "k=", "[x] ;", "#off=1", "# note", "#[hdr]", "    more"};
   return s.OneOf(sectionsList ? sectionTexts : lineTexts);
 }
 

@@ -9,13 +9,16 @@
 
 namespace testsupport {
 
-// The lines as a save lays them out: an empty line goes before every header that neither
-// starts the file nor follows a blank line; nothing else is added or dropped.
-inline std::vector<std::string> LaidOut(const std::vector<std::string>& lines) {
+// The lines as a save lays them out: in a Windows file an empty line goes before every
+// header that neither starts the file nor follows a blank line; a Linux file (loaded with LF
+// line ends) gets none. Nothing else is added or dropped.
+inline std::vector<std::string> LaidOut(const std::vector<std::string>& lines,
+                                        bool linuxFile = false) {
+  if (linuxFile) return lines;
   std::vector<std::string> out;
   bool previousBlank = true;
   for (const std::string& line : lines) {
-    LineKind kind = ClassifyLine(line.c_str());
+    LineKind kind = ClassifyLine(line.c_str(), HABITS_WINDOWS);
     if ((kind & LINE_SECTION) && !previousBlank) out.push_back("");
     previousBlank = (kind & LINE_BLANK) != 0;
     out.push_back(line);
@@ -28,13 +31,14 @@ inline std::vector<std::string> LaidOut(const std::vector<std::string>& lines) {
 // a Windows file: with such a line, an LF document is written with CR LF.
 inline std::string SavedBytes(const std::vector<std::string>& lines, std::string lineEnd,
                               bool bom = false) {
+  const bool linuxFile = lineEnd == "\n";
   if (lineEnd == "\n") {
     for (const std::string& line : lines) {
       if (!line.empty() && line.back() == '\r') lineEnd = "\r\n";
     }
   }
   std::string out = bom ? "\xEF\xBB\xBF" : "";
-  for (const std::string& line : LaidOut(lines)) out += line + lineEnd;
+  for (const std::string& line : LaidOut(lines, linuxFile)) out += line + lineEnd;
   return out;
 }
 
