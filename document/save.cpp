@@ -336,7 +336,7 @@ UINT SaveDocumentAs() {
   KrnlDirPart(CurrentPath, directory);
   char file[sizeof CurrentPath];
   lstrcpy(file, CurrentPath);
-  char filter[81];
+  char filter[FILE_FILTER_SIZE];
   LoadFileFilter(filter, sizeof filter);
   CommonDialogHelpContext = 1090;
 
@@ -344,6 +344,7 @@ UINT SaveDocumentAs() {
   ofn.lStructSize = 72;
   ofn.hwndOwner = MainWindow;
   ofn.lpstrFilter = filter;
+  ofn.nFilterIndex = FilterIndexFor(filter, CurrentPath);
   ofn.lpstrFile = file;
   ofn.nMaxFile = sizeof file;
   ofn.lpstrInitialDir = directory;
