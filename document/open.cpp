@@ -365,6 +365,7 @@ void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
   if (!PanelWindow) CreatePanel(mainWindow);
   if (!PanelWindow) return;
   SendMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
+  if (DocumentLoaded) RememberRecentFile(CurrentPath);
 
   // Only the loaded file tells in which code page the names are to be found.
   if (!fields.section.empty() && DocumentLoaded) TakeNamesFor(mainWindow, &fields);

@@ -103,6 +103,12 @@ UINT MainCommand(HWND window, WORD id, WORD code, HWND control) {
     case IDM_OPEN:
       if (QuerySave()) OpenDocument(window, nullptr, TRUE);
       break;
+    case IDM_RECENT_FIRST:
+    case IDM_RECENT_FIRST + 1:
+    case IDM_RECENT_FIRST + 2:
+    case IDM_RECENT_FIRST + 3:
+      OpenRecentFile(window, id - IDM_RECENT_FIRST);
+      break;
     case IDM_OPTIONS:
       // Its key, Ctrl+C, is Copy while an edit is open, as the Edit menu says.
       if (code == 1 && InPlaceEditor()) {
@@ -145,6 +151,9 @@ void UpdateMenuState(HMENU popup) {
   } else if (first == IDM_OPENWIN) {
     for (WORD id : {IDM_OPENWIN, IDM_OPENSYSTEM, IDM_OPEN, IDM_SAVEAS, IDM_EXIT}) {
       Gray(popup, id, editor != 0);
+    }
+    for (int i = 0; i < RECENT_FILE_COUNT; ++i) {
+      Gray(popup, static_cast<WORD>(IDM_RECENT_FIRST + i), editor != 0);
     }
     Gray(popup, IDM_SAVE, editor != 0 || !DocumentModified);
     // After a failed load, Revert is the way to try the same file again.

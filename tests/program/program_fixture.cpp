@@ -21,6 +21,7 @@ void ProgramTest::SetUp() {
   setenv("WRENFOLD_WINDIR", (dir / "windows").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   setenv("WRENFOLD_BACKEND", "headless", 1);
   // Programs are looked for along PATH: only those a test puts there may be found.
   setenv("PATH", (dir / "bin").c_str(), 1);

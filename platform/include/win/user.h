@@ -745,6 +745,11 @@ HMENU LoadMenuIndirect(const MenuTemplate* tmpl);
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
 BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text);
+// Inserts before the item (MF_BYPOSITION: its position, a position past the end appends;
+// else the item with that command id). Text in 1251.
+BOOL InsertMenu(HMENU menu, UINT item, UINT flags, UINT idOrPopup, LPCSTR text);
+// Removes an item; a popup it opens is destroyed with it.
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 BOOL DestroyMenu(HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
