@@ -240,6 +240,9 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (result) ShowError(window, result);
       return 0;
     }
+    case WM_DROPFILES:
+      OpenDroppedFile(window, static_cast<HDROP>(wParam));
+      return 0;
     case WM_INITMENUPOPUP:
       UpdateMenuState(static_cast<HMENU>(wParam));
       return 0;

@@ -99,6 +99,9 @@ BOOL FontPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 HFONT StockFontOf(WORD font);  // the stock font of a Font value
 void ApplyListFont();          // both lists of the panel take the font of Font
 
+// A file dropped on the main window (WM_DROPFILES) is opened; the drop is finished.
+void OpenDroppedFile(HWND window, HDROP drop);
+
 // Recent files in the File menu and the desktop's recently used list.
 constexpr int RECENT_FILE_COUNT = 4;
 void ReadRecentFiles();  // from the options file, into the File menu

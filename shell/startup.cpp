@@ -98,6 +98,8 @@ BOOL CreateMainWindow(HINSTANCE instance, int showCommand) {
   RegisterHelp();
   FillOptionsRecords();
   ReadRecentFiles();
+  // Files dragged from a file manager are opened.
+  DragAcceptFiles(MainWindow, TRUE);
   return TRUE;
 }
 

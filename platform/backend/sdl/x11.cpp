@@ -30,6 +30,7 @@ struct Xlib {
   decltype(&XInternAtom) internAtom = nullptr;
   decltype(&XChangeProperty) changeProperty = nullptr;
   decltype(&XFlush) flush = nullptr;
+  decltype(&XDeleteProperty) deleteProperty = nullptr;
   bool complete = false;
 };
 
@@ -51,6 +52,7 @@ const Xlib& Library() {
     Take(library, "XInternAtom", x.internAtom);
     Take(library, "XChangeProperty", x.changeProperty);
     Take(library, "XFlush", x.flush);
+    Take(library, "XDeleteProperty", x.deleteProperty);
     x.complete = x.allocSizeHints && x.getNormalHints && x.setNormalHints && x.free &&
                  x.internAtom && x.changeProperty && x.flush;
     return x;
@@ -91,6 +93,9 @@ struct MotifHints {
 constexpr unsigned long kMotifFunctions = 1, kMotifDecorations = 2;
 constexpr unsigned long kFunctionMove = 4, kFunctionClose = 32;
 constexpr unsigned long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16;
+
+// The version of the drag and drop protocol spoken (SDL's).
+constexpr long kXdndVersion = 5;
 
 }  // namespace
 
@@ -141,6 +146,21 @@ void MarkAsDialog(SDL_Window* window) {
   Atom motifAtom = x.internAtom(h.display, "_MOTIF_WM_HINTS", False);
   x.changeProperty(h.display, h.window, motifAtom, motifAtom, 32, PropModeReplace,
                    reinterpret_cast<unsigned char*>(&motif), 5);
+  x.flush(h.display);
+}
+
+void MarkAsDropTarget(SDL_Window* window, bool accept) {
+  const Handle h = X11Window(window);
+  if (!h.display || !Library().deleteProperty) return;
+  const Xlib& x = Library();
+  Atom aware = x.internAtom(h.display, "XdndAware", False);
+  if (accept) {
+    long version = kXdndVersion;
+    x.changeProperty(h.display, h.window, aware, XA_ATOM, 32, PropModeReplace,
+                     reinterpret_cast<unsigned char*>(&version), 1);
+  } else {
+    x.deleteProperty(h.display, h.window, aware);
+  }
   x.flush(h.display);
 }
 

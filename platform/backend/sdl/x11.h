@@ -25,4 +25,8 @@ void PlaceAtOwnPixels(SDL_Window* window, bool placing);
 // moving and closing (no minimising, maximising or resizing).
 void MarkAsDialog(SDL_Window* window);
 
+// Says to drag sources (XdndAware) that the window takes drops, or takes that back. SDL
+// marks every window once drops are on; only the windows that accept files keep it.
+void MarkAsDropTarget(SDL_Window* window, bool accept);
+
 }  // namespace sdl::x11

@@ -12,6 +12,9 @@ using HDROP = HGLOBAL;
 // HDROP, lParam 0.
 constexpr UINT WM_DROPFILES = 0x0233;
 
+// The extended style DragAcceptFiles sets.
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
+
 // Makes a top-level window a drop target on the desktop, or no longer one.
 void DragAcceptFiles(HWND hwnd, BOOL accept);
 // With index 0xFFFF, the number of files; else copies the file's full path (1251) into
