@@ -13,7 +13,10 @@ constexpr HelpContextEntry HelpContextTable[] = {
     {IDM_COPY, 1065},     {IDM_PASTE, 1070},      {IDM_DELETE, 1075},      {IDM_OPTIONS, 1080},
     {IDM_HELPEXPRESS, 1135}, {IDM_HELPCONTENTS, 1140}, {IDM_HELPSEARCH, 1135},
     {IDM_HELPHOWTO, 1135}, {IDM_ABOUT, 1135},     {14, 1100},              {15, 1130},
-    {1085, 1085},         {1090, 1090},           {0, 0},
+    {1085, 1085},         {1090, 1090},
+    // The recent files are opened as Open opens a file.
+    {IDM_RECENT_FIRST, 1015}, {IDM_RECENT_FIRST + 1, 1015}, {IDM_RECENT_FIRST + 2, 1015},
+    {IDM_RECENT_FIRST + 3, 1015}, {0, 0},
 };
 
 HelpRecord TheHelpRecord;
