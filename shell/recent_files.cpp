@@ -22,6 +22,8 @@ void KeyName(int index, char* key) {
   wsprintf(key, "File%d", index + 1);
 }
 
+}  // namespace
+
 void StoreRecentFiles() {
   for (int i = 0; i < RECENT_FILE_COUNT; ++i) {
     char key[16];
@@ -35,6 +37,8 @@ void StoreRecentFiles() {
     WritePrivateProfileString(SECTION, key, ScratchText, OptionsPath);
   }
 }
+
+namespace {
 
 // The item's text: its number as the mnemonic, the path with each '&' doubled and any
 // control character (which the menu would take for a tab or the right part) as '?'.
@@ -56,7 +60,6 @@ HMENU FileMenu() {
 void RemoveRecentFile(int index) {
   for (int i = index; i + 1 < RECENT_FILE_COUNT; ++i) lstrcpy(RecentFiles[i], RecentFiles[i + 1]);
   RecentFiles[RECENT_FILE_COUNT - 1][0] = '\0';
-  StoreRecentFiles();
   ShowRecentFiles();
 }
 
@@ -116,7 +119,6 @@ void RememberRecentFile(LPCSTR path) {
   }
   for (int i = found; i > 0; --i) lstrcpy(RecentFiles[i], RecentFiles[i - 1]);
   lstrcpy(RecentFiles[0], path);
-  StoreRecentFiles();
   ShowRecentFiles();
   DesktopPending.emplace_back(path);
 }

@@ -23,8 +23,7 @@ class DropFiles : public ProgramTest {
   std::map<std::string, std::string> Files() {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-      if (entry.is_regular_file() && entry.path().string().find("/config/") == std::string::npos &&
-          entry.path().string().find("/data/") == std::string::npos)
+      if (entry.is_regular_file() && entry.path().string().find("/config/") == std::string::npos)
         files[entry.path().string()] = ReadFile(entry.path().string());
     }
     return files;

@@ -59,7 +59,12 @@ class RecentFiles : public ProgramTest {
     }
     WriteOptions(text);
   }
-  std::string Xbel() const { return (dir / "data" / "recently-used.xbel").string(); }
+  std::string Xbel() const { return (dataHome / "recently-used.xbel").string(); }
+  std::string WriteXbel(const std::string& bytes) {
+    fs::create_directories(dataHome);
+    std::ofstream(Xbel(), std::ios::binary) << bytes;
+    return Xbel();
+  }
 };
 
 TEST_F(RecentFiles, OpenedFilesAreListedNewestFirstAndChosenFromTheMenu) {
@@ -78,11 +83,14 @@ TEST_F(RecentFiles, OpenedFilesAreListedNewestFirstAndChosenFromTheMenu) {
     // Reopening the file shown changes nothing but its place.
     ChooseFromFileMenu('1');
     EXPECT_EQ(RecentItems(), (std::vector<std::string>{"-", "&1 " + a, "&2 " + b, "Выход"}));
-    std::string options = StoredOptions();
-    EXPECT_NE(options.find("[Recent Files]\r\nFile1=\"" + a + "\"\r\nFile2=\"" + b + "\""),
-              std::string::npos)
-        << options;
+    // Stored with the options when the program closes.
+    EXPECT_EQ(StoredOptions().find("[Recent Files]"), std::string::npos);
+    headless::CloseWindowFromDesktop(MainWin());
   });
+  std::string options = StoredOptions();
+  EXPECT_NE(options.find("[Recent Files]\r\nFile1=\"" + a + "\"\r\nFile2=\"" + b + "\"\r\n"),
+            std::string::npos)
+      << options;
 }
 
 TEST_F(RecentFiles, AreKeptBetweenRunsFourAtMostWithTheirAmpersandsDoubled) {
@@ -109,6 +117,7 @@ TEST_F(RecentFiles, AreKeptBetweenRunsFourAtMostWithTheirAmpersandsDoubled) {
     ChooseFromFileMenu('4');
     EXPECT_EQ(Modal(), 0) << ModalMessage();
     EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[R&D.ini]"});
+    headless::CloseWindowFromDesktop(MainWin());
   });
   std::string options = StoredOptions();
   EXPECT_NE(options.find("File1=\"" + paths[2] + "\"\r\nFile2=\"" + paths[0] + "\"\r\nFile3=\"" +
@@ -171,6 +180,7 @@ TEST_F(RecentFiles, ARemovedFileIsDroppedWithAMessage) {
     headless::Key(VK_RETURN);
     EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[b]"});
     EXPECT_EQ(RecentItems(), (std::vector<std::string>{"-", "&1 " + b, "&2 " + a, "Выход"}));
+    headless::CloseWindowFromDesktop(MainWin());
   });
   EXPECT_FALSE(fs::exists(gone));
   EXPECT_EQ(StoredOptions().find("gone"), std::string::npos);
@@ -208,8 +218,7 @@ TEST_F(RecentFiles, ReachTheDesktopListOnlyOnceTheProgramIsUp) {
 
 TEST_F(RecentFiles, JoinWhatTheDesktopListHolds) {
   std::string a = Ini("a.ini", "a");
-  WriteFile(
-      "data/recently-used.xbel",
+  WriteXbel(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<xbel version=\"1.0\" xmlns:bookmark=\"http://www.freedesktop.org/standards/"
       "desktop-bookmarks\" xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-"
@@ -239,7 +248,7 @@ class RecentFilesBadList : public RecentFiles, public ::testing::WithParamInterf
 
 TEST_P(RecentFilesBadList, IsLeftAsItIs) {
   std::string a = Ini("a.ini", "a");
-  std::string list = WriteFile("data/recently-used.xbel", GetParam().bytes);
+  std::string list = WriteXbel(GetParam().bytes);
   Run({a}, [&] {
     EXPECT_EQ(Modal(), 0) << ModalMessage();
     EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[a]"});
@@ -247,7 +256,7 @@ TEST_P(RecentFilesBadList, IsLeftAsItIs) {
   });
   EXPECT_TRUE(ReadFile(list) == GetParam().bytes);
   // Nothing was left beside it either.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "data"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dataHome), fs::directory_iterator()), 1);
 }
 
 std::string LargeList() {
