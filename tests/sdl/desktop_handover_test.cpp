@@ -1,14 +1,18 @@
-// A file dragged from a file manager and dropped on the program's window in a real X server:
-// the test is the drag source and speaks the XDND protocol itself (enter, position, drop,
-// the file list as text/uri-list over the XdndSelection, finished), as file managers do.
+// What the desktop hands over in a real X server (Xvfb, no window manager). A file dragged
+// from a file manager and dropped on the program's window: the test is the drag source and
+// speaks the XDND protocol itself (enter, position, drop, the file list as text/uri-list over
+// the XdndSelection, finished), as file managers do. The primary selection: text selected in
+// the editor is what another client reads as PRIMARY, and a middle click in the editor pastes
+// the text another client holds as PRIMARY.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 // After gtest, whose names Xlib's macros (None, Bool) would take.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +31,7 @@ using namespace testsupport;
 // The atoms of the protocol.
 struct Atoms {
   Atom aware, enter, position, status, drop, finished, selection, actionCopy, uriList, utf8,
-      netName;
+      netName, targets, property;
   explicit Atoms(Display* d)
       : aware(XInternAtom(d, "XdndAware", False)),
         enter(XInternAtom(d, "XdndEnter", False)),
@@ -39,7 +43,9 @@ struct Atoms {
         actionCopy(XInternAtom(d, "XdndActionCopy", False)),
         uriList(XInternAtom(d, "text/uri-list", False)),
         utf8(XInternAtom(d, "UTF8_STRING", False)),
-        netName(XInternAtom(d, "_NET_WM_NAME", False)) {}
+        netName(XInternAtom(d, "_NET_WM_NAME", False)),
+        targets(XInternAtom(d, "TARGETS", False)),
+        property(XInternAtom(d, "WRENFOLD_TEST_SELECTION", False)) {}
 };
 
 // A window's UTF-8 title ("" when it has none).
@@ -137,11 +143,12 @@ std::string FileUri(const std::string& path) {
   return uri;
 }
 
-class XdndDrop : public ::testing::Test {
+class DesktopHandover : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!xvfb_.Start("1024x768x24")) GTEST_SKIP() << "Xvfb cannot start here";
-    dir_ = fs::temp_directory_path() / ("wrenfold-xdnd-" + std::to_string(getpid()));
+    setenv("DISPLAY", xvfb_.Display().c_str(), 1);  // for xdotool
+    dir_ = fs::temp_directory_path() / ("wrenfold-handover-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     display_ = XOpenDisplay(xvfb_.Display().c_str());
@@ -174,7 +181,7 @@ class XdndDrop : public ::testing::Test {
   pid_t pid_ = -1;
 };
 
-TEST_F(XdndDrop, AFileDroppedFromAFileManagerIsOpened) {
+TEST_F(DesktopHandover, AFileDroppedFromAFileManagerIsOpened) {
   const fs::path shown = dir_ / "shown.ini";
   const fs::path dropped = dir_ / "новый файл.conf";
   std::ofstream(shown, std::ios::binary) << "[shown]\nkey=1\n";
@@ -256,6 +263,134 @@ TEST_F(XdndDrop, AFileDroppedFromAFileManagerIsOpened) {
   std::ifstream in(dropped, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, "[dropped]\nkey=2\n");
+}
+
+// The text of PRIMARY as another client reads it; "" when nobody holds it or it did not come.
+std::string ReadPrimary(Display* d, const Atoms& a, Window reader) {
+  if (XGetSelectionOwner(d, XA_PRIMARY) == None) return "";
+  XConvertSelection(d, XA_PRIMARY, a.utf8, a.property, reader, CurrentTime);
+  XFlush(d);
+  XEvent e;
+  if (!NextEvent(
+          d, [](const XEvent& x) { return x.type == SelectionNotify; }, &e) ||
+      e.xselection.property == None)
+    return "";
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(d, reader, a.property, 0, 4096, True, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
+      data)
+    text.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return text;
+}
+
+// Where the window shows the selection colour (Windows' dark blue) lowest down: the editor's
+// selection, below the sections list's selected header and the definitions list's label.
+bool FindLowestSelection(Display* d, Window w, int* x, int* y) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(d, w, &attributes)) return false;
+  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  auto selected = [&](int col, int row) {
+    return (XGetPixel(image, col, row) & 0xFFFFFF) == 0x000080;
+  };
+  int bottom = -1;
+  for (int row = attributes.height - 1; row >= 0 && bottom < 0; --row) {
+    for (int col = 0; col < attributes.width; ++col) {
+      if (selected(col, row)) {
+        bottom = row;
+        break;
+      }
+    }
+  }
+  bool found = false;
+  if (bottom >= 0) {
+    // Just above the band's lowest row, halfway along it.
+    const int row = std::max(0, bottom - 2);
+    int left = -1, right = -1;
+    for (int col = 0; col < attributes.width; ++col) {
+      if (!selected(col, row)) continue;
+      if (left < 0) left = col;
+      right = col;
+    }
+    found = left >= 0;
+    *x = (left + right) / 2;
+    *y = row;
+  }
+  XDestroyImage(image);
+  return found;
+}
+
+TEST_F(DesktopHandover, ThePrimarySelectionGoesBothWays) {
+  const fs::path file = dir_ / "shown.ini";
+  std::ofstream(file, std::ios::binary) << "[s]\nkey=value one\n";
+  Launch(file);
+  Display* d = display_;
+  const Atoms a(d);
+  Window target = 0;
+  ASSERT_TRUE(WaitFor([&] { return (target = FindWindow(d, a, "Wrenfold -shown.ini")) != 0; }))
+      << "the program's window did not appear";
+  const Window client = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const std::string id = std::to_string(target);
+  ASSERT_TRUE(WaitFor([&] {
+    XWindowAttributes w;
+    return XGetWindowAttributes(d, target, &w) && w.map_state == IsViewable;
+  }));
+  Xdotool("windowfocus --sync " + id);
+  // To the definitions list and its first line, open it, select the last word.
+  Xdotool("key Tab Down Return End shift+Left shift+Left shift+Left");
+  std::string primary;
+  EXPECT_TRUE(WaitFor([&] { return (primary = ReadPrimary(d, a, client)) == "one"; }))
+      << "PRIMARY holds \"" << primary << "\"";
+
+  // Another client selects text; a middle click inside the editor's selection pastes it there.
+  const std::string text = "new ";
+  XSetSelectionOwner(d, XA_PRIMARY, client, CurrentTime);
+  ASSERT_EQ(XGetSelectionOwner(d, XA_PRIMARY), client);
+  int x = 0, y = 0;
+  ASSERT_TRUE(FindLowestSelection(d, target, &x, &y)) << "no selection on show";
+  Xdotool("mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
+          " click 2");
+  XEvent e;
+  ASSERT_TRUE(NextEvent(
+      d, [](const XEvent& ev) { return ev.type == SelectionRequest; }, &e))
+      << "the program did not ask for PRIMARY";
+  const XSelectionRequestEvent request = e.xselectionrequest;
+  EXPECT_EQ(request.selection, XA_PRIMARY);
+  XEvent notify{};
+  notify.xselection.type = SelectionNotify;
+  notify.xselection.display = d;
+  notify.xselection.requestor = request.requestor;
+  notify.xselection.selection = request.selection;
+  notify.xselection.target = request.target;
+  notify.xselection.time = request.time;
+  notify.xselection.property = None;
+  if (request.target == a.utf8 || request.target == XA_STRING) {
+    XChangeProperty(d, request.requestor, request.property, request.target, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
+    notify.xselection.property = request.property;
+  }
+  XSendEvent(d, request.requestor, False, NoEventMask, &notify);
+  XFlush(d);
+  // Accepted and saved: the value holds the text where the click was.
+  Xdotool("key Return ctrl+s");
+  std::string line;
+  EXPECT_TRUE(WaitFor([&] {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    line = bytes;
+    return bytes != "[s]\nkey=value one\n";
+  })) << "nothing was saved";
+  size_t at = line.find(text);
+  ASSERT_NE(at, std::string::npos) << line;
+  EXPECT_GT(at, std::string("[s]\nkey=value ").size()) << line;
+  EXPECT_EQ(line.erase(at, text.size()), "[s]\nkey=value one\n");
 }
 
 }  // namespace
