@@ -258,6 +258,14 @@ TEST_F(DesktopHandover, AFileDroppedFromAFileManagerIsOpened) {
   // The dropped file is the one shown now.
   EXPECT_TRUE(WaitFor([&] { return Title(d, a, target) == "Wrenfold -новый файл.conf"; }))
       << Title(d, a, target);
+  // Only the main window takes drops: a dialog of the program does not.
+  Xdotool("windowfocus --sync " + std::to_string(target));
+  Xdotool("key ctrl+o");
+  Window dialog = 0;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindow(d, a, "Открыть файл .ini")) != 0; }))
+      << "the Open dialog did not appear";
+  EXPECT_EQ(AwareVersion(d, a, dialog), 0);
+  EXPECT_NE(AwareVersion(d, a, target), 0);
   EndChild(pid_, SIGTERM);
   pid_ = -1;
   std::ifstream in(dropped, std::ios::binary);
