@@ -138,9 +138,15 @@ void OpenRecentFile(HWND window, int index) {
   char path[sizeof RecentFiles[0]];
   lstrcpy(path, RecentFiles[index]);
   OFSTRUCT of = {};
-  if (OpenFile(path, &of, OF_EXIST) == HFILE_ERROR && (of.nErrCode == 2 || of.nErrCode == 3)) {
-    RemoveRecentFile(index);
-    UtilMessageBox(AppInstance, window, FILE_GONE, APP_CAPTION, MB_ICONHAND, 0, nullptr, path);
+  if (OpenFile(path, &of, OF_EXIST) == HFILE_ERROR) {
+    if (of.nErrCode == 2 || of.nErrCode == 3) {
+      RemoveRecentFile(index);
+      UtilMessageBox(AppInstance, window, FILE_GONE, APP_CAPTION, MB_ICONHAND, 0, nullptr, path);
+    } else {
+      // There, but not to be opened now (no right to read it, say): it stays in the list,
+      // and so does the file on show.
+      ShowError(window, 207);
+    }
     return;
   }
   if (!QuerySave()) return;

@@ -3,6 +3,7 @@
 // each file opened reaches the desktop's recently used list, which is left alone when it
 // cannot be read or is very large.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -196,9 +197,33 @@ TEST_F(RecentFiles, AFileThatCannotBeReadGetsTheUsualMessage) {
     ChooseFromFileMenu('2');
     EXPECT_EQ(ModalMessage(), "Невозможно открыть файл.");
     headless::Key(VK_RETURN);
+    EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[b]"});
+    EXPECT_EQ(RecentItems(), (std::vector<std::string>{"-", "&1 " + b, "&2 " + a, "Выход"}));
   });
   fs::permissions(a, fs::perms::owner_all);
   EXPECT_EQ(ReadFile(a), "[a]\nkey=1\n");
+}
+
+// A recent file whose name is now a directory or a FIFO gets the usual message; the file on
+// show stays, and so does the entry.
+TEST_F(RecentFiles, ANameThatIsNoFileNowGetsTheUsualMessage) {
+  std::string b = Ini("b.ini", "b");
+  std::string folder = (dir / "folder.ini").string();
+  std::string pipe = (dir / "pipe.ini").string();
+  fs::create_directories(folder);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  Seed({b, folder, pipe});
+  Run({b}, [&] {
+    for (WORD key : {'2', '3'}) {
+      ChooseFromFileMenu(key);
+      EXPECT_EQ(ModalMessage(), "Невозможно открыть файл.");
+      headless::Key(VK_RETURN);
+      EXPECT_EQ(Modal(), 0) << ModalMessage();
+      EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[b]"});
+    }
+    EXPECT_EQ(RecentItems(),
+              (std::vector<std::string>{"-", "&1 " + b, "&2 " + folder, "&3 " + pipe, "Выход"}));
+  });
 }
 
 TEST_F(RecentFiles, ReachTheDesktopListOnlyOnceTheProgramIsUp) {
