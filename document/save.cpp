@@ -355,7 +355,10 @@ UINT SaveDocumentAs() {
   // The name is kept as typed, so that it names no other file that differs in case only.
   lstrcpy(CurrentPath, file);
   ShowDocumentTitle(MainWindow);
-  return SaveDocument();
+  UINT result = SaveDocument();
+  // The file now shown under its new name is a recent one, as an opened file is.
+  if (result == 0) RememberRecentFile(CurrentPath);
+  return result;
 }
 
 BOOL QuerySave() {

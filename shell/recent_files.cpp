@@ -74,7 +74,9 @@ void ReadRecentFiles() {
     GetPrivateProfileString(SECTION, key, "", path, sizeof path, OptionsPath);
     // Only full paths are kept; anything else in the options file is no recent file.
     if (path[0] != '/') continue;
-    lstrcpy(RecentFiles[count++], path);
+    bool known = false;
+    for (int j = 0; j < count; ++j) known = known || lstrcmp(RecentFiles[j], path) == 0;
+    if (!known) lstrcpy(RecentFiles[count++], path);
   }
   ShowRecentFiles();
 }

@@ -99,9 +99,11 @@ TEST_F(RecentFiles, AreKeptBetweenRunsFourAtMostWithTheirAmpersandsDoubled) {
   for (const char* name : {"one.ini", "two.ini", "R&D.ini", "four.ini", "five.ini"}) {
     paths.push_back(Ini(name, name));
   }
-  // Stored by an earlier run; an entry that is no full path is no recent file.
+  // Stored by an earlier run; an entry that is no full path is no recent file, and only
+  // four are read.
   WriteOptions("[Recent Files]\r\nFile1=\"" + paths[3] + "\"\r\nFile2=" + paths[2] +
-               "\r\nFile3=relative.ini\r\nFile4=\"" + paths[1] + "\"\r\n");
+               "\r\nFile3=relative.ini\r\nFile4=\"" + paths[1] + "\"\r\nFile5=\"" + paths[4] +
+               "\"\r\n");
   Run({}, [&] {
     ASSERT_NE(Modal(), 0);  // the Open dialog of a start without a file
     std::string rd = (dir / "R&&D.ini").string();
@@ -125,6 +127,19 @@ TEST_F(RecentFiles, AreKeptBetweenRunsFourAtMostWithTheirAmpersandsDoubled) {
                          paths[4] + "\"\r\nFile4=\"" + paths[3] + "\"\r\n"),
             std::string::npos)
       << options;
+}
+
+TEST_F(RecentFiles, AFileSavedUnderANewNameIsTheNewestOne) {
+  std::string a = Ini("a.ini", "a");
+  std::string copy = (dir / "copy.ini").string();
+  Run({a}, [&] {
+    headless::Key('A', MK_CONTROL);
+    ASSERT_NE(Modal(), 0);
+    ChooseFile(copy);
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(RecentItems(), (std::vector<std::string>{"-", "&1 " + copy, "&2 " + a, "Выход"}));
+  });
+  EXPECT_EQ(ReadFile(copy), "[a]\nkey=1\n");
 }
 
 TEST_F(RecentFiles, AreGreyWhileAnEditIsOpen) {
