@@ -104,7 +104,7 @@ void OpenDroppedFile(HWND window, HDROP drop);
 
 // Recent files in the File menu and the desktop's recently used list.
 constexpr int RECENT_FILE_COUNT = 4;
-void ReadRecentFiles();  // from the options file, into the File menu
+void ReadRecentFiles();   // from the options file, into the File menu
 void StoreRecentFiles();  // into the options file, with the window's settings at the close
 void ShowRecentFiles();
 void RememberRecentFile(LPCSTR path);  // a file has been opened

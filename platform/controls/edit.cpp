@@ -292,8 +292,8 @@ void Paste(HWND hwnd, EditState* s) {
 // A selection the user made becomes the desktop's primary selection, as in every X program.
 void OfferSelection(HWND hwnd, const EditState* s) {
   if (SelMin(s) == SelMax(s) || (StyleOf(hwnd) & ES_PASSWORD)) return;
-  std::string text = s->text.substr(static_cast<size_t>(SelMin(s)),
-                                    static_cast<size_t>(SelMax(s) - SelMin(s)));
+  std::string text =
+      s->text.substr(static_cast<size_t>(SelMin(s)), static_cast<size_t>(SelMax(s) - SelMin(s)));
   wm::SetPrimarySelection(CodePage(hwnd) == CP_UTF8 ? text : Utf8FromAnsi(text));
 }
 

@@ -66,7 +66,9 @@ UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
   return result;
 }
 
-void DragFinish(HDROP drop) { GlobalFree(drop); }
+void DragFinish(HDROP drop) {
+  GlobalFree(drop);
+}
 
 namespace input {
 

@@ -138,9 +138,7 @@ void Text(HWND top, const std::string& utf8) {
 }
 
 void MouseButton(HWND top, int x, int y, Button button, bool down) {
-  WORD vk = button == Button::Left    ? VK_LBUTTON
-            : button == Button::Right ? VK_RBUTTON
-                                      : VK_MBUTTON;
+  WORD vk = button == Button::Left ? VK_LBUTTON : button == Button::Right ? VK_RBUTTON : VK_MBUTTON;
   wm::SetAsyncKey(vk, down);
   wm::SetCursorPosition(ScreenPoint(top, x, y));
   POINT client{0, 0};

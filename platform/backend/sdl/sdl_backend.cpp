@@ -776,8 +776,8 @@ class SdlBackend final : public Backend {
   int scale_ = 1;                   // the layer's pixel is scale_ x scale_ desktop pixels
   std::vector<uint32_t> enlarged_;  // the last frame at the desktop's size
   std::unordered_map<HWND, TopWindow> windows_;
-  std::set<HWND> dropTargets_;       // windows that accept dropped files
-  bool dropsOn_ = false;             // SDL reports drops
+  std::set<HWND> dropTargets_;        // windows that accept dropped files
+  bool dropsOn_ = false;              // SDL reports drops
   std::vector<std::string> dropped_;  // the files of the drop under way
   std::unordered_map<Uint32, HWND> byId_;
   HWND focused_ = 0;   // the framed window that last had the keyboard
