@@ -95,11 +95,24 @@ TEST_F(DropFiles, AreRefusedWithABeepWhileAnEditIsOpen) {
   });
 }
 
-TEST_F(DropFiles, AreRefusedWithABeepWhileADialogIsUp) {
-  std::string a = Ini("a.ini", "a");
+struct DialogCase {
+  const char* name;
+  WORD key;
+  unsigned modifiers;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DropWhileADialogIsUp : public DropFiles, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(DropWhileADialogIsUp, IsRefusedWithABeep) {
+  std::string a = WriteFile("a.ini", "[a]\nkey=1\n[c]\n");
   std::string b = Ini("b.ini", "b");
   Run({a}, [&] {
-    headless::Key('O', MK_CONTROL);
+    ClickItem(SectionsList(), 0);
+    headless::Key(GetParam().key, GetParam().modifiers);
     HWND dialog = Modal();
     ASSERT_NE(dialog, 0);
     int beeps = headless::BeepCount();
@@ -108,9 +121,18 @@ TEST_F(DropFiles, AreRefusedWithABeepWhileADialogIsUp) {
     EXPECT_EQ(Modal(), dialog);
     headless::Key(VK_ESCAPE);
     EXPECT_EQ(Modal(), 0);
-    EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[a]"});
+    EXPECT_EQ(Items(SectionsList()), (std::vector<std::string>{"[a]", "[c]"}));
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DropWhileADialogIsUp,
+                         ::testing::Values(DialogCase{"OpenDialog", 'O', MK_CONTROL},
+                                           DialogCase{"Options", 'C', MK_CONTROL},
+                                           // «Удалить» on a section asks first.
+                                           DialogCase{"PanelQuestion", 'E', headless::ALT_HELD}),
+                         [](const ::testing::TestParamInfo<DialogCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct BadDropCase {
   const char* name;
