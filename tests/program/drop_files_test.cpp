@@ -30,22 +30,36 @@ class DropFiles : public ProgramTest {
   }
 };
 
-TEST_F(DropFiles, TheDroppedFileIsOpened) {
+// LF and CR LF twins of the same file.
+class DropTwins : public DropFiles, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DropTwins, TheDroppedFileIsOpened) {
+  const std::string end = GetParam();
   std::string a = Ini("a.ini", "a");
-  std::string b = Ini("b.conf", "b");
+  const std::string bytes = "# a desktop entry" + end + "[Desktop Entry]" + end + "Name=Meld" +
+                            end + "MimeType=text/plain;" + end;
+  std::string b = WriteFile("org.gnome.Meld.desktop", bytes);
   Run({a}, [&] {
     EXPECT_TRUE(headless::AcceptsDrops(MainWin()));
     headless::DropFiles(MainWin(), {b});
     EXPECT_EQ(Modal(), 0) << ModalMessage();
-    EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[b]"});
-    EXPECT_EQ(Items(DefinitionsList()), std::vector<std::string>{"key=1"});
+    EXPECT_EQ(Items(SectionsList()).back(), "[Desktop Entry]");
+    EXPECT_EQ(Items(DefinitionsList()),
+              (std::vector<std::string>{"Name=Meld", "MimeType=text/plain;"}));
     // As Open opens it: also into the recent files.
     char text[300] = {};
-    HMENU popup = FilePopup();
-    GetMenuString(popup, IDM_RECENT_FIRST, text, sizeof text, MF_BYCOMMAND);
+    GetMenuString(FilePopup(), IDM_RECENT_FIRST, text, sizeof text, MF_BYCOMMAND);
     EXPECT_EQ(Utf8(text), "&1 " + b);
+    headless::CloseWindowFromDesktop(MainWin());
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
   });
+  EXPECT_EQ(ReadFile(b), bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, DropTwins, ::testing::Values("\n", "\r\n"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param[0] == '\r' ? "CrLf" : "Lf");
+                         });
 
 TEST_F(DropFiles, OfSeveralFilesTheFirstIsOpened) {
   std::string a = Ini("a.ini", "a");
