@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
   mkdir(windows.c_str(), 0755);
   setenv("WRENFOLD_WINDIR", windows.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (sample.dir + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (sample.dir + "/data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (sample.dir + "/cache").c_str(), 1);
   RunChildrenAsUser(sample.dir);
 

@@ -255,6 +255,7 @@ int main(int argc, char** argv) {
   g_dir = pattern;
   setenv("WRENFOLD_WINDIR", pattern, 1);
   setenv("XDG_CONFIG_HOME", (g_dir / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (g_dir / "data").c_str(), 1);
   for (int lines : {SHORT_LIST, LONG_LIST}) {
     const std::string bytes = OneSection(lines);
     if (bytes.size() > FILE_LIMIT) std::abort();

@@ -333,6 +333,7 @@ int main(int argc, char** argv) {
   g_dir = pattern;
   setenv("WRENFOLD_WINDIR", pattern, 1);
   setenv("XDG_CONFIG_HOME", (g_dir / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (g_dir / "data").c_str(), 1);
   g_oneSection = WriteSample("one_section.ini", OneSection());
   g_manySections = WriteSample("many_sections.ini", ManySections());
   g_manyHeaders = WriteSample("many_headers.ini", ManyHeaders());

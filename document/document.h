@@ -68,7 +68,10 @@ BOOL QuerySave();
 void RevertDocument();
 
 // String 205 as the file dialogs' filter pairs, in a buffer of size bytes.
+constexpr int FILE_FILTER_SIZE = 192;
 void LoadFileFilter(char* filter, int size);
+// The filter pair (from 1) whose patterns take the file name of path; 1 when none does.
+DWORD FilterIndexFor(LPCSTR filter, LPCSTR path);
 // "Wrenfold -" and the file name part of CurrentPath as the main window's title.
 void ShowDocumentTitle(HWND mainWindow);
 

@@ -1,5 +1,6 @@
 // Opening: which file is shown, its title, and the section and key of the command line.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,7 @@ bool AskForFile(HWND mainWindow) {
   GetWindowsDirectory(windowsDir, sizeof windowsDir);
   char title[81];
   LoadString(AppInstance, 206, title, sizeof title);
-  char filter[81];
+  char filter[FILE_FILTER_SIZE];
   LoadFileFilter(filter, sizeof filter);
   CommonDialogHelpContext = 1085;
 
@@ -143,6 +144,7 @@ bool AskForFile(HWND mainWindow) {
   ofn.lStructSize = 72;
   ofn.hwndOwner = mainWindow;
   ofn.lpstrFilter = filter;
+  ofn.nFilterIndex = FilterIndexFor(filter, CurrentPath);
   ofn.lpstrFile = CurrentPath;
   ofn.nMaxFile = sizeof CurrentPath;
   ofn.lpstrInitialDir = windowsDir;
@@ -294,6 +296,49 @@ void LoadFileFilter(char* filter, int size) {
   }
 }
 
+namespace {
+
+// Whether a file name fits one pattern of a filter: "*.*" takes every name, "*.ext" the
+// names with that extension in any letter case.
+bool FitsPattern(LPCSTR name, LPCSTR pattern, int length) {
+  if (length == 3 && pattern[0] == '*' && pattern[1] == '.' && pattern[2] == '*') return true;
+  if (length < 3 || pattern[0] != '*' || pattern[1] != '.') return false;
+  LPCSTR dot = nullptr;
+  for (LPCSTR p = name; *p; ++p) {
+    if (*p == '.') dot = p;
+  }
+  if (!dot || dot == name) return false;
+  char extension[sizeof CurrentPath];
+  lstrcpy(extension, dot + 1);
+  char wanted[sizeof CurrentPath];
+  int wantedLength = std::min(length - 2, static_cast<int>(sizeof wanted) - 1);
+  memcpy(wanted, pattern + 2, static_cast<size_t>(wantedLength));
+  wanted[wantedLength] = '\0';
+  return lstrcmpi(extension, wanted) == 0;
+}
+
+}  // namespace
+
+DWORD FilterIndexFor(LPCSTR filter, LPCSTR path) {
+  char name[sizeof CurrentPath];
+  KrnlFileNamePart(path, name);
+  if (name[0] == '\0') return 1;
+  DWORD index = 1;
+  // Pairs of description and patterns, the patterns separated by ';'.
+  for (LPCSTR p = filter; *p; ++index) {
+    LPCSTR patterns = p + lstrlen(p) + 1;
+    for (LPCSTR one = patterns; *one;) {
+      int length = 0;
+      while (one[length] && one[length] != ';') ++length;
+      if (FitsPattern(name, one, length)) return index;
+      one += length;
+      if (*one == ';') ++one;
+    }
+    p = patterns + lstrlen(patterns) + 1;
+  }
+  return 1;
+}
+
 void ShowDocumentTitle(HWND mainWindow) {
   char title[sizeof CurrentPath + 240];
   LoadString(AppInstance, 211, title, 80);
@@ -357,6 +402,7 @@ void OpenDocument(HWND mainWindow, LPCSTR commandLine, BOOL forceDialog) {
   if (!PanelWindow) CreatePanel(mainWindow);
   if (!PanelWindow) return;
   SendMessage(PanelWindow, WM_COMMAND, IDM_OPEN, 0);
+  if (DocumentLoaded) RememberRecentFile(CurrentPath);
 
   // Only the loaded file tells in which code page the names are to be found.
   if (!fields.section.empty() && DocumentLoaded) TakeNamesFor(mainWindow, &fields);

@@ -423,7 +423,7 @@ UINT SaveDocumentAs() {
   // A file that did not load is not offered as the name: Enter alone must not replace it
   // with the few lines typed since.
   lstrcpy(file, DocumentLoaded ? CurrentPath : "");
-  char filter[81];
+  char filter[FILE_FILTER_SIZE];
   LoadFileFilter(filter, sizeof filter);
   CommonDialogHelpContext = 1090;
 
@@ -431,6 +431,7 @@ UINT SaveDocumentAs() {
   ofn.lStructSize = 72;
   ofn.hwndOwner = MainWindow;
   ofn.lpstrFilter = filter;
+  ofn.nFilterIndex = FilterIndexFor(filter, CurrentPath);
   ofn.lpstrFile = file;
   ofn.nMaxFile = sizeof file;
   ofn.lpstrInitialDir = directory;
@@ -448,6 +449,8 @@ UINT SaveDocumentAs() {
   // Once written, the document is that file's image, as after a load.
   if (result == 0) DocumentLoaded = true;
   ShowDocumentTitle(MainWindow);
+  // The file now shown under its new name is a recent one, as an opened file is.
+  if (result == 0) RememberRecentFile(CurrentPath);
   return result;
 }
 

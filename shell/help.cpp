@@ -16,7 +16,9 @@ constexpr HelpContextEntry HelpContextTable[] = {
     {IDM_FIND, 1150},     {IDM_FINDNEXT, 1150},   {16, 1150},
     {1085, 1085},         {1090, 1090},
     {IDM_REDO, 1056},
-    {0, 0},
+    // The recent files are opened as Open opens a file.
+    {IDM_RECENT_FIRST, 1015}, {IDM_RECENT_FIRST + 1, 1015}, {IDM_RECENT_FIRST + 2, 1015},
+    {IDM_RECENT_FIRST + 3, 1015}, {0, 0},
 };
 
 HelpRecord TheHelpRecord;

@@ -122,6 +122,12 @@ UINT MainCommand(HWND window, WORD id, WORD code, HWND control) {
     case IDM_OPEN:
       if (QuerySave()) OpenDocument(window, nullptr, TRUE);
       break;
+    case IDM_RECENT_FIRST:
+    case IDM_RECENT_FIRST + 1:
+    case IDM_RECENT_FIRST + 2:
+    case IDM_RECENT_FIRST + 3:
+      OpenRecentFile(window, id - IDM_RECENT_FIRST);
+      break;
     case IDM_OPTIONS:
       // Its key, Ctrl+C, is Copy while an edit is open, as the Edit menu says.
       if (code == 1 && InPlaceEditor()) {
@@ -169,6 +175,9 @@ void UpdateMenuState(HMENU popup) {
   } else if (first == IDM_OPENWIN) {
     for (WORD id : {IDM_OPENWIN, IDM_OPENSYSTEM, IDM_OPEN, IDM_SAVEAS, IDM_EXIT}) {
       Gray(popup, id, editor != 0);
+    }
+    for (int i = 0; i < RECENT_FILE_COUNT; ++i) {
+      Gray(popup, static_cast<WORD>(IDM_RECENT_FIRST + i), editor != 0);
     }
     Gray(popup, IDM_SAVE, editor != 0 || !DocumentModified);
     // After a failed load, Revert is the way to try the same file again.
@@ -255,6 +264,9 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (result) ShowError(window, result);
       return 0;
     }
+    case WM_DROPFILES:
+      OpenDroppedFile(window, static_cast<HDROP>(wParam));
+      return 0;
     case WM_INITMENUPOPUP:
       UpdateMenuState(static_cast<HMENU>(wParam));
       return 0;

@@ -84,4 +84,5 @@ void SaveWindowSettings(HWND window) {
   WritePrivateProfileString(SECTION, "WindowState", ScratchText, OptionsPath);
   wsprintf(ScratchText, "%d ", Font);
   WritePrivateProfileString(SECTION, "Font", ScratchText, OptionsPath);
+  StoreRecentFiles();
 }

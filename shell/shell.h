@@ -25,6 +25,7 @@ constexpr WORD IDM_TUNER = 50;
 constexpr WORD IDM_ADVISOR = 51;
 constexpr WORD IDM_OPEN = 52;
 constexpr WORD IDM_REDO = 54;
+constexpr WORD IDM_RECENT_FIRST = 60;  // 60 to 63: the recent files, newest first
 constexpr WORD IDM_RESTART = 73;
 constexpr WORD IDM_COMPARE = 77;
 constexpr WORD IDM_OPTIONS = 79;
@@ -101,6 +102,20 @@ void OptionsDialog(WORD first, WORD second);
 BOOL FontPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 HFONT StockFontOf(WORD font);  // the stock font of a Font value
 void ApplyListFont();          // both lists of the panel take the font of Font
+
+// A file dropped on the main window (WM_DROPFILES) is opened; the drop is finished.
+void OpenDroppedFile(HWND window, HDROP drop);
+
+// Recent files in the File menu and the desktop's recently used list.
+constexpr int RECENT_FILE_COUNT = 4;
+void ReadRecentFiles();   // from the options file, into the File menu
+void StoreRecentFiles();  // into the options file, with the window's settings at the close
+void ShowRecentFiles();
+void RememberRecentFile(LPCSTR path);  // a file has been opened
+void OpenRecentFile(HWND window, int index);
+// The desktop's list is told of the files opened when the program has nothing else to do.
+BOOL RecentFilesPending();
+void ShareRecentFiles();
 
 UINT CommonDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void RegisterHelp();  // fills the help record and registers it

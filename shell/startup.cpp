@@ -97,6 +97,9 @@ BOOL CreateMainWindow(HINSTANCE instance, int showCommand) {
   }
   RegisterHelp();
   FillOptionsRecords();
+  ReadRecentFiles();
+  // Files dragged from a file manager are opened.
+  DragAcceptFiles(MainWindow, TRUE);
   return TRUE;
 }
 
@@ -109,7 +112,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
   MSG msg;
   for (;;) {
     // The first moment with nothing to do has the start-up painted and on screen.
-    if (!CompanionsSearched && !PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) FindCompanions();
+    if ((!CompanionsSearched || RecentFilesPending()) && !PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) {
+      if (!CompanionsSearched) FindCompanions();
+      ShareRecentFiles();
+    }
     if (!GetMessage(&msg, 0, 0, 0)) break;
     if (TranslateAccelerator(MainWindow, accelerators, &msg)) continue;
     if (PanelWindow && IsDialogMessage(PanelWindow, &msg)) continue;

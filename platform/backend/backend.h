@@ -54,6 +54,15 @@ class Backend {
 
   virtual void SetClipboardText(const std::string& utf8) = 0;
   virtual std::string ClipboardText() = 0;
+
+  // The X primary selection: the text last selected, pasted with the middle button. Empty
+  // where the desktop has none.
+  virtual void SetPrimarySelection(const std::string& /*utf8*/) {}
+  virtual std::string PrimarySelection() { return {}; }
+
+  // A top-level window becomes a target for files dragged from the desktop, or no longer
+  // one; the back-end hands drops to input::FilesDropped.
+  virtual void AcceptDrops(HWND /*top*/, bool /*accept*/) {}
 };
 
 // The running back-end; set by PlatformMain or headless::Run.

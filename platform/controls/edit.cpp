@@ -6,6 +6,7 @@
 
 #include "controls/common.h"
 #include "user/hooks.h"
+#include "user/primary_selection.h"
 
 namespace {
 
@@ -288,6 +289,38 @@ void Paste(HWND hwnd, EditState* s) {
   ReplaceSelection(hwnd, s, text, false);
 }
 
+// A selection the user made becomes the desktop's primary selection, as in every X program.
+void OfferSelection(HWND hwnd, const EditState* s) {
+  if (SelMin(s) == SelMax(s) || (StyleOf(hwnd) & ES_PASSWORD)) return;
+  std::string text =
+      s->text.substr(static_cast<size_t>(SelMin(s)), static_cast<size_t>(SelMax(s) - SelMin(s)));
+  wm::SetPrimarySelection(CodePage(hwnd) == CP_UTF8 ? text : Utf8FromAnsi(text));
+}
+
+// A middle click puts the primary selection in at the point clicked, leaving the
+// selection as it was; text that the control's code page cannot hold is refused whole.
+void PastePrimary(HWND hwnd, EditState* s, POINT p) {
+  if (!ctl::FocusOnClick(hwnd) || ReadOnly(hwnd)) return;
+  std::string utf8 = wm::PrimarySelection();
+  size_t br = utf8.find_first_of("\r\n");
+  if (br != std::string::npos) utf8.resize(br);
+  if (utf8.empty()) return;
+  std::string text = utf8;
+  if (CodePage(hwnd) != CP_UTF8) {
+    text = AnsiFromUtf8(utf8);
+    if (Utf8FromAnsi(text) != utf8) {
+      MessageBeep(0);
+      return;
+    }
+  } else if (!IsValidUtf8(utf8.c_str(), static_cast<UINT>(utf8.size()))) {
+    MessageBeep(0);
+    return;
+  }
+  int pos = PositionFromX(hwnd, s, p.x);
+  SetSelection(hwnd, s, pos, pos);
+  ReplaceSelection(hwnd, s, text, false);
+}
+
 void Clear(HWND hwnd, EditState* s) {
   if (ReadOnly(hwnd) || SelMin(s) == SelMax(s)) return;
   ReplaceSelection(hwnd, s, std::string(), false);
@@ -379,6 +412,7 @@ bool KeyDown(HWND hwnd, EditState* s, WORD key) {
       return false;
   }
   SetSelection(hwnd, s, shift ? s->anchor : target, target);
+  if (shift) OfferSelection(hwnd, s);
   return true;
 }
 
@@ -467,6 +501,7 @@ void MouseDown(HWND hwnd, EditState* s, POINT p, bool doubleClick) {
     while (a > 0 && IsWordChar(s->text[static_cast<size_t>(a - 1)])) --a;
     while (b < Length(s) && IsWordChar(s->text[static_cast<size_t>(b)])) ++b;
     SetSelection(hwnd, s, a, b);
+    OfferSelection(hwnd, s);
     return;
   }
   bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -578,6 +613,7 @@ LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!(wParam & MK_LBUTTON)) {
           s->tracking = false;
           if (GetCapture() == hwnd) ReleaseCapture();
+          OfferSelection(hwnd, s);
           return 0;
         }
         int pos = PositionFromX(hwnd, s, ctl::PointFromLParam(lParam).x);
@@ -588,7 +624,11 @@ LRESULT EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (s->tracking) {
         s->tracking = false;
         if (GetCapture() == hwnd) ReleaseCapture();
+        OfferSelection(hwnd, s);
       }
+      return 0;
+    case WM_MBUTTONDOWN:
+      PastePrimary(hwnd, s, ctl::PointFromLParam(lParam));
       return 0;
     case WM_KEYDOWN:
       if (KeyDown(hwnd, s, wParam)) return 0;

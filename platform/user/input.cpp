@@ -28,6 +28,7 @@ WPARAM MouseKeys() {
   WPARAM k = 0;
   if (wm::AsyncKeyDown(VK_LBUTTON)) k |= MK_LBUTTON;
   if (wm::AsyncKeyDown(VK_RBUTTON)) k |= MK_RBUTTON;
+  if (wm::AsyncKeyDown(VK_MBUTTON)) k |= MK_MBUTTON;
   if (wm::AsyncKeyDown(VK_SHIFT)) k |= MK_SHIFT;
   if (wm::AsyncKeyDown(VK_CONTROL)) k |= MK_CONTROL;
   return k;
@@ -137,7 +138,7 @@ void Text(HWND top, const std::string& utf8) {
 }
 
 void MouseButton(HWND top, int x, int y, Button button, bool down) {
-  WORD vk = button == Button::Left ? VK_LBUTTON : VK_RBUTTON;
+  WORD vk = button == Button::Left ? VK_LBUTTON : button == Button::Right ? VK_RBUTTON : VK_MBUTTON;
   wm::SetAsyncKey(vk, down);
   wm::SetCursorPosition(ScreenPoint(top, x, y));
   POINT client{0, 0};
@@ -148,6 +149,8 @@ void MouseButton(HWND top, int x, int y, Button button, bool down) {
   HWND targetTop = wm::TopLevelOf(target);
   if (down && targetTop != GetActiveWindow())
     wm::PostAction([targetTop] { wm::ClickActivate(targetTop); });
+  // The menu bar has no use for the middle button.
+  if (inMenuBar && button == Button::Middle) return;
   if (inMenuBar) {
     // The menu bar is the non-client area: its messages carry screen coordinates.
     POINT s = ScreenPoint(top, x, y);
@@ -159,8 +162,10 @@ void MouseButton(HWND top, int x, int y, Button button, bool down) {
   UINT message;
   if (button == Button::Left)
     message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-  else
+  else if (button == Button::Right)
     message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+  else
+    message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
   if (down) {
     wm::Window* w = wm::Find(target);
     int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
@@ -169,7 +174,9 @@ void MouseButton(HWND top, int x, int y, Button button, bool down) {
                std::abs(client.x - g_lastClick.pt.x) <= dx &&
                std::abs(client.y - g_lastClick.pt.y) <= dy;
     if (dbl) {
-      message = button == Button::Left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+      message = button == Button::Left    ? WM_LBUTTONDBLCLK
+                : button == Button::Right ? WM_RBUTTONDBLCLK
+                                          : WM_MBUTTONDBLCLK;
       g_lastClick = LastClick{};
     } else {
       g_lastClick = LastClick{target, message, now, client};

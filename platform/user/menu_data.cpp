@@ -222,19 +222,52 @@ HMENU CreatePopupMenu() {
   return menus::NewMenu(true);
 }
 
+namespace {
+
+bool MakeItem(UINT flags, UINT idOrPopup, LPCSTR text, Item* item) {
+  item->flags = flags & ~(MF_BYPOSITION | MF_END);
+  if (flags & MF_POPUP) {
+    if (FindMenu(static_cast<HMENU>(idOrPopup)) == nullptr) return false;
+    item->popup = static_cast<HMENU>(idOrPopup);
+  } else if ((flags & MF_SEPARATOR) == 0) {
+    item->id = static_cast<WORD>(idOrPopup);
+  }
+  if (text != nullptr && (flags & MF_SEPARATOR) == 0) item->text = text;
+  return true;
+}
+
+}  // namespace
+
 BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text) {
   Menu* m = FindMenu(menu);
   if (m == nullptr) return FALSE;
   Item item;
-  item.flags = flags & ~(MF_BYPOSITION | MF_END);
-  if (flags & MF_POPUP) {
-    if (FindMenu(static_cast<HMENU>(idOrPopup)) == nullptr) return FALSE;
-    item.popup = static_cast<HMENU>(idOrPopup);
-  } else if ((flags & MF_SEPARATOR) == 0) {
-    item.id = static_cast<WORD>(idOrPopup);
-  }
-  if (text != nullptr && (flags & MF_SEPARATOR) == 0) item.text = text;
+  if (!MakeItem(flags, idOrPopup, text, &item)) return FALSE;
   m->items.push_back(std::move(item));
+  return TRUE;
+}
+
+BOOL InsertMenu(HMENU menu, UINT item, UINT flags, UINT idOrPopup, LPCSTR text) {
+  Item made;
+  if (!MakeItem(flags, idOrPopup, text, &made)) return FALSE;
+  ItemRef ref;
+  if (menus::Locate(menu, item, flags, &ref)) {
+    ref.menu->items.insert(ref.menu->items.begin() + ref.position, std::move(made));
+    return TRUE;
+  }
+  // A position past the end appends, as does -1; a command that is not there fails.
+  Menu* m = FindMenu(menu);
+  if (m == nullptr || !(flags & MF_BYPOSITION)) return FALSE;
+  m->items.push_back(std::move(made));
+  return TRUE;
+}
+
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) {
+  ItemRef ref;
+  if (!menus::Locate(menu, item, flags, &ref)) return FALSE;
+  HMENU popup = ref.item()->popup;
+  ref.menu->items.erase(ref.menu->items.begin() + ref.position);
+  if (popup) DestroyMenu(popup);
   return TRUE;
 }
 

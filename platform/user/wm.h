@@ -41,6 +41,7 @@ constexpr int HTCLIENT = 1;
 constexpr int HTMENU = 5;
 constexpr WORD VK_LBUTTON = 0x01;
 constexpr WORD VK_RBUTTON = 0x02;
+constexpr WORD VK_MBUTTON = 0x04;
 // WM_ENTERIDLE wParam: what kind of modal loop is idle.
 constexpr WPARAM MSGF_DIALOGBOX = 0;
 constexpr WPARAM MSGF_MENU = 2;

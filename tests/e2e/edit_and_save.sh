@@ -41,7 +41,7 @@ sed -e 's/^Beep=yes\r$/Beep=no\r/' -e 's/^;\[old printer\]\r$/\r\n;[old printer]
   "$source_dir/examples/win.ini" >"$work/expected.ini"
 cmp -s "$work/expected.ini" "$source_dir/examples/win.ini" && { echo "no change expected?"; exit 1; }
 
-export WRENFOLD_BACKEND=sdl WRENFOLD_WINDIR="$work/windows" XDG_CONFIG_HOME="$work/config"
+export WRENFOLD_BACKEND=sdl WRENFOLD_WINDIR="$work/windows" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source_dir/tests/lsan.supp:print_suppressions=0"
 "$program" "$work/windows/win.ini" &
 program_pid=$!

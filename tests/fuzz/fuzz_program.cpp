@@ -86,6 +86,7 @@ void StartProgram(const std::string& path, std::string_view bytes) {
   const std::string& dir = ScratchDir();
   setenv("WRENFOLD_WINDIR", (dir + "/windows").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
   setenv("WRENFOLD_BACKEND", "headless", 1);
   WriteBytes(path, bytes);
   // The fuzzer ends with exit(): the program's threads are still parked then, so the

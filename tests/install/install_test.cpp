@@ -148,6 +148,7 @@ class InstallTest : public ::testing::Test {
     env.emplace("WRENFOLD_BACKEND", "");
     env.emplace("WRENFOLD_WINDIR", (dir / "home").string());
     env.emplace("XDG_CONFIG_HOME", (dir / "home" / "config").string());
+    env.emplace("XDG_DATA_HOME", (dir / "home" / "data").string());
     return RunCommand(argv, dir, env);
   }
 

@@ -171,6 +171,7 @@ TEST(KillDuringSave, FileIsAlwaysWholeAndOpensAgain) {
   setenv("WRENFOLD_WINDIR", (dir / "windows").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   setenv("WRENFOLD_BACKEND", "headless", 1);
   const fs::path plain = dir / "plain" / "test.ini";
   const fs::path linked = dir / "linked" / "test.ini";

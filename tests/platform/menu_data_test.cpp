@@ -147,4 +147,32 @@ TEST(MenuData, BuiltMenusMatchLoadedOnes) {
   EXPECT_FALSE(DestroyMenu(bar));
 }
 
+// Items put in and taken out while the program runs (the recent files of the File menu).
+TEST(MenuData, InsertAndDeleteByPositionAndByCommand) {
+  HMENU popup = CreatePopupMenu();
+  ASSERT_TRUE(AppendMenu(popup, MF_STRING, 1, "one"));
+  ASSERT_TRUE(AppendMenu(popup, MF_STRING, 3, "three"));
+  EXPECT_TRUE(InsertMenu(popup, 1, MF_BYPOSITION | MF_STRING, 2, "two"));
+  EXPECT_TRUE(InsertMenu(popup, 1, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr));
+  EXPECT_TRUE(InsertMenu(popup, 99, MF_BYPOSITION | MF_STRING | MF_GRAYED, 4, "four"));
+  EXPECT_FALSE(InsertMenu(popup, 77, MF_BYCOMMAND | MF_STRING, 5, "no such command"));
+  EXPECT_EQ(Ids(popup), (std::vector<int>{0, 1, 2, 3, 4}));
+  char text[16];
+  GetMenuString(popup, 2, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_EQ(std::string(text), "two");
+  EXPECT_TRUE(GetMenuState(popup, 4, MF_BYCOMMAND) & MF_GRAYED);
+
+  EXPECT_TRUE(DeleteMenu(popup, 0, MF_BYPOSITION));
+  EXPECT_TRUE(DeleteMenu(popup, 3, MF_BYCOMMAND));
+  EXPECT_FALSE(DeleteMenu(popup, 3, MF_BYCOMMAND));
+  EXPECT_EQ(Ids(popup), (std::vector<int>{1, 2, 4}));
+  // A popup item goes with its popup.
+  HMENU inner = CreatePopupMenu();
+  ASSERT_TRUE(InsertMenu(popup, 0, MF_BYPOSITION | MF_POPUP, inner, "inner"));
+  EXPECT_EQ(GetSubMenu(popup, 0), inner);
+  EXPECT_TRUE(DeleteMenu(popup, 0, MF_BYPOSITION));
+  EXPECT_EQ(GetMenuItemCount(inner), -1);
+  DestroyMenu(popup);
+}
+
 }  // namespace

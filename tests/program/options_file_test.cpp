@@ -19,6 +19,11 @@ Screen ScreenSize() {
   return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+// The recent files the close stores after the options: the file opened.
+std::string RecentFilesLines(const std::string& opened) {
+  return "\r\n[Recent Files]\r\nFile1=\"" + opened + "\"\r\n";
+}
+
 std::string Line(const char* key, const std::string& value) {
   return std::string(key) + "=" + value + "\r\n";
 }
@@ -135,7 +140,8 @@ TEST_F(OptionsFirstStart, CentresAndWritesAtClose) {
   char state[64];
   std::snprintf(state, sizeof state, "%d %d 560 330 1", (s.cx - 560) / 2, (s.cy - 320) / 2);
   EXPECT_EQ(Visible(StoredOptions()),
-            Visible("[Wrenfold Options]\r\n" + Line("WindowState", state) + Line("Font", "1 ")));
+            Visible("[Wrenfold Options]\r\n" + Line("WindowState", state) + Line("Font", "1 ") +
+                    RecentFilesLines(path)));
 }
 
 struct ClosingCase {
@@ -165,7 +171,7 @@ TEST_P(OptionsAtClose, WritesThePlacementAndTheFont) {
   std::snprintf(state, sizeof state, "40 30 %d %d %d", c.width, c.height, c.state);
   EXPECT_EQ(Visible(StoredOptions()),
             Visible("[Wrenfold Options]\r\n" + Line("WindowState", state) +
-                    Line("BtnBar", "1 2 4") + Line("Font", "4 ")));
+                    Line("BtnBar", "1 2 4") + Line("Font", "4 ") + RecentFilesLines(path)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

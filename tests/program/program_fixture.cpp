@@ -21,12 +21,20 @@ void ProgramTest::SetUp() {
   setenv("WRENFOLD_WINDIR", (dir / "windows").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  // The desktop's data (its recently used list) lies beside the scratch directory, which
+  // tests list to see that nothing but the file was written there.
+  dataHome = dir.string() + "-data";
+  std::filesystem::remove_all(dataHome);
+  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
   setenv("WRENFOLD_BACKEND", "headless", 1);
   // Programs are looked for along PATH: only those a test puts there may be found.
   setenv("PATH", (dir / "bin").c_str(), 1);
 }
 
-void ProgramTest::TearDown() { std::filesystem::remove_all(dir); }
+void ProgramTest::TearDown() {
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(dataHome);
+}
 
 std::string ProgramTest::WriteFile(const std::string& name, const std::string& bytes) {
   std::filesystem::path path = dir / name;

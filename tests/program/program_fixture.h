@@ -27,6 +27,7 @@ class ProgramTest : public ::testing::Test {
   int Run(const std::vector<std::string>& args, headless::Script script);
 
   std::filesystem::path dir;
+  std::filesystem::path dataHome;  // $XDG_DATA_HOME
 };
 
 // For use inside scripts.

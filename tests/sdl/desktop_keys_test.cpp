@@ -80,6 +80,7 @@ class WindowManagerTest : public ::testing::Test {
       setenv("WRENFOLD_BACKEND", "sdl", 1);
       setenv("WRENFOLD_WINDIR", windows.c_str(), 1);
       setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+      setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
       SuppressLibraryLeaks();
       Exec({WRENFOLD_PROGRAM, (windows / "win.ini").string()});
     }

@@ -122,6 +122,7 @@ class ManagedDesktop : public ::testing::Test {
       setenv("WRENFOLD_SCALE", scale.c_str(), 1);
       setenv("WRENFOLD_WINDIR", dir_.c_str(), 1);
       setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+      setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
       SuppressLibraryLeaks();
       std::vector<std::string> argv{WRENFOLD_PROGRAM};
       argv.insert(argv.end(), args.begin(), args.end());

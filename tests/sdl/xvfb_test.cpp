@@ -79,6 +79,7 @@ class DesktopTest : public ::testing::Test {
       setenv("WRENFOLD_BACKEND", "sdl", 1);
       setenv("WRENFOLD_WINDIR", dir_.c_str(), 1);
       setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+      setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
       SuppressLibraryLeaks();
       if (ordinary_) {
         // At home in the test's directory, with no compose cache of its own.

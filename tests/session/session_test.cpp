@@ -82,6 +82,7 @@ int RunSession(unsigned seed, Totals* totals) {
   std::filesystem::create_directories(dir / "config");
   setenv("WRENFOLD_WINDIR", (dir / "windows").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   setenv("WRENFOLD_BACKEND", "headless", 1);
   s.windowsDir = (dir / "windows").string();
   for (const char* name : {"a.ini", "b.ini", "c.ini"}) {

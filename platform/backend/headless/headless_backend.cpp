@@ -92,6 +92,14 @@ class HeadlessBackend : public backend::Backend {
   uint64_t NowMilliseconds() override { return Shared().now; }
   void SetClipboardText(const std::string& utf8) override { Shared().clipboard = utf8; }
   std::string ClipboardText() override { return Shared().clipboard; }
+  void SetPrimarySelection(const std::string& utf8) override { Shared().primarySelection = utf8; }
+  std::string PrimarySelection() override { return Shared().primarySelection; }
+  void AcceptDrops(HWND top, bool accept) override {
+    if (accept)
+      Shared().dropTargets.insert(top);
+    else
+      Shared().dropTargets.erase(top);
+  }
 
  private:
   struct Desktop {

@@ -190,15 +190,16 @@ void Type(const std::string& utf8) {
 
 namespace {
 
-void Press(HWND hwnd, int x, int y, bool down, bool up, int times) {
+void Press(HWND hwnd, int x, int y, bool down, bool up, int times,
+           input::Button button = input::Button::Left) {
   if (!ProgramRunning()) return;
   int tx, ty;
   HWND top = TopPoint(hwnd, x, y, &tx, &ty);
   if (!top) return;
   input::MouseMove(top, tx, ty);
   for (int i = 0; i < times; ++i) {
-    if (down) input::MouseButton(top, tx, ty, input::Button::Left, true);
-    if (up) input::MouseButton(top, tx, ty, input::Button::Left, false);
+    if (down) input::MouseButton(top, tx, ty, button, true);
+    if (up) input::MouseButton(top, tx, ty, button, false);
   }
   HandOver();
 }
@@ -208,6 +209,18 @@ void Press(HWND hwnd, int x, int y, bool down, bool up, int times) {
 void Click(HWND hwnd, int x, int y) {
   wm::ForgetLastClick();  // a separate click, however soon after the last one
   Press(hwnd, x, y, true, true, 1);
+}
+
+void MiddleClick(HWND hwnd, int x, int y) {
+  wm::ForgetLastClick();
+  Press(hwnd, x, y, true, true, 1, input::Button::Middle);
+}
+
+void DropFiles(HWND top, const std::vector<std::string>& utf8Paths) {
+  if (!ProgramRunning()) return;
+  // The desktop offers a drop only to a window that says it takes one.
+  if (AcceptsDrops(top)) input::FilesDropped(top, utf8Paths);
+  HandOver();
 }
 
 void DoubleClick(HWND hwnd, int x, int y) {

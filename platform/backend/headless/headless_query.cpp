@@ -101,4 +101,15 @@ std::string DesktopClipboard() {
   return headless_impl::Shared().clipboard;
 }
 
+void SetDesktopPrimarySelection(const std::string& utf8) {
+  headless_impl::Shared().primarySelection = utf8;
+}
+std::string DesktopPrimarySelection() {
+  return headless_impl::Shared().primarySelection;
+}
+
+bool AcceptsDrops(HWND top) {
+  return headless_impl::Shared().dropTargets.count(top) != 0;
+}
+
 }  // namespace headless

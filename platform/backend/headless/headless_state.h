@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,8 @@ struct State {
   std::thread::id guiThread;
   uint64_t now = 1000000;  // virtual milliseconds
   std::string clipboard;
+  std::string primarySelection;
+  std::set<uint16_t> dropTargets;  // top-level windows that accept dropped files
 };
 
 State& Shared();

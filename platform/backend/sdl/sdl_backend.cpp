@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -178,6 +179,7 @@ class SdlBackend final : public Backend {
       if (SDL_Window* owner = Find(GetWindow(top, GW_OWNER)))
         SDL_SetWindowModalFor(w.window.get(), owner);
     }
+    if (dropsOn_) sdl::x11::MarkAsDropTarget(w.window.get(), dropTargets_.count(top) != 0);
     byId_[w.id] = top;
     windows_[top] = std::move(w);
   }
@@ -215,6 +217,7 @@ class SdlBackend final : public Backend {
     TakeBack(it->second);
     byId_.erase(it->second.id);
     windows_.erase(it);
+    dropTargets_.erase(top);
     if (focused_ == top) focused_ = 0;
     if (reported_ == top) reported_ = 0;
     if (popup && hadKeyboard) ReturnKeyboard();
@@ -435,6 +438,47 @@ class SdlBackend final : public Backend {
     return result;
   }
 
+  void SetPrimarySelection(const std::string& utf8) override {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    if (started_) SDL_SetPrimarySelectionText(utf8.c_str());
+#else
+    (void)utf8;
+#endif
+  }
+
+  std::string PrimarySelection() override {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    if (!started_) return {};
+    char* text = SDL_GetPrimarySelectionText();
+    if (!text) return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+#else
+    return {};
+#endif
+  }
+
+  void AcceptDrops(HWND top, bool accept) override {
+    if (!started_) return;
+    if (accept)
+      dropTargets_.insert(top);
+    else
+      dropTargets_.erase(top);
+    if (accept && !dropsOn_) {
+      // Off until a window wants them: SDL then marks every window as a drop target.
+      dropsOn_ = true;
+      SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
+      SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
+      SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+      for (auto& [window, w] : windows_) {
+        sdl::x11::MarkAsDropTarget(w.window.get(), dropTargets_.count(window) != 0);
+      }
+      return;
+    }
+    if (SDL_Window* w = Find(top)) sdl::x11::MarkAsDropTarget(w, accept && dropsOn_);
+  }
+
  private:
   // The layer's framebuffer of this size can draw on a surface laid out as it is: 0x00RRGGBB
   // pixels of that size, rows one after another, not enlarged, and reachable without locking.
@@ -611,15 +655,36 @@ class SdlBackend final : public Backend {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
+        const Uint8 b = e.button.button;
+        if (b != SDL_BUTTON_LEFT && b != SDL_BUTTON_RIGHT && b != SDL_BUTTON_MIDDLE) break;
         const HWND top = FromId(e.button.windowID);
         if (!top) break;
         int x = e.button.x, y = e.button.y;
         ToLayer(top, x, y);
-        input::MouseButton(
-            top, x, y,
-            e.button.button == SDL_BUTTON_LEFT ? input::Button::Left : input::Button::Right,
-            e.type == SDL_MOUSEBUTTONDOWN);
+        input::MouseButton(top, x, y,
+                           b == SDL_BUTTON_LEFT    ? input::Button::Left
+                           : b == SDL_BUTTON_RIGHT ? input::Button::Right
+                                                   : input::Button::Middle,
+                           e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_DROPBEGIN:
+        dropped_.clear();
+        break;
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          dropped_.emplace_back(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        break;
+      case SDL_DROPTEXT:
+        SDL_free(e.drop.file);
+        break;
+      case SDL_DROPCOMPLETE: {
+        const HWND top = FromId(e.drop.windowID);
+        std::vector<std::string> files;
+        files.swap(dropped_);
+        if (top && dropTargets_.count(top)) input::FilesDropped(top, files);
         break;
       }
       case SDL_MOUSEMOTION: {
@@ -717,6 +782,9 @@ class SdlBackend final : public Backend {
   int scale_ = 1;                   // the layer's pixel is scale_ x scale_ desktop pixels
   std::vector<uint32_t> enlarged_;  // the last frame at the desktop's size
   std::unordered_map<HWND, TopWindow> windows_;
+  std::set<HWND> dropTargets_;        // windows that accept dropped files
+  bool dropsOn_ = false;              // SDL reports drops
+  std::vector<std::string> dropped_;  // the files of the drop under way
   std::unordered_map<Uint32, HWND> byId_;
   HWND focused_ = 0;   // the framed window that last had the keyboard
   HWND reported_ = 0;  // the window the layer was last told has the focus

@@ -34,6 +34,7 @@ struct Xlib {
   decltype(&XChangeProperty) changeProperty = nullptr;
   decltype(&XFlush) flush = nullptr;
   decltype(&XGetInputFocus) getInputFocus = nullptr;
+  decltype(&XDeleteProperty) deleteProperty = nullptr;
   bool complete = false;
 };
 
@@ -56,6 +57,7 @@ const Xlib& Library() {
     Take(library, "XChangeProperty", x.changeProperty);
     Take(library, "XFlush", x.flush);
     Take(library, "XGetInputFocus", x.getInputFocus);
+    Take(library, "XDeleteProperty", x.deleteProperty);
     x.complete = x.allocSizeHints && x.getNormalHints && x.setNormalHints && x.free &&
                  x.internAtom && x.changeProperty && x.flush;
     return x;
@@ -115,6 +117,9 @@ bool HoldsOnlyOwnFiles(const std::string& dir) {
   closedir(d);
   return only;
 }
+
+// The version of the drag and drop protocol spoken (SDL's).
+constexpr long kXdndVersion = 5;
 
 }  // namespace
 
@@ -178,6 +183,21 @@ void MarkAsDialog(SDL_Window* window) {
   Atom motifAtom = x.internAtom(h.display, "_MOTIF_WM_HINTS", False);
   x.changeProperty(h.display, h.window, motifAtom, motifAtom, 32, PropModeReplace,
                    reinterpret_cast<unsigned char*>(&motif), 5);
+  x.flush(h.display);
+}
+
+void MarkAsDropTarget(SDL_Window* window, bool accept) {
+  const Handle h = X11Window(window);
+  if (!h.display || !Library().deleteProperty) return;
+  const Xlib& x = Library();
+  Atom aware = x.internAtom(h.display, "XdndAware", False);
+  if (accept) {
+    long version = kXdndVersion;
+    x.changeProperty(h.display, h.window, aware, XA_ATOM, 32, PropModeReplace,
+                     reinterpret_cast<unsigned char*>(&version), 1);
+  } else {
+    x.deleteProperty(h.display, h.window, aware);
+  }
   x.flush(h.display);
 }
 

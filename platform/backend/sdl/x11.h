@@ -29,4 +29,8 @@ bool HasDesktopFocus(SDL_Window* window);
 // moving and closing (no minimising, maximising or resizing).
 void MarkAsDialog(SDL_Window* window);
 
+// Says to drag sources (XdndAware) that the window takes drops, or takes that back. SDL
+// marks every window once drops are on; only the windows that accept files keep it.
+void MarkAsDropTarget(SDL_Window* window, bool accept);
+
 }  // namespace sdl::x11

@@ -41,6 +41,8 @@ void Type(const std::string& utf8);
 // Mouse, in client coordinates of hwnd (any window, child or top-level).
 void Click(HWND hwnd, int x, int y);
 void DoubleClick(HWND hwnd, int x, int y);
+// A click with the middle button.
+void MiddleClick(HWND hwnd, int x, int y);
 void MouseDown(HWND hwnd, int x, int y);
 void MouseUp(HWND hwnd, int x, int y);
 void MouseMove(HWND hwnd, int x, int y);
@@ -51,6 +53,11 @@ void Wheel(HWND hwnd, int x, int y, int delta);
 void ClickCentre(HWND hwnd);
 
 // The desktop's own actions on a top-level window.
+// Files (full paths, UTF-8) dragged from a file manager and dropped on the window; nothing
+// happens when the window is no drop target, as the desktop offers it none.
+void DropFiles(HWND top, const std::vector<std::string>& utf8Paths);
+// Whether the window has told the desktop that it takes dropped files.
+bool AcceptsDrops(HWND top);
 void CloseWindowFromDesktop(HWND top);             // the frame's close box
 void ResizeFromDesktop(HWND top, int width, int height);
 void MinimizeFromDesktop(HWND top);
@@ -89,5 +96,8 @@ void SetRestartProgram(const std::string& path);
 // The clipboard as the desktop sees it (UTF-8).
 void SetDesktopClipboard(const std::string& utf8);
 std::string DesktopClipboard();
+// The X primary selection as the desktop sees it (UTF-8).
+void SetDesktopPrimarySelection(const std::string& utf8);
+std::string DesktopPrimarySelection();
 
 }  // namespace headless

@@ -5,6 +5,7 @@
 #include "win/gdi.h"
 #include "win/kernel.h"
 #include "win/resources.h"
+#include "win/shellapi.h"
 #include "win/types.h"
 #include "win/user.h"
 

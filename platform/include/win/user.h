@@ -68,6 +68,9 @@ constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 // The mouse wheel turned, sent to the window under the pointer; DefWindowProc hands it on
 // to the parent. wParam: the distance turned as a signed 16-bit value, WHEEL_DELTA a
 // notch, positive away from the user (toward the top of a text); lParam: MAKELONG(x, y)
@@ -128,6 +131,7 @@ constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
 
 // ---- Virtual keys -------------------------------------------------------------------
 constexpr WORD VK_BACK = 0x08;
@@ -745,6 +749,11 @@ HMENU LoadMenuIndirect(const MenuTemplate* tmpl);
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
 BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text);
+// Inserts before the item (MF_BYPOSITION: its position, a position past the end appends;
+// else the item with that command id). Text in 1251.
+BOOL InsertMenu(HMENU menu, UINT item, UINT flags, UINT idOrPopup, LPCSTR text);
+// Removes an item; a popup it opens is destroyed with it.
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 BOOL DestroyMenu(HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
