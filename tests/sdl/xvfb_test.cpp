@@ -322,9 +322,8 @@ TEST_F(DesktopTest, ComposeKeyWorksFromTheKeptComposeTable) {
   const fs::path kept = dir_ / "cache" / "wrenfold" / "compose";
   const std::string program = AsOrdinaryUser();
   if (program.empty()) GTEST_SKIP() << "no ordinary user to run the program as";
-  fs::file_time_type written{};
-  for (const char* round : {"first start", "second start"}) {
-    SCOPED_TRACE(round);
+  // One start on a fresh file of the user's, where the Compose key makes é.
+  auto composeOnce = [&] {
     {
       std::ofstream out(ini, std::ios::binary);
       out << "[Раздел]\nx=1\n";
@@ -336,6 +335,11 @@ TEST_F(DesktopTest, ComposeKeyWorksFromTheKeptComposeTable) {
     ASSERT_GT(started, 0);
     EXPECT_EQ(TypeIntoValue(started, "Multi_key apostrophe e"), "");
     EXPECT_EQ(Hex(ReadFile(ini)), Hex("[Раздел]\nx=é\n"));
+  };
+  fs::file_time_type written{};
+  for (const char* round : {"first start", "second start"}) {
+    SCOPED_TRACE(round);
+    ASSERT_NO_FATAL_FAILURE(composeOnce());
     std::vector<fs::path> tables;
     std::error_code none;
     for (const auto& entry : fs::directory_iterator(kept, none)) tables.push_back(entry.path());
@@ -358,17 +362,7 @@ TEST_F(DesktopTest, ComposeKeyWorksFromTheKeptComposeTable) {
   if (user_) {
     ASSERT_EQ(lchown(tables[0].c_str(), user_->pw_uid, user_->pw_gid), 0);
   }
-  {
-    std::ofstream out(ini, std::ios::binary);
-    out << "[Раздел]\nx=1\n";
-  }
-  if (user_) {
-    ASSERT_EQ(chown(ini.c_str(), user_->pw_uid, user_->pw_gid), 0);
-  }
-  const pid_t started = Launch({program, ini.string()});
-  ASSERT_GT(started, 0);
-  EXPECT_EQ(TypeIntoValue(started, "Multi_key apostrophe e"), "");
-  EXPECT_EQ(Hex(ReadFile(ini)), Hex("[Раздел]\nx=é\n"));
+  composeOnce();
 }
 
 INSTANTIATE_TEST_SUITE_P(
