@@ -107,7 +107,7 @@ void Find(bool backwards) {
 }  // namespace
 
 BOOL CanFind() {
-  return PanelWindow && DocumentLoaded && Document.count > 0 && !InPlaceEditor();
+  return PanelWindow && Document.count > 0 && !InPlaceEditor();
 }
 
 void FindCommand(WORD id) {

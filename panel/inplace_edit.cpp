@@ -306,7 +306,11 @@ void OfferDeleteEmptySection(HWND panel) {
   if (selected == LB_ERR) return;
   LineNode* node = ItemLine(CurrentList, static_cast<WORD>(selected));
   if (!node || lstrcmp(node->text, "[]") != 0) return;
-  if (node->next && ClassifyLine(node->next->text) == LINE_DEFINITION) return;
+  // Empty means without an active definition anywhere in it, not only right after the
+  // header: the question's OK deletes every line of the section.
+  for (LineNode* line = node->next; line && !IsSectionLine(line->text); line = line->next) {
+    if (ClassifyLine(line->text) == LINE_DEFINITION) return;
+  }
   DeleteLine(panel, 2);
 }
 

@@ -92,7 +92,7 @@ void ShowPlace(HWND panel, const HistoryPlace& place) {
 }  // namespace
 
 void UndoChange(HWND panel, BOOL redo) {
-  if (!DocumentLoaded || InPlaceEditor()) return;
+  if (InPlaceEditor()) return;
   HistoryPlace place = {};
   UINT result = redo ? HistoryRedo(&Document, &place) : HistoryUndo(&Document, &place);
   if (result == 1) return;  // nothing to undo or redo

@@ -83,7 +83,8 @@ UINT MainCommand(HWND window, WORD id, WORD code, HWND control) {
       UtilHelpContext(window, IDD_PANEL);
       break;
     case IDM_SAVE:
-      result = SaveDocument();
+      // The bar's button, pressed while a line is being edited, saves the line as typed.
+      if (!InPlaceEditor() || FinishEdit(PanelWindow, 0)) result = SaveDocument();
       break;
     case IDM_SAVEAS:
       result = SaveDocumentAs();
@@ -170,8 +171,8 @@ void UpdateMenuState(HMENU popup) {
     Gray(popup, IDM_PASTE, !(editor && IsClipboardFormatAvailable(CF_TEXT)));
     Gray(popup, IDM_UNDO,
          editor ? !LOWORD(SendMessage(editor, EM_CANUNDO, 0, 0))
-                : !(DocumentLoaded && HistoryCanUndo()));
-    Gray(popup, IDM_REDO, editor != 0 || !(DocumentLoaded && HistoryCanRedo()));
+                : !HistoryCanUndo());
+    Gray(popup, IDM_REDO, editor != 0 || !HistoryCanRedo());
   } else if (first == IDM_OPENWIN) {
     for (WORD id : {IDM_OPENWIN, IDM_OPENSYSTEM, IDM_OPEN, IDM_SAVEAS, IDM_EXIT}) {
       Gray(popup, id, editor != 0);

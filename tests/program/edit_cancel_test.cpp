@@ -158,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         EmptySectionCase{"NewSectionBeforeHeader", {"[boot]", "a=1"}, true, "OK"},
         EmptySectionCase{"LoadedWithLines", {"[]", "; remark", "", "[b]", "x=1"}, false, "OK"},
         EmptySectionCase{"LoadedBeforeDefinition", {"[]", "a=1", "[b]"}, false, ""},
+        // A definition further down makes the section no empty one.
+        EmptySectionCase{"LoadedWithADefinitionLater", {"[]", "; c", "a=1", "[b]"}, false, ""},
         EmptySectionCase{"BlankInside", {"[ ]", "; remark", "[b]"}, false, ""},
         EmptySectionCase{"Named", {"[boot]", "", "[b]"}, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -123,6 +123,32 @@ TEST_P(LoadFailure, SaveAsksForANameAndCloseAsks) {
   EXPECT_FALSE(fs::exists(dir / "~wrenfld.tmp"));
 }
 
+// The lines added to a document whose file did not load are the user's like any others: each
+// addition can be undone and redone, and they can be searched.
+TEST_P(LoadFailure, AddedLinesCanBeUndoneAndFound) {
+  const FailureCase& c = GetParam();
+  std::string path = (dir / "bad.ini").string();
+  if (c.exists) WriteFile("bad.ini", c.bytes);
+  Run({path}, [&] {
+    AddSectionAfterRefusal(c);
+    EXPECT_TRUE(GreyItems(EDIT_MENU_KEY, {IDM_UNDO, IDM_FIND}).empty());
+    headless::Key('F', MK_CONTROL);
+    ASSERT_NE(Modal(), 0) << "no Find dialog";
+    headless::Type("ne");
+    headless::Key(VK_RETURN);
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(GetFocus(), SectionsList());
+    EXPECT_EQ(Selection(SectionsList()), 0);
+    headless::Key('Z', MK_CONTROL);
+    EXPECT_TRUE(Items(SectionsList()).empty());
+    headless::Key('Z', MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(Items(SectionsList()), std::vector<std::string>{"[new]"});
+    headless::CloseWindowFromDesktop(MainWin());
+    Answer("Нет");
+  });
+  EXPECT_EQ(fs::exists(path), c.exists);
+}
+
 // The refused file itself, chosen and agreed to, is replaced, and is then the open file:
 // the title drops its mark and the next Save writes it without asking.
 TEST_P(LoadFailure, ChosenRefusedFileIsReplacedAfterTheQuestion) {

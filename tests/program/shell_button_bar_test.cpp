@@ -2,6 +2,7 @@
 // modified state, the Editor button has nothing to start, and a restyle takes effect.
 #include "shell/shell.h"
 #include "support/gui.h"
+#include "tests/program/panel_fixture.h"
 #include "tests/program/shell_helpers.h"
 
 namespace {
@@ -31,6 +32,22 @@ TEST_F(ButtonBar, SaveButtonFollowsTheModifiedState) {
     ForgetWatchedCommands();
     ClickButton(1);  // disabled again after the save
     EXPECT_TRUE(WatchedCommands().empty());
+  });
+}
+
+// Pressed while a line is being edited, Save saves the line as typed, as Enter accepts it.
+TEST_F(ButtonBar, SaveButtonAcceptsTheOpenEdit) {
+  std::string path = WriteFile("test.ini", LOADED);
+  Run({path}, [&] {
+    EditDefinition("edit=me", "you");
+    PickItem(DefinitionsList(), 1);
+    headless::Key(VK_RETURN);
+    ASSERT_NE(Editor(), 0);
+    ReplaceEditorText("x=2");
+    ClickButton(1);
+    EXPECT_EQ(Modal(), 0) << ModalMessage();
+    EXPECT_EQ(Editor(), 0);
+    EXPECT_EQ(ReadFile(path), "[a]\r\nedit=you\r\nx=2\r\n");
   });
 }
 
