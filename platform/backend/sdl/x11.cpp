@@ -30,6 +30,8 @@ struct Xlib {
   decltype(&XInternAtom) internAtom = nullptr;
   decltype(&XChangeProperty) changeProperty = nullptr;
   decltype(&XFlush) flush = nullptr;
+  decltype(&XGetWindowProperty) getProperty = nullptr;
+  decltype(&XDefaultRootWindow) defaultRoot = nullptr;
   bool complete = false;
 };
 
@@ -51,6 +53,8 @@ const Xlib& Library() {
     Take(library, "XInternAtom", x.internAtom);
     Take(library, "XChangeProperty", x.changeProperty);
     Take(library, "XFlush", x.flush);
+    Take(library, "XGetWindowProperty", x.getProperty);
+    Take(library, "XDefaultRootWindow", x.defaultRoot);
     x.complete = x.allocSizeHints && x.getNormalHints && x.setNormalHints && x.free &&
                  x.internAtom && x.changeProperty && x.flush;
     return x;
@@ -142,6 +146,22 @@ void MarkAsDialog(SDL_Window* window) {
   x.changeProperty(h.display, h.window, motifAtom, motifAtom, 32, PropModeReplace,
                    reinterpret_cast<unsigned char*>(&motif), 5);
   x.flush(h.display);
+}
+
+bool RootHasProperty(SDL_Window* window, const char* name) {
+  const Handle h = X11Window(window);
+  const Xlib& x = Library();
+  if (!h.display || !x.getProperty || !x.defaultRoot) return false;
+  const Atom property = x.internAtom(h.display, name, True);
+  if (property == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = x.getProperty(h.display, x.defaultRoot(h.display), property, 0, 0, False,
+                                   AnyPropertyType, &type, &format, &items, &after, &data);
+  if (data) x.free(data);
+  return status == Success && type != None;
 }
 
 }  // namespace sdl::x11

@@ -25,4 +25,8 @@ void PlaceAtOwnPixels(SDL_Window* window, bool placing);
 // moving and closing (no minimising, maximising or resizing).
 void MarkAsDialog(SDL_Window* window);
 
+// Whether the root window of the window's screen has this property (an accessibility bus
+// launched for the display names itself in AT_SPI_BUS).
+bool RootHasProperty(SDL_Window* window, const char* name);
+
 }  // namespace sdl::x11
