@@ -235,6 +235,8 @@ BOOL DestroyWindow(HWND hwnd) {
     if (tw && tw->owner == hwnd && t != hwnd) DestroyWindow(t);
   }
   if (!(w = wm::Find(hwnd)) || w->createState == 2) return FALSE;
+  NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd, OBJID_WINDOW, CHILDID_SELF);
+  if (!(w = wm::Find(hwnd))) return TRUE;
   bool wasVisible = (w->style & WS_VISIBLE) != 0;
   wm::MarkDestroying(hwnd);
   w->style &= ~WS_VISIBLE;
@@ -246,7 +248,6 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   wm::WindowGoingAway(hwnd);
   if (!wm::Find(hwnd)) return TRUE;
-  NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd, OBJID_WINDOW, CHILDID_SELF);
   wm::SendDestroy(hwnd);
   wm::SendNcDestroy(hwnd);
   return TRUE;

@@ -144,7 +144,8 @@ void Notify(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
           if (AtkObject* item = ForItem(hwnd, idChild - 1))
             g_signal_emit_by_name(list, "children-changed::add", idChild - 1, item);
         }
-      } else if (!host->parent(hwnd) || Cached(host->parent(hwnd))) {
+      } else if (host->parent(hwnd) && Cached(host->parent(hwnd))) {
+        // Top-level windows appear once shown, when what they are is settled.
         ChildAdded(hwnd);
       }
       break;
@@ -156,6 +157,7 @@ void Notify(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
         ForgetItems(hwnd);
       } else {
         Going(hwnd);
+
       }
       break;
     case EVENT_OBJECT_REORDER:
