@@ -157,7 +157,6 @@ void Notify(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
         ForgetItems(hwnd);
       } else {
         Going(hwnd);
-
       }
       break;
     case EVENT_OBJECT_REORDER:
