@@ -171,6 +171,12 @@ def main():
     check({"Добавить", "Удалить", "Сортировка", "Справка"} <= buttons,
           "the panel's buttons with their names: %s" % sorted(buttons))
 
+    bar = find(app, pyatspi.ROLE_TOOL_BAR)
+    bar_buttons = [bar.getChildAtIndex(i) for i in range(bar.childCount)] if bar else []
+    check(len(bar_buttons) == 6 and all(b.getRole() == pyatspi.ROLE_PUSH_BUTTON and b.name
+                                        for b in bar_buttons),
+          "the button bar's six buttons with their names: %s" % [b.name for b in bar_buttons])
+
     # Real keys: the selection moves down the sections list, then into the definitions.
     window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
                              str(program.pid)], capture_output=True, text=True, timeout=20

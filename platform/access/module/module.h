@@ -14,7 +14,7 @@ extern const AccessHost* host;
 // What a window is to an assistive technology, from its class and style.
 enum class Kind {
   Application, Frame, Dialog, Alert, Panel, PushButton, CheckBox, RadioButton, GroupBox,
-  Label, Icon, List, Item, Entry, Combo, ToolBar, Menu, Document, Other
+  Label, Icon, List, Item, Entry, Combo, ToolBar, Part, Menu, Document, Other
 };
 
 struct Object;  // an AtkObject of ours

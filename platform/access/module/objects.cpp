@@ -86,6 +86,7 @@ AtkRole RoleOf(Kind kind) {
     case Kind::Icon: return ATK_ROLE_ICON;
     case Kind::List: return ATK_ROLE_LIST;
     case Kind::Item: return ATK_ROLE_LIST_ITEM;
+    case Kind::Part: return ATK_ROLE_PUSH_BUTTON;
     case Kind::Entry: return ATK_ROLE_ENTRY;
     case Kind::Combo: return ATK_ROLE_COMBO_BOX;
     case Kind::ToolBar: return ATK_ROLE_TOOL_BAR;
@@ -104,6 +105,39 @@ HWND Live(gpointer p) {
   if (o->defunct || o->kind == Kind::Application) return 0;
   if (!host->isWindow(o->hwnd)) return 0;
   return o->hwnd;
+}
+
+// The parts a window draws itself (a button bar's buttons).
+int PartCount(HWND hwnd) {
+  ACCESSPART part{};
+  int n = 0;
+  while (n < 256 && host->send(hwnd, WM_GETACCESSPART, static_cast<WPARAM>(n),
+                               reinterpret_cast<LPARAM>(&part)))
+    ++n;
+  return n;
+}
+
+bool Part(HWND hwnd, int index, ACCESSPART& part) {
+  part = ACCESSPART{};
+  return index >= 0 && host->send(hwnd, WM_GETACCESSPART, static_cast<WPARAM>(index),
+                                  reinterpret_cast<LPARAM>(&part)) != 0;
+}
+
+std::string PartName(HWND hwnd, int index) {
+  ACCESSPART part;
+  if (!Part(hwnd, index, part)) return {};
+  part.name[sizeof part.name - 1] = 0;
+  gchar* utf8 = g_convert(part.name, -1, "UTF-8", "CP1251", nullptr, nullptr, nullptr);
+  std::string name = WithoutMnemonic(utf8 ? utf8 : "");
+  g_free(utf8);
+  return name;
+}
+
+// The items a list or a button bar has.
+int ItemCount(HWND hwnd, Kind kind) {
+  if (kind == Kind::ToolBar) return PartCount(hwnd);
+  const LRESULT n = host->send(hwnd, LB_GETCOUNT, 0, 0);
+  return n > 0 ? static_cast<int>(n) : 0;
 }
 
 std::unordered_map<HWND, AtkObject*> g_windows;
@@ -126,6 +160,8 @@ static const gchar* wf_object_get_name(AtkObject* object) {
   } else if (const HWND hwnd = Live(object)) {
     if (o->kind == Kind::Item) {
       name = Utf8Item(hwnd, o->index);
+    } else if (o->kind == Kind::Part) {
+      name = PartName(hwnd, o->index);
     } else if (o->kind == Kind::List || o->kind == Kind::Entry || o->kind == Kind::Combo) {
       if (const HWND label = LabelOf(hwnd)) name = WithoutMnemonic(Utf8Text(label));
       if (name.empty() && o->kind == Kind::Combo) name = Utf8Text(hwnd);
@@ -148,11 +184,8 @@ static gint wf_object_get_n_children(AtkObject* object) {
   WfObject* o = Self(object);
   if (o->kind == Kind::Application) return static_cast<gint>(ShownTopLevels().size());
   const HWND hwnd = Live(object);
-  if (!hwnd || o->kind == Kind::Item) return 0;
-  if (o->kind == Kind::List) {
-    const LRESULT n = host->send(hwnd, LB_GETCOUNT, 0, 0);
-    return n > 0 ? static_cast<gint>(n) : 0;
-  }
+  if (!hwnd || o->kind == Kind::Item || o->kind == Kind::Part) return 0;
+  if (o->kind == Kind::List || o->kind == Kind::ToolBar) return ItemCount(hwnd, o->kind);
   return static_cast<gint>(ChildrenOf(hwnd).size());
 }
 
@@ -164,9 +197,9 @@ static AtkObject* wf_object_ref_child(AtkObject* object, gint i) {
     const std::vector<HWND> tops = ShownTopLevels();
     if (i < static_cast<gint>(tops.size())) child = ForWindow(tops[static_cast<size_t>(i)]);
   } else if (const HWND hwnd = Live(object)) {
-    if (o->kind == Kind::List) {
+    if (o->kind == Kind::List || o->kind == Kind::ToolBar) {
       child = ForItem(hwnd, i);
-    } else if (o->kind != Kind::Item) {
+    } else if (o->kind != Kind::Item && o->kind != Kind::Part) {
       const std::vector<HWND> children = ChildrenOf(hwnd);
       if (i < static_cast<gint>(children.size())) child = ForWindow(children[static_cast<size_t>(i)]);
     }
@@ -179,7 +212,7 @@ static AtkObject* wf_object_get_parent(AtkObject* object) {
   if (o->kind == Kind::Application) return nullptr;
   const HWND hwnd = Live(object);
   if (!hwnd) return nullptr;
-  if (o->kind == Kind::Item) return ForWindow(hwnd);
+  if (o->kind == Kind::Item || o->kind == Kind::Part) return ForWindow(hwnd);
   const HWND parent = host->parent(hwnd);
   return parent ? ForWindow(parent) : Root();
 }
@@ -188,7 +221,7 @@ static gint wf_object_get_index_in_parent(AtkObject* object) {
   WfObject* o = Self(object);
   const HWND hwnd = Live(object);
   if (!hwnd) return -1;
-  if (o->kind == Kind::Item) return o->index;
+  if (o->kind == Kind::Item || o->kind == Kind::Part) return o->index;
   const HWND parent = host->parent(hwnd);
   const std::vector<HWND> siblings = parent ? ChildrenOf(parent) : ShownTopLevels();
   for (size_t i = 0; i < siblings.size(); ++i)
@@ -207,6 +240,18 @@ static AtkStateSet* wf_object_ref_state_set(AtkObject* object) {
   }
   const unsigned state = host->state(hwnd);
   const DWORD style = host->style(hwnd);
+  if (o->kind == Kind::Part) {
+    ACCESSPART part;
+    if (state & a11y::kShowing) {
+      atk_state_set_add_state(set, ATK_STATE_VISIBLE);
+      atk_state_set_add_state(set, ATK_STATE_SHOWING);
+    }
+    if ((state & a11y::kEnabled) && Part(hwnd, o->index, part) && part.enabled) {
+      atk_state_set_add_state(set, ATK_STATE_ENABLED);
+      atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
+    }
+    return set;
+  }
   if (o->kind == Kind::Item) {
     atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
     atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
@@ -306,7 +351,14 @@ static void wf_object_get_extents(AtkComponent* component, gint* x, gint* y, gin
   if (!hwnd) return;
   RECT r{};
   host->screenRect(hwnd, &r);
-  if (o->kind == Kind::Item) {
+  if (o->kind == Kind::Part) {
+    ACCESSPART part;
+    if (Part(hwnd, o->index, part)) {
+      const int border = (host->style(hwnd) & WS_BORDER) ? 1 : 0;
+      r = RECT{r.left + border + part.rect.left, r.top + border + part.rect.top,
+               r.left + border + part.rect.right, r.top + border + part.rect.bottom};
+    }
+  } else if (o->kind == Kind::Item) {
     RECT item{};
     if (host->send(hwnd, LB_GETITEMRECT, static_cast<WPARAM>(o->index),
                    reinterpret_cast<LPARAM>(&item)) != LB_ERR) {
@@ -375,7 +427,10 @@ static void Press(WfObject* o, HWND hwnd) {
   // The mouse's own messages, in the middle of the button.
   RECT r{};
   host->screenRect(hwnd, &r);
-  const LPARAM middle = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+  r = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+  ACCESSPART part;
+  if (o->kind == Kind::Part && Part(hwnd, o->index, part)) r = part.rect;
+  const LPARAM middle = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   host->later(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, middle);
   host->later(hwnd, WM_LBUTTONUP, 0, middle);
 }
@@ -383,6 +438,9 @@ static void Press(WfObject* o, HWND hwnd) {
 static gboolean pressable_do_action(AtkAction* action, gint i) {
   const HWND hwnd = Live(action);
   if (i != 0 || !hwnd || !(host->state(hwnd) & a11y::kEnabled)) return FALSE;
+  ACCESSPART part;
+  if (Self(action)->kind == Kind::Part && (!Part(hwnd, Self(action)->index, part) || !part.enabled))
+    return FALSE;
   Press(Self(action), hwnd);
   return TRUE;
 }
@@ -391,7 +449,7 @@ static const gchar* pressable_keybinding(AtkAction* action, gint i) {
   if (i != 0) return nullptr;
   WfObject* o = Self(action);
   const HWND hwnd = Live(action);
-  if (!hwnd || o->kind == Kind::Item) return nullptr;
+  if (!hwnd || o->kind == Kind::Item || o->kind == Kind::Part) return nullptr;
   const std::string text = Utf8Text(hwnd);
   const size_t amp = text.find('&');
   if (amp == std::string::npos || amp + 1 >= text.size() || text[amp + 1] == '&') return nullptr;
@@ -591,8 +649,10 @@ AtkObject* CachedItem(HWND list, int index) {
 
 AtkObject* ForItem(HWND list, int index) {
   if (AtkObject* object = CachedItem(list, index)) return object;
-  if (!host->isWindow(list) || index < 0 || index >= host->send(list, LB_GETCOUNT, 0, 0)) return nullptr;
-  AtkObject* object = Make(wf_pressable_get_type(), list, index, Kind::Item);
+  if (!host->isWindow(list) || index < 0) return nullptr;
+  const Kind kind = KindOf(list) == Kind::ToolBar ? Kind::Part : Kind::Item;
+  if (index >= ItemCount(list, kind == Kind::Part ? Kind::ToolBar : Kind::List)) return nullptr;
+  AtkObject* object = Make(wf_pressable_get_type(), list, index, kind);
   g_items[{list, index}] = object;
   return object;
 }

@@ -884,3 +884,13 @@ constexpr LONG OBJID_CARET = -8;
 constexpr LONG OBJID_CLIENT = -4;
 constexpr LONG CHILDID_SELF = 0;
 void NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild);
+// Linux: a window that draws parts of its own acting as buttons (a button bar) describes them
+// to assistive technologies. wParam is the part's index, lParam the ACCESSPART to fill; the
+// answer is TRUE while the index names a part. A part is pressed by the mouse's own click at
+// its middle.
+struct ACCESSPART {
+  char name[128];  // 1251
+  RECT rect;       // client coordinates
+  BOOL enabled;
+};
+constexpr UINT WM_GETACCESSPART = 0x03F0;
