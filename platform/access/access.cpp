@@ -152,13 +152,29 @@ void ClickItem(HWND list, int index) {
   });
 }
 
+HWND Focus() { return GetFocus(); }
+HMENU BarMenu(HWND top) { return Alive(top) && !Parent(top) ? GetMenu(top) : 0; }
+HMENU SubMenu(HMENU menu, int position) { return GetSubMenu(menu, position); }
+int MenuCount(HMENU menu) { return GetMenuItemCount(menu); }
+UINT MenuId(HMENU menu, int position) { return GetMenuItemID(menu, position); }
+UINT MenuState(HMENU menu, int position) {
+  return GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+}
+int MenuText(HMENU menu, int position, char* out, int size) {
+  char text[256] = {};
+  GetMenuString(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+  return CopyOut(Utf8FromAnsi(text), out, size);
+}
+
 void Wake() {
   if (backend::Backend* b = backend::Current()) b->Wake();
 }
 
 const AccessHost kHost{kInterfaceVersion, TopLevels, Children, Parent,  Owner,       Alive,
                        ClassName,         Text,      ItemText, CodePage, Style,      Id,
-                       State,             ScreenRect, Send,    Later,    ClickItem,  Wake};
+                       State,             ScreenRect, Send,    Later,    ClickItem,  Wake,
+                       Focus,             BarMenu,   SubMenu,  MenuCount, MenuId,    MenuState,
+                       MenuText};
 
 // The module beside the program, or in the library folder of its installation.
 void* LoadModule() {

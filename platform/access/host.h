@@ -46,6 +46,16 @@ struct AccessHost {
   void (*clickItem)(HWND list, int index);
   // Makes the wait for input return; callable from any thread.
   void (*wake)();
+  HWND (*focus)();
+  // Menus: a top-level window's bar, an item's popup, the items of a menu by position (their
+  // text in UTF-8, with the & and the accelerator after a tab as written; the state's MF_
+  // bits; -1 count for a menu that is gone).
+  HMENU (*barMenu)(HWND top);
+  HMENU (*subMenu)(HMENU menu, int position);
+  int (*menuCount)(HMENU menu);
+  UINT (*menuId)(HMENU menu, int position);
+  UINT (*menuState)(HMENU menu, int position);
+  int (*menuText)(HMENU menu, int position, char* out, int size);
 };
 
 struct AccessModule {

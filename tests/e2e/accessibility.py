@@ -177,6 +177,24 @@ def main():
                                         for b in bar_buttons),
           "the button bar's six buttons with their names: %s" % [b.name for b in bar_buttons])
 
+    # The menu bar, its menus and their items, with their keys and their grey.
+    menubar = frame.getChildAtIndex(0) if frame and frame.childCount else None
+    check(menubar is not None and menubar.getRole() == pyatspi.ROLE_MENU_BAR,
+          "the frame's first child is its menu bar")
+    menus = {m.name: m for m in (menubar.getChildAtIndex(i) for i in range(menubar.childCount))
+             if m.getRole() == pyatspi.ROLE_MENU} if menubar else {}
+    check({"Файл", "Правка", "Справка"} <= set(menus), "its menus: %s" % sorted(menus))
+    file_items = {}
+    if "Файл" in menus:
+        for i in range(menus["Файл"].childCount):
+            item = menus["Файл"].getChildAtIndex(i)
+            file_items[item.name] = item
+    save = file_items.get("Сохранить")
+    check(save is not None and save.getRole() == pyatspi.ROLE_MENU_ITEM and
+          "<Control>S" in save.queryAction().getKeyBinding(0) and
+          not save.getState().contains(pyatspi.STATE_ENABLED),
+          "«Сохранить» is a menu item with Ctrl+S, grey while nothing changed")
+
     # Real keys: the selection moves down the sections list, then into the definitions.
     window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
                              str(program.pid)], capture_output=True, text=True, timeout=20
@@ -216,6 +234,46 @@ def main():
             return f.read() == expected
 
     check(pump(10, saved), "Ctrl+S: the file no longer has the line")
+
+    # The menu from the keyboard: Alt alone highlights the first menu, Down opens it; the
+    # highlighted item gets the focus, and Esc gives it back.
+    events.clear()
+    xdo("key", "alt")
+    check(pump(10, lambda: any(e[0] == "object:state-changed:focused" and e[3] == 1 and
+                               e[1] in (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM)
+                               for e in events)),
+          "Alt: the menu «Файл» gets the focus: %s" % [e[2] for e in events])
+    events.clear()
+    xdo("key", "Down")
+    check(pump(10, lambda: any(e[0] == "object:state-changed:focused" and e[3] == 1 and
+                               e[1] == pyatspi.ROLE_MENU_ITEM and e[2] in file_items
+                               for e in events)),
+          "Down: an item of «Файл» gets the focus: %s" % [e[2] for e in events])
+    events.clear()
+    xdo("key", "Escape", "Escape")
+    check(pump(10, lambda: any(e[0] == "object:state-changed:focused" and e[3] == 1 and
+                               e[1] not in (pyatspi.ROLE_MENU, pyatspi.ROLE_MENU_ITEM)
+                               for e in events)),
+          "Esc: the focus is back in the panel: %s" % [e[2] for e in events])
+    # A menu item chosen through its action: «О программе...» opens its dialog.
+    about = find(menus["Справка"], pyatspi.ROLE_MENU_ITEM, "О программе...") if "Справка" in menus else None
+    if check(about is not None, "the menu item «О программе...»"):
+        about.queryAction().doAction(0)
+        dialog = [None]
+
+        def dialog_shown():
+            dialog[0] = find(app, pyatspi.ROLE_DIALOG)
+            return dialog[0] is not None
+
+        check(pump(10, dialog_shown), "chosen through its action, it opens a dialog")
+        ok = find(dialog[0], pyatspi.ROLE_PUSH_BUTTON) if dialog[0] else None
+        if ok is not None:
+            ok.queryAction().doAction(0)
+        check(pump(10, lambda: find(app, pyatspi.ROLE_DIALOG) is None), "its button closes it")
+        # The closed dialog's button, asked about afterwards, answers as gone.
+        check(ok is not None and pump(5, lambda: ok.getState().contains(pyatspi.STATE_DEFUNCT) or
+                                      not ok.name),
+              "a button of a closed dialog reads as gone")
 
     # A list item selected through the Selection interface; then message boxes, again and
     # again: deleting a section asks first, and Cancel keeps it.

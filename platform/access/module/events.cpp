@@ -196,6 +196,16 @@ void Notify(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
       break;
     }
     case EVENT_OBJECT_FOCUS: {
+      if (idObject == OBJID_MENU) {
+        // The item the menu highlights is where the user is.
+        const DWORD packed = static_cast<DWORD>(idChild);
+        const int position = static_cast<int>(LOWORD(packed)) - 1;
+        if (AtkObject* item = ForMenuItem(hwnd, static_cast<HMENU>(HIWORD(packed)), position)) {
+          atk_object_notify_state_change(item, ATK_STATE_SELECTED, TRUE);
+          SetFocused(item);
+        }
+        break;
+      }
       AtkObject* object = ForWindow(hwnd);
       if (!object) break;
       SetFocused(object);
@@ -206,6 +216,10 @@ void Notify(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
       }
       break;
     }
+    case EVENT_SYSTEM_MENUEND:
+      // The focus is back where the menu found it.
+      if (const HWND focus = host->focus()) SetFocused(ForWindow(focus));
+      break;
     case EVENT_OBJECT_SELECTION:
       if (Cached(hwnd) || GetFocusOf(hwnd)) ItemSelected(hwnd, idChild - 1);
       break;

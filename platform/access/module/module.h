@@ -14,7 +14,8 @@ extern const AccessHost* host;
 // What a window is to an assistive technology, from its class and style.
 enum class Kind {
   Application, Frame, Dialog, Alert, Panel, PushButton, CheckBox, RadioButton, GroupBox,
-  Label, Icon, List, Item, Entry, Combo, ToolBar, Part, Menu, Document, Other
+  Label, Icon, List, Item, Entry, Combo, ToolBar, Part, MenuBar, Menu, MenuItem, Separator,
+  Document, Other
 };
 
 struct Object;  // an AtkObject of ours
@@ -28,6 +29,9 @@ AtkObject* Cached(HWND hwnd);  // the object only if made already
 // A list's item, made on first use; null past the list's end.
 AtkObject* ForItem(HWND list, int index);
 AtkObject* CachedItem(HWND list, int index);
+// A top-level window's menu bar, and an item of one of its menus.
+AtkObject* ForMenuBar(HWND top);
+AtkObject* ForMenuItem(HWND top, HMENU menu, int position);
 // The window is going: its object and those of everything inside it turn defunct and leave
 // the cache.
 void Forget(HWND hwnd);
@@ -49,7 +53,8 @@ int CharacterOffset(HWND hwnd, const std::string& utf8, int bytePosition);
 struct WfObject {
   AtkObject parent;
   HWND hwnd;
-  int index;  // a list item's index; -1 for a window
+  int index;  // a list item's or a menu item's position; -1 for a window
+  HMENU menu;  // a menu item's menu; the bar's own menu
   a11y::module::Kind kind;
   bool defunct;  // the window went: the object answers nothing any more
 };

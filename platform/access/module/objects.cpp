@@ -1,7 +1,9 @@
 // The ATK objects: one per window that an assistive technology asked about, one per list
 // item asked about. Roles, names and states of every window class are decided here, from
 // the window's class, style and state as the program's own records hold them.
+#include <cstring>
 #include <map>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -52,8 +54,12 @@ std::vector<HWND> ChildrenOf(HWND parent) {
 // Top-level windows read as the application's: the visible ones.
 std::vector<HWND> ShownTopLevels() {
   std::vector<HWND> out;
-  for (HWND top : ChildrenOf(0))
-    if (host->state(top) & a11y::kVisible) out.push_back(top);
+  for (HWND top : ChildrenOf(0)) {
+    if (!(host->state(top) & a11y::kVisible)) continue;
+    char name[16];
+    host->className(top, name, sizeof name);
+    if (g_ascii_strcasecmp(name, "#32768") != 0) out.push_back(top);
+  }
   return out;
 }
 
@@ -90,7 +96,10 @@ AtkRole RoleOf(Kind kind) {
     case Kind::Entry: return ATK_ROLE_ENTRY;
     case Kind::Combo: return ATK_ROLE_COMBO_BOX;
     case Kind::ToolBar: return ATK_ROLE_TOOL_BAR;
+    case Kind::MenuBar: return ATK_ROLE_MENU_BAR;
     case Kind::Menu: return ATK_ROLE_MENU;
+    case Kind::MenuItem: return ATK_ROLE_MENU_ITEM;
+    case Kind::Separator: return ATK_ROLE_SEPARATOR;
     case Kind::Document: return ATK_ROLE_DOCUMENT_TEXT;
     case Kind::Other: return ATK_ROLE_FILLER;
   }
@@ -140,7 +149,47 @@ int ItemCount(HWND hwnd, Kind kind) {
   return n > 0 ? static_cast<int>(n) : 0;
 }
 
+bool IsMenuKind(Kind kind) {
+  return kind == Kind::MenuBar || kind == Kind::Menu || kind == Kind::MenuItem ||
+         kind == Kind::Separator;
+}
+
+std::string MenuText(HMENU menu, int position) {
+  char small[256];
+  const int n = host->menuText(menu, position, small, sizeof small);
+  return std::string(small, static_cast<size_t>(std::min<int>(n, sizeof small - 1)));
+}
+
+// An item's text is its name, then (after a tab or a backspace, which aligns it right) its
+// accelerator.
+std::string MenuName(const std::string& text) { return text.substr(0, text.find_first_of("\t\b")); }
+std::string MenuAccelerator(const std::string& text) {
+  const size_t at = text.find_first_of("\t\b");
+  if (at == std::string::npos) return {};
+  const size_t start = text.find_first_not_of("\t\b", at);
+  return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+// A menu item's MF_ state; for an item that opens a menu, whose state's high byte counts the
+// items of that menu, its own bits alone.
+UINT MenuFlags(HMENU menu, int position) {
+  const UINT flags = host->menuState(menu, position);
+  if (flags == static_cast<UINT>(-1)) return flags;
+  return host->subMenu(menu, position) ? (flags & 0xFF) | MF_POPUP : flags;
+}
+
+// The menu whose items are the object's children: the bar's, or an item's popup.
+HMENU ChildMenu(const WfObject* o) {
+  if (o->kind == Kind::MenuBar) return o->menu;
+  if (o->kind == Kind::Menu) return host->subMenu(o->menu, o->index);
+  return 0;
+}
+
+// A window's children as read: a top-level window's menu bar comes first.
+int MenuBarOffset(HWND hwnd) { return host->barMenu(hwnd) ? 1 : 0; }
+
 std::unordered_map<HWND, AtkObject*> g_windows;
+std::map<std::tuple<HWND, HMENU, int>, AtkObject*> g_menus;
 std::map<std::pair<HWND, int>, AtkObject*> g_items;
 AtkObject* g_root = nullptr;
 
@@ -162,6 +211,10 @@ static const gchar* wf_object_get_name(AtkObject* object) {
       name = Utf8Item(hwnd, o->index);
     } else if (o->kind == Kind::Part) {
       name = PartName(hwnd, o->index);
+    } else if (o->kind == Kind::Menu || o->kind == Kind::MenuItem) {
+      name = WithoutMnemonic(MenuName(MenuText(o->menu, o->index)));
+    } else if (o->kind == Kind::MenuBar || o->kind == Kind::Separator) {
+      name = "";
     } else if (o->kind == Kind::List || o->kind == Kind::Entry || o->kind == Kind::Combo) {
       if (const HWND label = LabelOf(hwnd)) name = WithoutMnemonic(Utf8Text(label));
       if (name.empty() && o->kind == Kind::Combo) name = Utf8Text(hwnd);
@@ -186,7 +239,11 @@ static gint wf_object_get_n_children(AtkObject* object) {
   const HWND hwnd = Live(object);
   if (!hwnd || o->kind == Kind::Item || o->kind == Kind::Part) return 0;
   if (o->kind == Kind::List || o->kind == Kind::ToolBar) return ItemCount(hwnd, o->kind);
-  return static_cast<gint>(ChildrenOf(hwnd).size());
+  if (IsMenuKind(o->kind)) {
+    const HMENU menu = ChildMenu(o);
+    return menu ? std::max(0, host->menuCount(menu)) : 0;
+  }
+  return static_cast<gint>(ChildrenOf(hwnd).size()) + MenuBarOffset(hwnd);
 }
 
 static AtkObject* wf_object_ref_child(AtkObject* object, gint i) {
@@ -199,9 +256,17 @@ static AtkObject* wf_object_ref_child(AtkObject* object, gint i) {
   } else if (const HWND hwnd = Live(object)) {
     if (o->kind == Kind::List || o->kind == Kind::ToolBar) {
       child = ForItem(hwnd, i);
+    } else if (IsMenuKind(o->kind)) {
+      const HMENU menu = ChildMenu(o);
+      if (menu && i < host->menuCount(menu)) child = ForMenuItem(hwnd, menu, i);
     } else if (o->kind != Kind::Item && o->kind != Kind::Part) {
+      const int offset = MenuBarOffset(hwnd);
       const std::vector<HWND> children = ChildrenOf(hwnd);
-      if (i < static_cast<gint>(children.size())) child = ForWindow(children[static_cast<size_t>(i)]);
+      if (offset && i == 0) {
+        child = ForMenuBar(hwnd);
+      } else if (i - offset < static_cast<gint>(children.size())) {
+        child = ForWindow(children[static_cast<size_t>(i - offset)]);
+      }
     }
   }
   return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
@@ -212,7 +277,17 @@ static AtkObject* wf_object_get_parent(AtkObject* object) {
   if (o->kind == Kind::Application) return nullptr;
   const HWND hwnd = Live(object);
   if (!hwnd) return nullptr;
-  if (o->kind == Kind::Item || o->kind == Kind::Part) return ForWindow(hwnd);
+  if (o->kind == Kind::Item || o->kind == Kind::Part || o->kind == Kind::MenuBar)
+    return ForWindow(hwnd);
+  if (IsMenuKind(o->kind)) {
+    if (o->menu == host->barMenu(hwnd)) return ForMenuBar(hwnd);
+    // The popup item this menu opens from was made on the way down to this item.
+    for (const auto& [key, object] : g_menus) {
+      const WfObject* p = Self(object);
+      if (std::get<0>(key) == hwnd && p->kind == Kind::Menu && ChildMenu(p) == o->menu) return object;
+    }
+    return ForMenuBar(hwnd);
+  }
   const HWND parent = host->parent(hwnd);
   return parent ? ForWindow(parent) : Root();
 }
@@ -222,10 +297,13 @@ static gint wf_object_get_index_in_parent(AtkObject* object) {
   const HWND hwnd = Live(object);
   if (!hwnd) return -1;
   if (o->kind == Kind::Item || o->kind == Kind::Part) return o->index;
+  if (o->kind == Kind::MenuBar) return 0;
+  if (IsMenuKind(o->kind)) return o->index;
   const HWND parent = host->parent(hwnd);
   const std::vector<HWND> siblings = parent ? ChildrenOf(parent) : ShownTopLevels();
+  const int offset = parent ? MenuBarOffset(parent) : 0;
   for (size_t i = 0; i < siblings.size(); ++i)
-    if (siblings[i] == hwnd) return static_cast<gint>(i);
+    if (siblings[i] == hwnd) return static_cast<gint>(i) + offset;
   return -1;
 }
 
@@ -240,6 +318,27 @@ static AtkStateSet* wf_object_ref_state_set(AtkObject* object) {
   }
   const unsigned state = host->state(hwnd);
   const DWORD style = host->style(hwnd);
+  if (IsMenuKind(o->kind)) {
+    if (state & a11y::kShowing) {
+      atk_state_set_add_state(set, ATK_STATE_VISIBLE);
+      atk_state_set_add_state(set, ATK_STATE_SHOWING);
+    }
+    const UINT flags = o->kind == Kind::MenuBar ? 0 : MenuFlags(o->menu, o->index);
+    if (flags == static_cast<UINT>(-1)) {
+      atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+      return set;
+    }
+    if (!(flags & (MF_GRAYED | MF_DISABLED))) {
+      atk_state_set_add_state(set, ATK_STATE_ENABLED);
+      atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
+    }
+    if (o->kind == Kind::MenuItem || o->kind == Kind::Menu) atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
+    if (flags & MF_CHECKED) {
+      atk_state_set_add_state(set, ATK_STATE_CHECKABLE);
+      atk_state_set_add_state(set, ATK_STATE_CHECKED);
+    }
+    return set;
+  }
   if (o->kind == Kind::Part) {
     ACCESSPART part;
     if (state & a11y::kShowing) {
@@ -328,6 +427,7 @@ static AtkRelationSet* wf_object_ref_relation_set(AtkObject* object) {
 static void wf_object_init(WfObject* o) {
   o->hwnd = 0;
   o->index = -1;
+  o->menu = 0;
   o->kind = Kind::Other;
   o->defunct = false;
 }
@@ -420,6 +520,11 @@ static const gchar* pressable_action_description(AtkAction* action, gint i) {
 }
 
 static void Press(WfObject* o, HWND hwnd) {
+  if (o->kind == Kind::MenuItem) {
+    // What choosing the item in the menu sends.
+    host->later(hwnd, WM_COMMAND, static_cast<WPARAM>(host->menuId(o->menu, o->index)), 0);
+    return;
+  }
   if (o->kind == Kind::Item) {
     host->clickItem(hwnd, o->index);
     return;
@@ -441,6 +546,9 @@ static gboolean pressable_do_action(AtkAction* action, gint i) {
   ACCESSPART part;
   if (Self(action)->kind == Kind::Part && (!Part(hwnd, Self(action)->index, part) || !part.enabled))
     return FALSE;
+  if (Self(action)->kind == Kind::MenuItem &&
+      (MenuFlags(Self(action)->menu, Self(action)->index) & (MF_GRAYED | MF_DISABLED)))
+    return FALSE;
   Press(Self(action), hwnd);
   return TRUE;
 }
@@ -450,12 +558,33 @@ static const gchar* pressable_keybinding(AtkAction* action, gint i) {
   WfObject* o = Self(action);
   const HWND hwnd = Live(action);
   if (!hwnd || o->kind == Kind::Item || o->kind == Kind::Part) return nullptr;
+  static thread_local std::string binding;
+  if (o->kind == Kind::MenuItem) {
+    // mnemonic;;accelerator, as toolkits give them: «&Сохранить\tCtrl+S».
+    const std::string text = MenuName(MenuText(o->menu, o->index));
+    std::string mnemonic, accelerator;
+    const size_t amp = text.find('&');
+    if (amp != std::string::npos && amp + 1 < text.size()) {
+      const gchar* key = text.c_str() + amp + 1;
+      gchar* letter = g_utf8_strdown(key, g_utf8_next_char(key) - key);
+      mnemonic = letter;
+      g_free(letter);
+    }
+    if (std::string keys = MenuAccelerator(MenuText(o->menu, o->index)); !keys.empty()) {
+      for (const auto& [word, name] : {std::pair<const char*, const char*>{"Ctrl+", "<Control>"},
+                                       {"Alt+", "<Alt>"}, {"Alt-", "<Alt>"}, {"Shift+", "<Shift>"}}) {
+        for (size_t at; (at = keys.find(word)) != std::string::npos;) keys.replace(at, strlen(word), name);
+      }
+      accelerator = keys;
+    }
+    binding = mnemonic + ";;" + accelerator;
+    return binding.c_str();
+  }
   const std::string text = Utf8Text(hwnd);
   const size_t amp = text.find('&');
   if (amp == std::string::npos || amp + 1 >= text.size() || text[amp + 1] == '&') return nullptr;
   const gchar* key = text.c_str() + amp + 1;
   gchar* letter = g_utf8_strdown(key, g_utf8_next_char(key) - key);
-  static thread_local std::string binding;
   binding = std::string("<Alt>") + letter;
   g_free(letter);
   return binding.c_str();
@@ -528,7 +657,7 @@ Kind KindOf(HWND hwnd) {
     if (!top) return Kind::Panel;
     return (host->state(hwnd) & a11y::kMessageBox) ? Kind::Alert : Kind::Dialog;
   }
-  if (Is(cls, "#32768")) return Kind::Menu;
+  if (Is(cls, "#32768")) return Kind::Other;  // a popup menu's window: read as its menu
   if (top) return Kind::Frame;
   if (Is(cls, "BUTTON")) {
     switch (style & 0x0F) {
@@ -657,6 +786,39 @@ AtkObject* ForItem(HWND list, int index) {
   return object;
 }
 
+AtkObject* ForMenuBar(HWND top) {
+  const HMENU bar = host->barMenu(top);
+  if (!bar) return nullptr;
+  auto it = g_menus.find({top, bar, -1});
+  if (it != g_menus.end()) return it->second;
+  AtkObject* object = Make(wf_object_get_type(), top, -1, Kind::MenuBar);
+  Self(object)->menu = bar;
+  g_menus[{top, bar, -1}] = object;
+  return object;
+}
+
+AtkObject* ForMenuItem(HWND top, HMENU menu, int position) {
+  if (!host->isWindow(top) || position < 0 || position >= host->menuCount(menu)) return nullptr;
+  const UINT flags = MenuFlags(menu, position);
+  const Kind kind = (flags & MF_POPUP)       ? Kind::Menu
+                    : (flags & MF_SEPARATOR) ? Kind::Separator
+                                             : Kind::MenuItem;
+  auto it = g_menus.find({top, menu, position});
+  if (it != g_menus.end()) {
+    if (Self(it->second)->kind == kind) return it->second;
+    AtkObject* old = it->second;
+    g_menus.erase(it);
+    Self(old)->defunct = true;
+    atk_object_notify_state_change(old, ATK_STATE_DEFUNCT, TRUE);
+    g_object_unref(old);
+  }
+  AtkObject* object = Make(kind == Kind::MenuItem ? wf_pressable_get_type() : wf_object_get_type(),
+                           top, position, kind);
+  Self(object)->menu = menu;
+  g_menus[{top, menu, position}] = object;
+  return object;
+}
+
 static void Defunct(AtkObject* object) {
   Self(object)->defunct = true;
   atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
@@ -692,11 +854,21 @@ void Forget(HWND hwnd) {
     ForgetItems(h);
     Defunct(object);
   }
+  for (auto m = g_menus.begin(); m != g_menus.end();) {
+    if (std::get<0>(m->first) != hwnd && host->isWindow(std::get<0>(m->first))) {
+      ++m;
+      continue;
+    }
+    AtkObject* object = m->second;
+    m = g_menus.erase(m);
+    Defunct(object);
+  }
 }
 
 void ForgetAll() {
   while (!g_windows.empty()) Forget(g_windows.begin()->first);
   while (!g_items.empty()) ForgetItems(g_items.begin()->first.first);
+  while (!g_menus.empty()) Forget(std::get<0>(g_menus.begin()->first));
 }
 
 }  // namespace a11y::module

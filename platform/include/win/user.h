@@ -882,6 +882,9 @@ constexpr DWORD EVENT_OBJECT_VALUECHANGE = 0x800E;     // an edit field's text
 constexpr LONG OBJID_WINDOW = 0;
 constexpr LONG OBJID_CARET = -8;
 constexpr LONG OBJID_CLIENT = -4;
+constexpr LONG OBJID_MENU = -3;  // idChild: MAKELONG(position + 1, menu) of the item
+constexpr DWORD EVENT_SYSTEM_MENUSTART = 0x0004;
+constexpr DWORD EVENT_SYSTEM_MENUEND = 0x0005;
 constexpr LONG CHILDID_SELF = 0;
 void NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild);
 // Linux: a window that draws parts of its own acting as buttons (a button bar) describes them
