@@ -13,6 +13,7 @@
 
 #include "access/host.h"
 #include "backend/backend.h"
+#include "help/viewer.h"
 #include "user/dialog.h"
 #include "user/wm.h"
 #include "win/kernel.h"
@@ -79,6 +80,8 @@ int ClassName(HWND hwnd, char* out, int size) {
 
 int Text(HWND hwnd, char* out, int size) {
   const wm::Window* w = wm::Find(hwnd);
+  if (w && lstrcmpi(w->cls->name.c_str(), help::kTopicViewClass) == 0)
+    return CopyOut(Utf8FromAnsi(help::TopicViewText(hwnd)), out, size);
   return CopyOut(w ? ToUtf8(hwnd, w->text) : std::string(), out, size);
 }
 

@@ -129,13 +129,15 @@ def main():
 
     def listen(event):
         try:
-            events.append((event.type, event.source.getRole(), event.source.name, event.detail1))
+            events.append((event.type, event.source.getRole(), event.source.name, event.detail1,
+                           event.source))
         except Exception:
             pass
 
     pyatspi.Registry.registerEventListener(
         listen, "object:state-changed:focused", "object:selection-changed",
-        "object:active-descendant-changed")
+        "object:active-descendant-changed", "object:text-changed:insert",
+        "object:text-caret-moved")
 
     env = dict(os.environ, WRENFOLD_BACKEND="sdl", WRENFOLD_WINDIR=os.path.join(WORK, "windows"))
     program = spawn([PROGRAM, FILE], env=env)
@@ -225,6 +227,30 @@ def main():
     action.doAction(0)
     check(pump(10, lambda: GONE_LINE not in items(definitions)),
           "the pressed «Удалить» removed the line from the list")
+    # The in-place editor: an entry whose typed text and caret are heard; Esc leaves the line.
+    definitions.getChildAtIndex(0).queryAction().doAction(0)
+    check(pump(10, lambda: definitions.getState().contains(pyatspi.STATE_FOCUSED)),
+          "a line pressed through its action gives the list the focus")
+    xdo("windowfocus", "--sync", window)
+    events.clear()
+    xdo("key", "Return")
+    check(pump(10, lambda: any(e[0] == "object:state-changed:focused" and e[1] == pyatspi.ROLE_ENTRY
+                               and e[3] == 1 for e in events)),
+          "Enter: the in-place editor gets the focus as an entry")
+    editor = next((e[4] for e in events if e[1] == pyatspi.ROLE_ENTRY), None)
+    entry_text = lambda: editor.queryText().getText(0, -1) if editor else None
+    check(entry_text() == "Arial=ARIAL.FON" and editor.queryText().getSelection(0) == (6, 15),
+          "the entry's text is the line, its value selected: %r" % entry_text())
+    events.clear()
+    xdo("type", "Z")
+    check(pump(10, lambda: any(e[0] == "object:text-changed:insert" for e in events) and
+               any(e[0] == "object:text-caret-moved" for e in events)),
+          "typing: text inserted and the caret moved")
+    check(entry_text() == "Arial=Z" and editor.queryText().caretOffset == 7,
+          "the entry reads Arial=Z, the caret after the Z: %r" % entry_text())
+    xdo("key", "Escape")
+    check(pump(10, lambda: find(app, pyatspi.ROLE_ENTRY) is None), "Esc: the editor is gone")
+
     xdo("windowfocus", "--sync", window)
     xdo("key", "ctrl+s")
     expected = b"".join(line + b"\r\n" for line in LINES if line != GONE_LINE.encode())
@@ -313,6 +339,21 @@ def main():
     check(rss[0] > 0 and rss[1] - rss[0] < 512,
           "memory after %d and %d of them: %d KB, %d KB" % (cycles // 2, cycles, rss[0], rss[1]))
     check(items(sections) == ["[Desktop]", "[Fonts]"], "cancelled, the sections stayed")
+
+    # The help viewer's topic as text.
+    help_button = find(app, pyatspi.ROLE_PUSH_BUTTON, "Справка")
+    help_button.queryAction().doAction(0)
+    topic = [None]
+
+    def topic_shown():
+        topic[0] = find(app, pyatspi.ROLE_DOCUMENT_TEXT)
+        return topic[0] is not None and topic[0].queryText().characterCount > 100
+
+    check(pump(10, topic_shown), "«Справка»: the help viewer's topic is read as text")
+    if topic[0] is not None:
+        body = topic[0].queryText().getText(0, -1)
+        check(topic[0].name and body.startswith(topic[0].name) and "раздел" in body.lower(),
+              "the topic's title and text: %r" % body[:60])
 
     # The accessibility bus goes away; the program goes on and ends as asked.
     os.killpg(launcher.pid, signal.SIGTERM)

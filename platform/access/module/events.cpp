@@ -228,6 +228,7 @@ void Notify(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
       break;
     case EVENT_OBJECT_NAMECHANGE:
       if (AtkObject* object = Cached(hwnd)) {
+        if (KindOf(hwnd) == Kind::Document) TextChanged(hwnd, object);
         if (KindOf(hwnd) == Kind::Entry) {
           TextChanged(hwnd, object);
         } else {

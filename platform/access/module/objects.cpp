@@ -218,7 +218,10 @@ static const gchar* wf_object_get_name(AtkObject* object) {
     } else if (o->kind == Kind::List || o->kind == Kind::Entry || o->kind == Kind::Combo) {
       if (const HWND label = LabelOf(hwnd)) name = WithoutMnemonic(Utf8Text(label));
       if (name.empty() && o->kind == Kind::Combo) name = Utf8Text(hwnd);
-    } else if (o->kind == Kind::Label || o->kind == Kind::Document) {
+    } else if (o->kind == Kind::Document) {
+      const std::string text = Utf8Text(hwnd);
+      name = text.substr(0, text.find('\n'));  // the topic's title
+    } else if (o->kind == Kind::Label) {
       name = Utf8Text(hwnd);  // read as it stands: a message's & is its own
       if (!(host->style(hwnd) & SS_NOPREFIX) && o->kind == Kind::Label) name = WithoutMnemonic(name);
     } else if (o->kind == Kind::ToolBar) {
