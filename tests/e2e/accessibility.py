@@ -155,7 +155,7 @@ def main():
         return False
 
     if not check(pump(20, app_found), "the application Wrenfold is on the accessibility bus"):
-        return
+        return None
     frame = None
     pump(10, lambda: find(app, pyatspi.ROLE_FRAME) is not None)
     frame = find(app, pyatspi.ROLE_FRAME)
@@ -165,7 +165,7 @@ def main():
     check(sections is not None, "the sections list, named by its label")
     check(definitions is not None, "the definitions list, named by its label")
     if sections is None or definitions is None:
-        return
+        return None
     text = [line.decode("cp1251") for line in LINES]
     check(items(sections) == ["[Desktop]", "[Fonts]"], "the sections list's items are the headers")
     check(items(definitions) == text[1:4], "the definitions list's items are the section's lines")
@@ -336,8 +336,11 @@ def main():
         pump(16)
         rss.append(rss_kb(program.pid))
     check(opened == cycles, "%d message boxes opened and cancelled through actions" % opened)
-    check(rss[0] > 0 and rss[1] - rss[0] < 512,
-          "memory after %d and %d of them: %d KB, %d KB" % (cycles // 2, cycles, rss[0], rss[1]))
+    if os.environ.get("WRENFOLD_TEST_SANITIZED") == "1":
+        print("     memory not compared: the sanitizer holds freed memory back", flush=True)
+    else:
+        check(rss[0] > 0 and rss[1] - rss[0] < 512,
+              "memory after %d and %d of them: %d KB, %d KB" % (cycles // 2, cycles, rss[0], rss[1]))
     check(items(sections) == ["[Desktop]", "[Fonts]"], "cancelled, the sections stayed")
 
     # The help viewer's topic as text.
@@ -355,6 +358,94 @@ def main():
         check(topic[0].name and body.startswith(topic[0].name) and "раздел" in body.lower(),
               "the topic's title and text: %r" % body[:60])
 
+    return program, launcher, window
+
+
+def start_on(path, launcher_needed=True):
+    """The program on a file, and its application once it is on the bus."""
+    env = dict(os.environ, WRENFOLD_BACKEND="sdl", WRENFOLD_WINDIR=os.path.join(WORK, "windows"))
+    program = spawn([PROGRAM, path], env=env)
+    found = [None]
+
+    def app_found():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            a = desktop.getChildAtIndex(i)
+            if a is not None and a.name == "Wrenfold" and a.get_process_id() == program.pid:
+                found[0] = a
+                return True
+        return False
+
+    pump(20, app_found)
+    return program, found[0]
+
+
+def panel_lists(app):
+    """The panel's lists, found without walking their items."""
+    frame = find(app, pyatspi.ROLE_FRAME)
+    panel = find(frame, pyatspi.ROLE_PANEL) if frame else None
+    if panel is None:
+        return {}
+    children = [panel.getChildAtIndex(i) for i in range(panel.childCount)]
+    return {c.name: c for c in children if c.getRole() == pyatspi.ROLE_LIST}
+
+
+def big_inputs():
+    """Ten thousand lines in a list, and a line of 64 KB in the in-place editor."""
+    many = os.path.join(WORK, "windows", "many.ini")
+    with open(many, "wb") as f:
+        f.write(b"[many]\r\n" + b"".join(b"k=%d\r\n" % (i % 10) for i in range(10000)))
+    program, app = start_on(many)
+    if check(app is not None, "the program on 10,000 lines is on the bus"):
+        pump(10, lambda: panel_lists(app).get("Определения:") is not None and
+             panel_lists(app)["Определения:"].childCount == 10000)
+        definitions = panel_lists(app).get("Определения:")
+        count = definitions.childCount if definitions else 0
+        last = definitions.getChildAtIndex(count - 1) if count else None
+        check(count == 10000 and last is not None and last.name == "k=9",
+              "the definitions list has its 10,000 items, the last one read (%d)" % count)
+    program.terminate()
+    program.wait(timeout=10)
+
+    long_file = os.path.join(WORK, "windows", "long.ini")
+    value = "x" * 65000
+    with open(long_file, "wb") as f:
+        f.write(b"[long]\r\nk=" + value.encode() + b"\r\n")
+    program, app = start_on(long_file)
+    if check(app is not None, "the program on a line of 64 KB is on the bus"):
+        pump(10, lambda: panel_lists(app).get("Определения:") is not None)
+        definitions = panel_lists(app).get("Определения:")
+        item = definitions.getChildAtIndex(0) if definitions else None
+        check(item is not None and len(item.name) == 65002, "the line of 64 KB is read whole")
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                 str(program.pid)], capture_output=True, text=True, timeout=20
+                                ).stdout.split()[0]
+        item.queryAction().doAction(0)
+        pump(10, lambda: definitions.getState().contains(pyatspi.STATE_FOCUSED))
+        editor = [None]
+
+        def focused(event):
+            try:
+                if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_ENTRY:
+                    editor[0] = event.source
+            except Exception:
+                pass
+
+        pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
+        xdo("windowfocus", "--sync", window)
+        xdo("key", "Return")
+        pump(10, lambda: editor[0] is not None)
+        pyatspi.Registry.deregisterEventListener(focused, "object:state-changed:focused")
+        text = editor[0].queryText() if editor[0] else None
+        check(text is not None and text.characterCount == 65002 and
+              text.getText(0, -1) == "k=" + value,
+              "the in-place editor's 64 KB of text is read (%s)" % (text.characterCount if text else None))
+        xdo("key", "Escape")
+    program.terminate()
+    program.wait(timeout=10)
+
+
+def bus_goes_away(program, launcher, window):
     # The accessibility bus goes away; the program goes on and ends as asked.
     os.killpg(launcher.pid, signal.SIGTERM)
     launcher.wait(timeout=10)
@@ -368,8 +459,13 @@ def main():
     check(code == 0, "without its bus the program still ends on Alt+F4 (exit %s)" % code)
 
 
+
+
 try:
-    main()
+    started_program = main()
+    if started_program:
+        big_inputs()
+        bus_goes_away(*started_program)
 except Exception as error:  # a failure of the checks' own, with what it met
     failures.append("error: %r" % (error,))
     print("FAIL error: %r" % (error,), flush=True)
