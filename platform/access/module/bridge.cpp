@@ -176,5 +176,14 @@ extern "C" __attribute__((visibility("default"))) const a11y::AccessModule* wren
   }
   atk_bridge_set_event_context(g_context);
   g_watcher = new Watcher();
+  // The bridge registers with the bus in the background; once it has, the start's window
+  // and focus are told again.
+  g_timeout_add(
+      700,
+      [](gpointer) -> gboolean {
+        Reannounce();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
   return &kModule;
 }

@@ -132,6 +132,20 @@ void Going(HWND hwnd) {
 
 }  // namespace
 
+void Reannounce() {
+  const HWND focus = host->focus();
+  HWND top = focus;
+  while (top && host->parent(top)) top = host->parent(top);
+  if (!top) return;
+  g_active = 0;
+  Notify(EVENT_SYSTEM_FOREGROUND, top, OBJID_WINDOW, CHILDID_SELF);
+  if (g_focused) {
+    g_object_unref(g_focused);
+    g_focused = nullptr;
+  }
+  if (focus) Notify(EVENT_OBJECT_FOCUS, focus, OBJID_CLIENT, CHILDID_SELF);
+}
+
 bool GetFocusOf(HWND hwnd) { return (host->state(hwnd) & a11y::kFocused) != 0; }
 
 void Notify(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {

@@ -7,5 +7,8 @@ namespace a11y::module {
 
 void Notify(DWORD event, HWND hwnd, LONG idObject, LONG idChild);
 bool GetFocusOf(HWND hwnd);  // the window has the focus
+// Tells again which window is active and what has the focus: what the program said before
+// the bridge had registered with the bus reached no one.
+void Reannounce();
 
 }  // namespace a11y::module
