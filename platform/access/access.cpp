@@ -93,13 +93,16 @@ int ItemText(HWND list, int index, char* out, int size) {
       SendMessage(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length < 0) return CopyOut({}, out, size);
   std::string bytes(static_cast<size_t>(length) + 1, '\0');
-  const LRESULT got = SendMessage(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index),
-                                  reinterpret_cast<LPARAM>(bytes.data()));
+  const LRESULT got =
+      SendMessage(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index),
+                  reinterpret_cast<LPARAM>(bytes.data()));
   bytes.resize(got > 0 ? std::min(static_cast<size_t>(got), bytes.size() - 1) : 0);
   return CopyOut(ToUtf8(list, bytes), out, size);
 }
 
-UINT CodePage(HWND hwnd) { return GetWindowCodePage(hwnd); }
+UINT CodePage(HWND hwnd) {
+  return GetWindowCodePage(hwnd);
+}
 
 DWORD Style(HWND hwnd) {
   const wm::Window* w = wm::Find(hwnd);
@@ -155,11 +158,21 @@ void ClickItem(HWND list, int index) {
   });
 }
 
-HWND Focus() { return GetFocus(); }
-HMENU BarMenu(HWND top) { return Alive(top) && !Parent(top) ? GetMenu(top) : 0; }
-HMENU SubMenu(HMENU menu, int position) { return GetSubMenu(menu, position); }
-int MenuCount(HMENU menu) { return GetMenuItemCount(menu); }
-UINT MenuId(HMENU menu, int position) { return GetMenuItemID(menu, position); }
+HWND Focus() {
+  return GetFocus();
+}
+HMENU BarMenu(HWND top) {
+  return Alive(top) && !Parent(top) ? GetMenu(top) : 0;
+}
+HMENU SubMenu(HMENU menu, int position) {
+  return GetSubMenu(menu, position);
+}
+int MenuCount(HMENU menu) {
+  return GetMenuItemCount(menu);
+}
+UINT MenuId(HMENU menu, int position) {
+  return GetMenuItemID(menu, position);
+}
 UINT MenuState(HMENU menu, int position) {
   return GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
 }
@@ -173,11 +186,11 @@ void Wake() {
   if (backend::Backend* b = backend::Current()) b->Wake();
 }
 
-const AccessHost kHost{kInterfaceVersion, TopLevels, Children, Parent,  Owner,       Alive,
-                       ClassName,         Text,      ItemText, CodePage, Style,      Id,
-                       State,             ScreenRect, Send,    Later,    ClickItem,  Wake,
-                       Focus,             BarMenu,   SubMenu,  MenuCount, MenuId,    MenuState,
-                       MenuText};
+const AccessHost kHost{
+    kInterfaceVersion, TopLevels, Children, Parent,  Owner,   Alive,      ClassName, Text,
+    ItemText,          CodePage,  Style,    Id,      State,   ScreenRect, Send,      Later,
+    ClickItem,         Wake,      Focus,    BarMenu, SubMenu, MenuCount,  MenuId,    MenuState,
+    MenuText};
 
 // The module beside the program, or in the library folder of its installation.
 void* LoadModule() {
@@ -187,8 +200,7 @@ void* LoadModule() {
   self[n] = 0;
   std::string dir(self);
   dir.erase(dir.rfind('/') + 1);
-  for (const std::string& candidate :
-       {dir + kModuleName, dir + "../lib/wrenfold/" + kModuleName}) {
+  for (const std::string& candidate : {dir + kModuleName, dir + "../lib/wrenfold/" + kModuleName}) {
     if (::access(candidate.c_str(), R_OK) != 0) continue;
     if (void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
     std::fprintf(stderr, "wrenfold: accessibility module not loaded: %s\n", dlerror());
@@ -233,7 +245,9 @@ void Start() {
   g_module = module;
 }
 
-bool Active() { return g_module != nullptr; }
+bool Active() {
+  return g_module != nullptr;
+}
 
 void BeforeWait(int& timeoutMs) {
   if (!g_module || g_waiting) return;

@@ -125,8 +125,8 @@ int Connect(std::string_view addresses) {
     const size_t offset = abstract ? 1 : 0;
     if (path.empty() || path.size() + offset >= sizeof sa.sun_path) continue;
     std::memcpy(sa.sun_path + offset, path.data(), path.size());
-    const socklen_t length =
-        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
+                                                    path.size() + (abstract ? 0 : 1));
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) continue;
     // A local socket connects at once or not at all.
@@ -213,7 +213,9 @@ struct Reader {
   }
 };
 
-size_t AlignUp(size_t n, size_t a) { return (n + a - 1) / a * a; }
+size_t AlignUp(size_t n, size_t a) {
+  return (n + a - 1) / a * a;
+}
 
 // The answer to the call with this serial: 1 true, 0 false, -1 not yet, -2 never.
 int Answer(std::string& in, uint32_t serial) {
@@ -280,7 +282,8 @@ bool BusSaysEnabled(std::string_view address) {
   }
   if (in.substr(0, 3) != "OK ") return false;
   in.clear();
-  Message hello(1, "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello", "org.freedesktop.DBus");
+  Message hello(1, "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello",
+                "org.freedesktop.DBus");
   Message get(2, "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get", "org.a11y.Bus");
   get.Signature("ss");
   if (!line.Send("BEGIN\r\n" + hello.Finish({}) + get.Finish({"org.a11y.Status", "IsEnabled"})))

@@ -11,11 +11,11 @@ namespace a11y {
 constexpr int kInterfaceVersion = 1;
 
 // Window state bits (AccessHost::state).
-constexpr unsigned kVisible = 1;   // WS_VISIBLE
-constexpr unsigned kShowing = 2;   // it and its ancestors visible, not minimised
+constexpr unsigned kVisible = 1;  // WS_VISIBLE
+constexpr unsigned kShowing = 2;  // it and its ancestors visible, not minimised
 constexpr unsigned kEnabled = 4;
 constexpr unsigned kFocused = 8;
-constexpr unsigned kActive = 16;    // the active top-level window
+constexpr unsigned kActive = 16;      // the active top-level window
 constexpr unsigned kMessageBox = 32;  // a top-level message box
 
 struct AccessHost {

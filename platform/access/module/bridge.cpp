@@ -19,9 +19,15 @@
 namespace a11y::module {
 namespace {
 
-AtkObject* GetRoot() { return Root(); }
-const gchar* ToolkitName() { return "Wrenfold"; }
-const gchar* ToolkitVersion() { return "8.0"; }
+AtkObject* GetRoot() {
+  return Root();
+}
+const gchar* ToolkitName() {
+  return "Wrenfold";
+}
+const gchar* ToolkitVersion() {
+  return "8.0";
+}
 
 // The watcher: polls what the main context waits on, and wakes the program's wait.
 class Watcher {
@@ -136,8 +142,8 @@ void AfterWait() {
   if (!fds.empty()) poll(fds.data(), fds.size(), 0);
   for (size_t i = 0; i < g_fds.size(); ++i) g_fds[i].revents = static_cast<gushort>(fds[i].revents);
   g_prepared = false;
-  const bool dispatch = g_main_context_check(g_context, g_priority, g_fds.data(),
-                                             static_cast<gint>(g_fds.size()));
+  const bool dispatch =
+      g_main_context_check(g_context, g_priority, g_fds.data(), static_cast<gint>(g_fds.size()));
   if (dispatch) {
     // What the bridge answers never runs the program's message loop (actions are queued),
     // so nothing here waits again; the guard keeps it so.

@@ -68,11 +68,13 @@ void TextChanged(HWND hwnd, AtkObject* object) {
   const size_t removedBytes = before.size() - head - tail;
   const size_t insertedBytes = now.size() - head - tail;
   if (removedBytes) {
-    const gint n = static_cast<gint>(g_utf8_strlen(before.c_str() + head, static_cast<gssize>(removedBytes)));
+    const gint n =
+        static_cast<gint>(g_utf8_strlen(before.c_str() + head, static_cast<gssize>(removedBytes)));
     g_signal_emit_by_name(object, "text-changed::delete", at, n);
   }
   if (insertedBytes) {
-    const gint n = static_cast<gint>(g_utf8_strlen(now.c_str() + head, static_cast<gssize>(insertedBytes)));
+    const gint n =
+        static_cast<gint>(g_utf8_strlen(now.c_str() + head, static_cast<gssize>(insertedBytes)));
     g_signal_emit_by_name(object, "text-changed::insert", at, n);
   }
   it->second = now;
@@ -93,7 +95,8 @@ void StateChanged(HWND hwnd, AtkObject* object) {
   atk_object_notify_state_change(object, ATK_STATE_SENSITIVE, (state & a11y::kEnabled) != 0);
   const Kind kind = KindOf(hwnd);
   if (kind == Kind::CheckBox || kind == Kind::RadioButton) {
-    atk_object_notify_state_change(object, ATK_STATE_CHECKED, host->send(hwnd, BM_GETCHECK, 0, 0) == 1);
+    atk_object_notify_state_change(object, ATK_STATE_CHECKED,
+                                   host->send(hwnd, BM_GETCHECK, 0, 0) == 1);
   }
 }
 
@@ -103,8 +106,8 @@ void ChildAdded(HWND hwnd) {
   if (!parentObject) return;
   AtkObject* object = ForWindow(hwnd);
   if (!object) return;
-  g_signal_emit_by_name(parentObject, "children-changed::add", atk_object_get_index_in_parent(object),
-                        object);
+  g_signal_emit_by_name(parentObject, "children-changed::add",
+                        atk_object_get_index_in_parent(object), object);
 }
 
 void Going(HWND hwnd) {
@@ -146,7 +149,9 @@ void Reannounce() {
   if (focus) Notify(EVENT_OBJECT_FOCUS, focus, OBJID_CLIENT, CHILDID_SELF);
 }
 
-bool GetFocusOf(HWND hwnd) { return (host->state(hwnd) & a11y::kFocused) != 0; }
+bool GetFocusOf(HWND hwnd) {
+  return (host->state(hwnd) & a11y::kFocused) != 0;
+}
 
 void Notify(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
   if (!host->isWindow(hwnd)) return;
@@ -167,7 +172,8 @@ void Notify(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
       if (idChild > 0) {
         AtkObject* list = Cached(hwnd);
         AtkObject* item = CachedItem(hwnd, idChild - 1);
-        if (list && item) g_signal_emit_by_name(list, "children-changed::remove", idChild - 1, item);
+        if (list && item)
+          g_signal_emit_by_name(list, "children-changed::remove", idChild - 1, item);
         ForgetItems(hwnd);
       } else {
         Going(hwnd);
@@ -183,7 +189,8 @@ void Notify(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
       if (!host->parent(hwnd)) {
         // A top-level window appears in the application's children as it is shown.
         if (AtkObject* object = ForWindow(hwnd)) {
-          g_signal_emit_by_name(Root(), shown ? "children-changed::add" : "children-changed::remove",
+          g_signal_emit_by_name(Root(),
+                                shown ? "children-changed::add" : "children-changed::remove",
                                 atk_object_get_index_in_parent(object), object);
           atk_object_notify_state_change(object, ATK_STATE_VISIBLE, shown);
           atk_object_notify_state_change(object, ATK_STATE_SHOWING, shown);

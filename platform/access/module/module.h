@@ -13,9 +13,29 @@ extern const AccessHost* host;
 
 // What a window is to an assistive technology, from its class and style.
 enum class Kind {
-  Application, Frame, Dialog, Alert, Panel, PushButton, CheckBox, RadioButton, GroupBox,
-  Label, Icon, List, Item, Entry, Combo, ToolBar, Part, MenuBar, Menu, MenuItem, Separator,
-  Document, Other
+  Application,
+  Frame,
+  Dialog,
+  Alert,
+  Panel,
+  PushButton,
+  CheckBox,
+  RadioButton,
+  GroupBox,
+  Label,
+  Icon,
+  List,
+  Item,
+  Entry,
+  Combo,
+  ToolBar,
+  Part,
+  MenuBar,
+  Menu,
+  MenuItem,
+  Separator,
+  Document,
+  Other
 };
 
 struct Object;  // an AtkObject of ours
@@ -40,7 +60,7 @@ void ForgetItems(HWND list);
 void ForgetAll();
 
 Kind KindOf(HWND hwnd);
-HWND WindowOf(AtkObject* object);  // 0 for the application and for defunct objects
+HWND WindowOf(AtkObject* object);    // 0 for the application and for defunct objects
 int ItemIndexOf(AtkObject* object);  // -1 unless a list item
 std::string Utf8Text(HWND hwnd);
 std::string Utf8Item(HWND list, int index);
@@ -53,7 +73,7 @@ int CharacterOffset(HWND hwnd, const std::string& utf8, int bytePosition);
 struct WfObject {
   AtkObject parent;
   HWND hwnd;
-  int index;  // a list item's or a menu item's position; -1 for a window
+  int index;   // a list item's or a menu item's position; -1 for a window
   HMENU menu;  // a menu item's menu; the bar's own menu
   a11y::module::Kind kind;
   bool defunct;  // the window went: the object answers nothing any more

@@ -3,8 +3,8 @@
 // the window's class, style and state as the program's own records hold them.
 #include <cstring>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,14 +26,18 @@ std::string ClassOf(HWND hwnd) {
   return name;
 }
 
-bool Is(const std::string& a, const char* b) { return g_ascii_strcasecmp(a.c_str(), b) == 0; }
+bool Is(const std::string& a, const char* b) {
+  return g_ascii_strcasecmp(a.c_str(), b) == 0;
+}
 
 // A control's text as read: without the & that marks its mnemonic.
 std::string WithoutMnemonic(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) ++i;
-    else if (text[i] == '&') continue;
+    if (text[i] == '&' && i + 1 < text.size())
+      ++i;
+    else if (text[i] == '&')
+      continue;
     out += text[i];
   }
   return out;
@@ -79,34 +83,59 @@ HWND LabelOf(HWND hwnd) {
 
 AtkRole RoleOf(Kind kind) {
   switch (kind) {
-    case Kind::Application: return ATK_ROLE_APPLICATION;
-    case Kind::Frame: return ATK_ROLE_FRAME;
-    case Kind::Dialog: return ATK_ROLE_DIALOG;
-    case Kind::Alert: return ATK_ROLE_ALERT;
-    case Kind::Panel: return ATK_ROLE_PANEL;
-    case Kind::PushButton: return ATK_ROLE_PUSH_BUTTON;
-    case Kind::CheckBox: return ATK_ROLE_CHECK_BOX;
-    case Kind::RadioButton: return ATK_ROLE_RADIO_BUTTON;
-    case Kind::GroupBox: return ATK_ROLE_PANEL;
-    case Kind::Label: return ATK_ROLE_LABEL;
-    case Kind::Icon: return ATK_ROLE_ICON;
-    case Kind::List: return ATK_ROLE_LIST;
-    case Kind::Item: return ATK_ROLE_LIST_ITEM;
-    case Kind::Part: return ATK_ROLE_PUSH_BUTTON;
-    case Kind::Entry: return ATK_ROLE_ENTRY;
-    case Kind::Combo: return ATK_ROLE_COMBO_BOX;
-    case Kind::ToolBar: return ATK_ROLE_TOOL_BAR;
-    case Kind::MenuBar: return ATK_ROLE_MENU_BAR;
-    case Kind::Menu: return ATK_ROLE_MENU;
-    case Kind::MenuItem: return ATK_ROLE_MENU_ITEM;
-    case Kind::Separator: return ATK_ROLE_SEPARATOR;
-    case Kind::Document: return ATK_ROLE_DOCUMENT_TEXT;
-    case Kind::Other: return ATK_ROLE_FILLER;
+    case Kind::Application:
+      return ATK_ROLE_APPLICATION;
+    case Kind::Frame:
+      return ATK_ROLE_FRAME;
+    case Kind::Dialog:
+      return ATK_ROLE_DIALOG;
+    case Kind::Alert:
+      return ATK_ROLE_ALERT;
+    case Kind::Panel:
+      return ATK_ROLE_PANEL;
+    case Kind::PushButton:
+      return ATK_ROLE_PUSH_BUTTON;
+    case Kind::CheckBox:
+      return ATK_ROLE_CHECK_BOX;
+    case Kind::RadioButton:
+      return ATK_ROLE_RADIO_BUTTON;
+    case Kind::GroupBox:
+      return ATK_ROLE_PANEL;
+    case Kind::Label:
+      return ATK_ROLE_LABEL;
+    case Kind::Icon:
+      return ATK_ROLE_ICON;
+    case Kind::List:
+      return ATK_ROLE_LIST;
+    case Kind::Item:
+      return ATK_ROLE_LIST_ITEM;
+    case Kind::Part:
+      return ATK_ROLE_PUSH_BUTTON;
+    case Kind::Entry:
+      return ATK_ROLE_ENTRY;
+    case Kind::Combo:
+      return ATK_ROLE_COMBO_BOX;
+    case Kind::ToolBar:
+      return ATK_ROLE_TOOL_BAR;
+    case Kind::MenuBar:
+      return ATK_ROLE_MENU_BAR;
+    case Kind::Menu:
+      return ATK_ROLE_MENU;
+    case Kind::MenuItem:
+      return ATK_ROLE_MENU_ITEM;
+    case Kind::Separator:
+      return ATK_ROLE_SEPARATOR;
+    case Kind::Document:
+      return ATK_ROLE_DOCUMENT_TEXT;
+    case Kind::Other:
+      return ATK_ROLE_FILLER;
   }
   return ATK_ROLE_UNKNOWN;
 }
 
-WfObject* Self(gpointer p) { return reinterpret_cast<WfObject*>(p); }
+WfObject* Self(gpointer p) {
+  return reinterpret_cast<WfObject*>(p);
+}
 
 // The window the object stands for, or 0 once it is gone.
 HWND Live(gpointer p) {
@@ -162,7 +191,9 @@ std::string MenuText(HMENU menu, int position) {
 
 // An item's text is its name, then (after a tab or a backspace, which aligns it right) its
 // accelerator.
-std::string MenuName(const std::string& text) { return text.substr(0, text.find_first_of("\t\b")); }
+std::string MenuName(const std::string& text) {
+  return text.substr(0, text.find_first_of("\t\b"));
+}
 std::string MenuAccelerator(const std::string& text) {
   const size_t at = text.find_first_of("\t\b");
   if (at == std::string::npos) return {};
@@ -186,7 +217,9 @@ HMENU ChildMenu(const WfObject* o) {
 }
 
 // A window's children as read: a top-level window's menu bar comes first.
-int MenuBarOffset(HWND hwnd) { return host->barMenu(hwnd) ? 1 : 0; }
+int MenuBarOffset(HWND hwnd) {
+  return host->barMenu(hwnd) ? 1 : 0;
+}
 
 std::unordered_map<HWND, AtkObject*> g_windows;
 std::map<std::tuple<HWND, HMENU, int>, AtkObject*> g_menus;
@@ -223,7 +256,8 @@ static const gchar* wf_object_get_name(AtkObject* object) {
       name = text.substr(0, text.find('\n'));  // the topic's title
     } else if (o->kind == Kind::Label) {
       name = Utf8Text(hwnd);  // read as it stands: a message's & is its own
-      if (!(host->style(hwnd) & SS_NOPREFIX) && o->kind == Kind::Label) name = WithoutMnemonic(name);
+      if (!(host->style(hwnd) & SS_NOPREFIX) && o->kind == Kind::Label)
+        name = WithoutMnemonic(name);
     } else if (o->kind == Kind::ToolBar) {
       name = "";
     } else {
@@ -287,7 +321,8 @@ static AtkObject* wf_object_get_parent(AtkObject* object) {
     // The popup item this menu opens from was made on the way down to this item.
     for (const auto& [key, object] : g_menus) {
       const WfObject* p = Self(object);
-      if (std::get<0>(key) == hwnd && p->kind == Kind::Menu && ChildMenu(p) == o->menu) return object;
+      if (std::get<0>(key) == hwnd && p->kind == Kind::Menu && ChildMenu(p) == o->menu)
+        return object;
     }
     return ForMenuBar(hwnd);
   }
@@ -335,7 +370,8 @@ static AtkStateSet* wf_object_ref_state_set(AtkObject* object) {
       atk_state_set_add_state(set, ATK_STATE_ENABLED);
       atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
     }
-    if (o->kind == Kind::MenuItem || o->kind == Kind::Menu) atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
+    if (o->kind == Kind::MenuItem || o->kind == Kind::Menu)
+      atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
     if (flags & MF_CHECKED) {
       atk_state_set_add_state(set, ATK_STATE_CHECKABLE);
       atk_state_set_add_state(set, ATK_STATE_CHECKED);
@@ -392,13 +428,14 @@ static AtkStateSet* wf_object_ref_state_set(AtkObject* object) {
       atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
       atk_state_set_add_state(set, ATK_STATE_CHECKABLE);
       if (host->send(hwnd, BM_GETCHECK, 0, 0) == 1) atk_state_set_add_state(set, ATK_STATE_CHECKED);
-      if (host->send(hwnd, BM_GETCHECK, 0, 0) == 2) atk_state_set_add_state(set, ATK_STATE_INDETERMINATE);
+      if (host->send(hwnd, BM_GETCHECK, 0, 0) == 2)
+        atk_state_set_add_state(set, ATK_STATE_INDETERMINATE);
       break;
     case Kind::Entry:
       atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
       if (!(style & ES_READONLY)) atk_state_set_add_state(set, ATK_STATE_EDITABLE);
-      atk_state_set_add_state(set, (style & ES_MULTILINE) ? ATK_STATE_MULTI_LINE
-                                                          : ATK_STATE_SINGLE_LINE);
+      atk_state_set_add_state(
+          set, (style & ES_MULTILINE) ? ATK_STATE_MULTI_LINE : ATK_STATE_SINGLE_LINE);
       break;
     case Kind::Dialog:
     case Kind::Alert:
@@ -417,7 +454,8 @@ static AtkRelationSet* wf_object_ref_relation_set(AtkObject* object) {
   AtkRelationSet* set = ATK_OBJECT_CLASS(wf_object_parent_class)->ref_relation_set(object);
   WfObject* o = Self(object);
   const HWND hwnd = Live(object);
-  if (!hwnd || !(o->kind == Kind::List || o->kind == Kind::Entry || o->kind == Kind::Combo)) return set;
+  if (!hwnd || !(o->kind == Kind::List || o->kind == Kind::Entry || o->kind == Kind::Combo))
+    return set;
   if (const HWND label = LabelOf(hwnd)) {
     if (AtkObject* target = ForWindow(label)) {
       if (!atk_relation_set_contains_target(set, ATK_RELATION_LABELLED_BY, target))
@@ -467,8 +505,8 @@ static void wf_object_get_extents(AtkComponent* component, gint* x, gint* y, gin
                    reinterpret_cast<LPARAM>(&item)) != LB_ERR) {
       // Client coordinates; the list's border is one pixel.
       const int border = (host->style(hwnd) & WS_BORDER) ? 1 : 0;
-      r = RECT{r.left + border + item.left, r.top + border + item.top,
-               r.left + border + item.right, r.top + border + item.bottom};
+      r = RECT{r.left + border + item.left, r.top + border + item.top, r.left + border + item.right,
+               r.top + border + item.bottom};
     }
   }
   *x = r.left;
@@ -512,7 +550,9 @@ struct WfPressableClass {
   WfObjectClass parent;
 };
 
-static gint pressable_n_actions(AtkAction*) { return 1; }
+static gint pressable_n_actions(AtkAction*) {
+  return 1;
+}
 static const gchar* pressable_action_name(AtkAction* action, gint i) {
   if (i != 0) return nullptr;
   return Self(action)->kind == Kind::Item ? "select" : "click";
@@ -575,8 +615,11 @@ static const gchar* pressable_keybinding(AtkAction* action, gint i) {
     }
     if (std::string keys = MenuAccelerator(MenuText(o->menu, o->index)); !keys.empty()) {
       for (const auto& [word, name] : {std::pair<const char*, const char*>{"Ctrl+", "<Control>"},
-                                       {"Alt+", "<Alt>"}, {"Alt-", "<Alt>"}, {"Shift+", "<Shift>"}}) {
-        for (size_t at; (at = keys.find(word)) != std::string::npos;) keys.replace(at, strlen(word), name);
+                                       {"Alt+", "<Alt>"},
+                                       {"Alt-", "<Alt>"},
+                                       {"Shift+", "<Shift>"}}) {
+        for (size_t at; (at = keys.find(word)) != std::string::npos;)
+          keys.replace(at, strlen(word), name);
       }
       accelerator = keys;
     }
@@ -664,9 +707,13 @@ Kind KindOf(HWND hwnd) {
   if (top) return Kind::Frame;
   if (Is(cls, "BUTTON")) {
     switch (style & 0x0F) {
-      case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE:
+      case BS_CHECKBOX:
+      case BS_AUTOCHECKBOX:
+      case BS_3STATE:
+      case BS_AUTO3STATE:
         return Kind::CheckBox;
-      case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON:
+      case BS_RADIOBUTTON:
+      case BS_AUTORADIOBUTTON:
         return Kind::RadioButton;
       case BS_GROUPBOX:
         return Kind::GroupBox;
@@ -684,7 +731,9 @@ Kind KindOf(HWND hwnd) {
   return Kind::Other;
 }
 
-HWND WindowOf(AtkObject* object) { return Live(object); }
+HWND WindowOf(AtkObject* object) {
+  return Live(object);
+}
 int ItemIndexOf(AtkObject* object) {
   WfObject* o = Self(object);
   return o->kind == Kind::Item && !o->defunct ? o->index : -1;
@@ -754,16 +803,21 @@ AtkObject* ForWindow(HWND hwnd) {
   const Kind kind = KindOf(hwnd);
   GType type = wf_object_get_type();
   switch (kind) {
-    case Kind::Frame: case Kind::Dialog: case Kind::Alert:
+    case Kind::Frame:
+    case Kind::Dialog:
+    case Kind::Alert:
       type = wf_window_get_type();
       break;
-    case Kind::PushButton: case Kind::CheckBox: case Kind::RadioButton:
+    case Kind::PushButton:
+    case Kind::CheckBox:
+    case Kind::RadioButton:
       type = wf_pressable_get_type();
       break;
     case Kind::List:
       type = wf_list_get_type();
       break;
-    case Kind::Entry: case Kind::Document:
+    case Kind::Entry:
+    case Kind::Document:
       type = wf_text_get_type();
       break;
     default:

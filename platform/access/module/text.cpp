@@ -21,7 +21,9 @@ struct Selection {
   int start = 0, end = 0;  // characters
 };
 
-bool IsEdit(HWND hwnd) { return KindOf(hwnd) == Kind::Entry; }
+bool IsEdit(HWND hwnd) {
+  return KindOf(hwnd) == Kind::Entry;
+}
 
 Selection SelectionOf(HWND hwnd, const std::string& text) {
   if (!IsEdit(hwnd)) return {};
@@ -124,7 +126,9 @@ gboolean text_set_selection(AtkText* object, gint i, gint start, gint end) {
   return TRUE;
 }
 
-gboolean text_set_caret(AtkText* object, gint offset) { return text_set_selection(object, 0, offset, offset); }
+gboolean text_set_caret(AtkText* object, gint offset) {
+  return text_set_selection(object, 0, offset, offset);
+}
 
 void wf_text_iface_init(AtkTextIface* iface) {
   iface->get_text = text_get_text;
