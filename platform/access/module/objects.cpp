@@ -515,16 +515,8 @@ static void wf_object_get_extents(AtkComponent* component, gint* x, gint* y, gin
   *height = r.bottom - r.top;
 }
 
-static gboolean wf_object_grab_focus(AtkComponent* component) {
-  const HWND hwnd = Live(component);
-  if (!hwnd) return FALSE;
-  host->later(hwnd, WM_SETFOCUS, 0, 0);
-  return TRUE;
-}
-
 static void wf_object_component_init(AtkComponentIface* iface) {
   iface->get_extents = wf_object_get_extents;
-  (void)wf_object_grab_focus;
 }
 
 // ---- kinds with interfaces of their own -----------------------------------------------
