@@ -124,6 +124,7 @@ void PrintSummary(const std::map<std::string, Figure>& f) {
         "BM_BareSdlFirstPaint", true, 1.0);
   Ratio(f, "start to painted window (sdl) / bare SDL2", "BM_PaintedWindowSdl",
         "BM_PaintedWindowBareSdl", true, 1.0);
+  Peer(f, "start to painted window (sdl), screen reader on", "BM_PaintedWindowSdlAccessible");
   for (const char* peer : {"xedit", "mousepad"}) {
     const std::string what = std::string("start to painted window, ") + peer + " (peer)";
     Peer(f, what.c_str(), ("BM_PaintedWindowPeer_" + std::string(peer)).c_str());

@@ -180,6 +180,57 @@ BENCHMARK(BM_PaintedWindowBareSdl)->Unit(benchmark::kMillisecond)->UseManualTime
 
 namespace {
 
+// Start-up with a screen reader's accessibility bus on the display: the program loads its
+// accessibility module and registers with the bus before its window is painted. The bus
+// (at-spi-bus-launcher on a session bus of its own) runs as the programs do and names
+// itself on the X root window; it is ended, and its name taken off, afterwards, so that the
+// other starts still find no bus.
+void BM_PaintedWindowSdlAccessible(benchmark::State& state) {
+  Watcher watcher;
+  if (!OpenWatcher(state, watcher)) return;
+  const char* launcher = "/usr/libexec/at-spi-bus-launcher";
+  if (access(launcher, X_OK) != 0) {
+    state.SkipWithError("at-spi2-core is not installed");
+    return;
+  }
+  // Its socket goes into the cache directory of the user it runs as. In a session of its own,
+  // so that the buses it starts end with it.
+  const pid_t bus = SpawnChild({"/usr/bin/setsid", "/usr/bin/dbus-run-session", "--", launcher,
+                                "--launch-immediately", "--a11y=1"},
+                               {{"XDG_RUNTIME_DIR", ""}});
+  if (bus < 0) {
+    state.SkipWithError("the accessibility bus did not start");
+    return;
+  }
+  const Atom name = XInternAtom(watcher.display, "AT_SPI_BUS", False);
+  auto named = [&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(watcher.display, DefaultRootWindow(watcher.display), name, 0, 0, False,
+                       AnyPropertyType, &type, &format, &items, &after, &data);
+    if (data) XFree(data);
+    return type != None;
+  };
+  for (int i = 0; i < 500 && !named(); ++i) usleep(10 * 1000);
+  if (named()) {
+    RunPainted(state, {WRENFOLD_BINARY, Sample().path},
+               {{"WRENFOLD_BACKEND", "sdl"}, {"WRENFOLD_ACCESSIBILITY", "1"}});
+  } else {
+    state.SkipWithError("the accessibility bus did not name itself on the display");
+  }
+  kill(-bus, SIGTERM);
+  EndChild(bus);
+  XDeleteProperty(watcher.display, DefaultRootWindow(watcher.display), name);
+  XSync(watcher.display, False);
+}
+
+BENCHMARK(BM_PaintedWindowSdlAccessible)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
 // Other editors opening the same sample, when this machine has them.
 [[maybe_unused]] const bool PEERS_REGISTERED = [] {
   for (const char* peer : {"xedit", "mousepad"}) {

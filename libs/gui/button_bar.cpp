@@ -1,5 +1,6 @@
 // The "QVButtonBar:3" window class: a strip of large buttons with a picture, a text or
 // both, laid out along the bar's longer side.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,17 @@ LRESULT ButtonBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                               item->text ? item->text : "", true});
       InvalidateRect(hwnd, nullptr, TRUE);
       return 1;
+    }
+    case WM_GETACCESSPART: {
+      auto* part = reinterpret_cast<ACCESSPART*>(lParam);
+      if (!part || wParam >= bar->buttons.size()) return FALSE;
+      const Button& b = bar->buttons[wParam];
+      const size_t n = std::min(b.text.size(), sizeof part->name - 1);
+      b.text.copy(part->name, n);
+      part->name[n] = 0;
+      part->rect = ButtonRect(hwnd, *bar, wParam);
+      part->enabled = b.enabled;
+      return TRUE;
     }
     case BBM_SETBUTTONSIZE:
       bar->buttonSize = {LOWORD(lParam), HIWORD(lParam)};

@@ -49,6 +49,13 @@ class Backend {
   // events are pending.
   virtual void WaitForEvents(int timeoutMs) = 0;
 
+  // Makes WaitForEvents return; callable from any thread.
+  virtual void Wake() {}
+  // Whether assistive technologies can reach windows of this back-end (a desktop's), and
+  // whether the desktop names an accessibility bus (AT_SPI_BUS on the X root window).
+  virtual bool CanHostAccessibility() const { return false; }
+  virtual bool DesktopHasAccessibilityBus() { return false; }
+
   virtual SIZE ScreenSize() = 0;
   virtual uint64_t NowMilliseconds() = 0;
 

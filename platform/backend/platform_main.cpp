@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "access/access.h"
 #include "backend/backend.h"
 #include "gdi/fonts.h"
 #include "kernel/own_files.h"
@@ -127,6 +128,7 @@ int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* r
   // /proc/self/exe names this very program even if its file was replaced meanwhile.
   platform::RememberStart("/proc/self/exe", std::vector<std::string>(argv + 1, argv + argc));
   int code = winMain(platform::kProgramInstance, 0, commandLine.data(), SW_SHOWNORMAL);
+  a11y::Stop();
   wm::DestroyAllWindows();
   wm::ResetQueue();
   backend::SetCurrent(nullptr);

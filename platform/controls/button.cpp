@@ -369,6 +369,7 @@ LRESULT ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (IsPush(type) || type == BS_GROUPBOX) return 0;
       if (s->check != check) {
         s->check = check;
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
         Redraw(hwnd);
       }
       return 0;

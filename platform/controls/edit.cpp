@@ -168,6 +168,7 @@ void SetSelection(HWND hwnd, EditState* s, int anchor, int caret) {
   ScrollToCaret(hwnd, s);
   UpdateCaret(hwnd, s);
   Changed(hwnd);
+  NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_CARET, CHILDID_SELF);
 }
 
 // The new text shows, then the parent hears of it.
@@ -175,6 +176,7 @@ void NotifyChange(HWND hwnd, EditState* s) {
   Changed(hwnd);
   ctl::Notify(hwnd, EN_UPDATE);
   UpdateCaret(hwnd, s);
+  NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, hwnd, OBJID_CARET, CHILDID_SELF);
   ctl::Notify(hwnd, EN_CHANGE);
 }
 

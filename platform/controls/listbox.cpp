@@ -188,6 +188,7 @@ void SetSelection(HWND hwnd, ListState* s, int index) {
   s->sel = index;
   if (index >= 0) s->caret = index;
   InvalidateRow(hwnd, s, s->sel);
+  NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd, OBJID_CLIENT, index + 1);
 }
 
 void Notify(HWND hwnd, WORD code) {
@@ -360,6 +361,7 @@ LRESULT Insert(HWND hwnd, ListState* s, int index, LPCSTR text) {
   bool scrollBarBefore = !owed && ScrollBarShown(hwnd, s);
   Place(s, index, text, 0);
   if (!owed) ShowAdded(hwnd, s, index, scrollBarBefore);
+  NotifyWinEvent(EVENT_OBJECT_CREATE, hwnd, OBJID_CLIENT, index + 1);
   return index;
 }
 
@@ -394,6 +396,7 @@ LRESULT AddMany(HWND hwnd, ListState* s, int n, const LBADDITEM* add) {
     first = std::min(first, at);
   }
   if (!owed && first < Count(s)) ShowAdded(hwnd, s, first, scrollBarBefore);
+  NotifyWinEvent(EVENT_OBJECT_REORDER, hwnd, OBJID_CLIENT, CHILDID_SELF);
   return refused ? LB_ERRSPACE : Count(s);
 }
 
@@ -409,6 +412,7 @@ LRESULT Delete(HWND hwnd, ListState* s, int index) {
   int maxTop = MaxTop(hwnd, s);
   if (s->top > maxTop) s->top = maxTop;
   InvalidateAll(hwnd, s, true);
+  NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd, OBJID_CLIENT, index + 1);
   return Count(s);
 }
 
@@ -688,6 +692,7 @@ LRESULT Messages(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lP
       s->caret = 0;
       s->top = 0;
       InvalidateAll(hwnd, s, true);
+      NotifyWinEvent(EVENT_OBJECT_REORDER, hwnd, OBJID_CLIENT, CHILDID_SELF);
       return LB_OKAY;
     case LB_GETCOUNT:
       return Count(s);

@@ -476,4 +476,16 @@ bool RegisterTopicView() {
   return RegisterClass(&wc) != 0;
 }
 
+std::string TopicViewText(HWND view) {
+  auto it = Views.find(view);
+  if (it == Views.end() || !it->second.topic) return {};
+  const Topic& t = *it->second.topic;
+  std::string text = t.title + "\n";
+  for (const Paragraph& p : t.paragraphs) {
+    for (const Run& r : p.runs) text += r.text;
+    text += "\n";
+  }
+  return text;
+}
+
 }  // namespace help

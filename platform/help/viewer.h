@@ -26,6 +26,9 @@ constexpr UINT kGetJumpCount = WM_USER + 43;
 constexpr WORD kCopyCommand = 33;
 
 bool RegisterTopicView();
+// The text of the topic a topic view shows (1251): its title, then its paragraphs, one a line;
+// read to assistive technologies.
+std::string TopicViewText(HWND view);
 
 // The search dialog over file: starts at keyword (1251) in the keyword list; returns the
 // index of the chosen topic, or -1 when the user cancels.

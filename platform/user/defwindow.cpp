@@ -18,6 +18,7 @@ void StoreText(HWND hwnd, LPCSTR text) {
   if (wm::IsTopLevel(*w)) {
     if (backend::Backend* b = backend::Current()) b->WindowTitle(hwnd, Utf8FromAnsi(w->text));
   }
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_WINDOW, CHILDID_SELF);
 }
 
 // A thin border the layer draws itself: that of a child, or of a popup without a caption

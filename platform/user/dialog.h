@@ -33,6 +33,8 @@ struct DialogState {
 DialogState* Find(HWND dialog);
 DialogState& Ensure(HWND dialog);
 void Forget(HWND dialog);
+// A message box of MessageBox (read to assistive technologies as an alert).
+bool IsMessageBox(HWND dialog);
 
 // Base units of a font: the average width of the letters A..Z a..z and the height.
 SIZE FontBaseUnits(HFONT font);

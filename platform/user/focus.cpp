@@ -46,6 +46,7 @@ HWND Activate(HWND top, WPARAM how) {
   SendMessage(top, WM_NCACTIVATE, TRUE, 0);
   if (g_active != top) return old;
   SendMessage(top, WM_ACTIVATE, how, MAKELPARAM(old, IsIconic(top) ? 1 : 0));
+  if (g_active == top) NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, top, OBJID_WINDOW, CHILDID_SELF);
   // A window procedure that kept the focus away leaves the new window without it.
   if (g_active == top && g_focus && !Within(g_focus, top)) SetFocus(0);
   return old;
@@ -84,6 +85,7 @@ HWND SetFocus(HWND hwnd) {
   if (hwnd && !wm::Find(hwnd)) hwnd = 0;
   g_focus = hwnd;
   if (hwnd) SendMessage(hwnd, WM_SETFOCUS, old, 0);
+  if (hwnd && g_focus == hwnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF);
   return old;
 }
 

@@ -82,6 +82,10 @@ void Select(Tracker& t, size_t li, int position, bool mouse) {
     SetPopupSelection(level.window, position);
   }
   SendMenuSelect(t, li, mouse);
+  if (position >= 0 && TopAlive(t)) {
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, t.top, OBJID_MENU,
+                   static_cast<LONG>(MAKELONG(static_cast<WORD>(position + 1), level.menu)));
+  }
 }
 
 // Closes every popup deeper than level li.
@@ -401,6 +405,7 @@ void Run(Tracker& t) {
   // Every mouse message comes to the window while the menu runs, so that clicking a popup
   // or outside the menus never activates another window.
   SetCapture(t.top);
+  NotifyWinEvent(EVENT_SYSTEM_MENUSTART, t.top, OBJID_MENU, CHILDID_SELF);
   while (!t.done) {
     MSG m{};
     if (!PeekMessage(&m, 0, 0, 0, PM_NOREMOVE)) {
@@ -425,6 +430,7 @@ void Run(Tracker& t) {
     Select(t, 0, -1, false);
     SendMessage(t.top, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
   }
+  if (TopAlive(t)) NotifyWinEvent(EVENT_SYSTEM_MENUEND, t.top, OBJID_MENU, CHILDID_SELF);
   if (quit) PostQuitMessage(exitCode);
   if (t.chosen && TopAlive(t)) PostMessage(t.top, WM_COMMAND, t.command, 0);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "access/access.h"
 #include "backend/backend.h"
 #include "user/wm.h"
 #include "win/user.h"
@@ -47,6 +48,13 @@ uint64_t Now() {
   if (backend::Backend* b = backend::Current()) return b->NowMilliseconds();
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The back-end's wait, during which the accessibility bridge is served too.
+void WaitForInput(backend::Backend& b, int timeoutMs) {
+  a11y::BeforeWait(timeoutMs);
+  b.WaitForEvents(timeoutMs);
+  a11y::AfterWait();
 }
 
 bool InRange(UINT message, UINT first, UINT last) {
@@ -161,10 +169,10 @@ bool FetchMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove, boo
     if (!wait) {
       if (polled) return false;
       polled = true;
-      b->WaitForEvents(0);
+      WaitForInput(*b, 0);
       continue;
     }
-    b->WaitForEvents(MillisecondsToNextTimer());
+    WaitForInput(*b, MillisecondsToNextTimer());
   }
 }
 
@@ -348,7 +356,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
 BOOL WaitMessage() {
   if (wm::HasWork()) return TRUE;
   wm::PresentDirty();
-  if (backend::Backend* b = backend::Current()) b->WaitForEvents(wm::MillisecondsToNextTimer());
+  if (backend::Backend* b = backend::Current()) wm::WaitForInput(*b, wm::MillisecondsToNextTimer());
   return TRUE;
 }
 

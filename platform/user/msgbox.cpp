@@ -217,6 +217,10 @@ void Prepare(Box& box, LPCSTR text, LPCSTR caption, UINT style) {
 
 }  // namespace
 
+bool dlg::IsMessageBox(HWND dialog) {
+  return GetWindowLong(dialog, DWL_DLGPROC) == reinterpret_cast<LONG_PTR>(&MessageBoxProc);
+}
+
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   Box box;
   bool hasCancel = false, hasNo = false, hasAbort = false;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "access/access.h"
 #include "backend/backend.h"
 #include "user/hooks.h"
 #include "user/wm.h"
@@ -182,6 +183,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
       b->WindowTrackSizes(hwnd, mm.ptMinTrackSize, mm.ptMaxTrackSize);
       b->WindowFramebuffer(hwnd, w->fb.get());
     }
+    a11y::Start();
     // Pixels of its own unless the back-end lent it the window's at this size.
     w->fb->Resize(cx, cy);
   }
@@ -213,6 +215,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
               MAKELPARAM(static_cast<WORD>(w->rect.left + w->client.left),
                          static_cast<WORD>(w->rect.top + w->client.top)));
   if (!(w = wm::Find(hwnd))) return 0;
+  NotifyWinEvent(EVENT_OBJECT_CREATE, hwnd, OBJID_WINDOW, CHILDID_SELF);
   if (style & WS_VISIBLE) {
     int show = (style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
                : (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
@@ -232,6 +235,8 @@ BOOL DestroyWindow(HWND hwnd) {
     if (tw && tw->owner == hwnd && t != hwnd) DestroyWindow(t);
   }
   if (!(w = wm::Find(hwnd)) || w->createState == 2) return FALSE;
+  NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd, OBJID_WINDOW, CHILDID_SELF);
+  if (!(w = wm::Find(hwnd))) return TRUE;
   bool wasVisible = (w->style & WS_VISIBLE) != 0;
   wm::MarkDestroying(hwnd);
   w->style &= ~WS_VISIBLE;

@@ -51,6 +51,7 @@ void ShowFlag(HWND hwnd, bool show) {
     if (w->parent) ExposeParentArea(w->parent, w->rect, hwnd);
     WindowGoingAway(hwnd);
   }
+  NotifyWinEvent(show ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, hwnd, OBJID_WINDOW, CHILDID_SELF);
 }
 
 }  // namespace
@@ -309,6 +310,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if (capture && (capture == hwnd || IsChild(hwnd, capture))) ReleaseCapture();
     SendMessage(hwnd, WM_ENABLE, FALSE, 0);
   }
+  if ((enable != 0) == (wasDisabled != 0))
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
   return wasDisabled;
 }
 

@@ -413,6 +413,19 @@ class SdlBackend final : public Backend {
     while (started_ && SDL_PollEvent(&event)) Handle(event);
   }
 
+  void Wake() override {
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+  }
+
+  bool CanHostAccessibility() const override { return started_; }
+
+  bool DesktopHasAccessibilityBus() override {
+    if (!started_ || windows_.empty()) return false;
+    return sdl::x11::RootHasProperty(windows_.begin()->second.window.get(), "AT_SPI_BUS");
+  }
+
   SIZE ScreenSize() override {
     SDL_DisplayMode mode;
     if (started_ && SDL_GetDesktopDisplayMode(0, &mode) == 0)

@@ -35,6 +35,8 @@ struct Xlib {
   decltype(&XFlush) flush = nullptr;
   decltype(&XGetInputFocus) getInputFocus = nullptr;
   decltype(&XDeleteProperty) deleteProperty = nullptr;
+  decltype(&XGetWindowProperty) getProperty = nullptr;
+  decltype(&XDefaultRootWindow) defaultRoot = nullptr;
   bool complete = false;
 };
 
@@ -58,6 +60,8 @@ const Xlib& Library() {
     Take(library, "XFlush", x.flush);
     Take(library, "XGetInputFocus", x.getInputFocus);
     Take(library, "XDeleteProperty", x.deleteProperty);
+    Take(library, "XGetWindowProperty", x.getProperty);
+    Take(library, "XDefaultRootWindow", x.defaultRoot);
     x.complete = x.allocSizeHints && x.getNormalHints && x.setNormalHints && x.free &&
                  x.internAtom && x.changeProperty && x.flush;
     return x;
@@ -199,6 +203,22 @@ void MarkAsDropTarget(SDL_Window* window, bool accept) {
     x.deleteProperty(h.display, h.window, aware);
   }
   x.flush(h.display);
+}
+
+bool RootHasProperty(SDL_Window* window, const char* name) {
+  const Handle h = X11Window(window);
+  const Xlib& x = Library();
+  if (!h.display || !x.getProperty || !x.defaultRoot) return false;
+  const Atom property = x.internAtom(h.display, name, True);
+  if (property == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = x.getProperty(h.display, x.defaultRoot(h.display), property, 0, 0, False,
+                                   AnyPropertyType, &type, &format, &items, &after, &data);
+  if (data) x.free(data);
+  return status == Success && type != None;
 }
 
 }  // namespace sdl::x11

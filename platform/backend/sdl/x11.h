@@ -33,4 +33,8 @@ void MarkAsDialog(SDL_Window* window);
 // marks every window once drops are on; only the windows that accept files keep it.
 void MarkAsDropTarget(SDL_Window* window, bool accept);
 
+// Whether the root window of the window's screen has this property (an accessibility bus
+// launched for the display names itself in AT_SPI_BUS).
+bool RootHasProperty(SDL_Window* window, const char* name);
+
 }  // namespace sdl::x11

@@ -871,3 +871,38 @@ constexpr WORD IDI_ASTERISK_ID = 32516;
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
+
+// ---- Accessibility ------------------------------------------------------------------
+// Linux: what the window manager and the controls tell assistive technologies (screen
+// readers). A window's state changed; idChild names a list item (its index + 1) or
+// CHILDID_SELF. Costs one test when no assistive technology is on.
+constexpr DWORD EVENT_SYSTEM_FOREGROUND = 0x0003;  // a top-level window became active
+constexpr DWORD EVENT_OBJECT_CREATE = 0x8000;      // with an item: the item was inserted
+constexpr DWORD EVENT_OBJECT_DESTROY = 0x8001;     // with an item: the item was deleted
+constexpr DWORD EVENT_OBJECT_SHOW = 0x8002;
+constexpr DWORD EVENT_OBJECT_HIDE = 0x8003;
+constexpr DWORD EVENT_OBJECT_REORDER = 0x8004;  // a list's items changed all at once
+constexpr DWORD EVENT_OBJECT_FOCUS = 0x8005;
+constexpr DWORD EVENT_OBJECT_SELECTION = 0x8006;       // a list's selected item is idChild
+constexpr DWORD EVENT_OBJECT_STATECHANGE = 0x800A;     // enabled, checked, pressed
+constexpr DWORD EVENT_OBJECT_LOCATIONCHANGE = 0x800B;  // with OBJID_CARET: the caret moved
+constexpr DWORD EVENT_OBJECT_NAMECHANGE = 0x800C;      // the window's text
+constexpr DWORD EVENT_OBJECT_VALUECHANGE = 0x800E;     // an edit field's text
+constexpr LONG OBJID_WINDOW = 0;
+constexpr LONG OBJID_CARET = -8;
+constexpr LONG OBJID_CLIENT = -4;
+constexpr LONG OBJID_MENU = -3;  // idChild: MAKELONG(position + 1, menu) of the item
+constexpr DWORD EVENT_SYSTEM_MENUSTART = 0x0004;
+constexpr DWORD EVENT_SYSTEM_MENUEND = 0x0005;
+constexpr LONG CHILDID_SELF = 0;
+void NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild);
+// Linux: a window that draws parts of its own acting as buttons (a button bar) describes them
+// to assistive technologies. wParam is the part's index, lParam the ACCESSPART to fill; the
+// answer is TRUE while the index names a part. A part is pressed by the mouse's own click at
+// its middle.
+struct ACCESSPART {
+  char name[128];  // 1251
+  RECT rect;       // client coordinates
+  BOOL enabled;
+};
+constexpr UINT WM_GETACCESSPART = 0x03F0;
