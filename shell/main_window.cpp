@@ -237,6 +237,9 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       LayoutMainWindow();
       return 0;
+    case WM_TIMER:
+      if (wParam == RECENT_FILES_TIMER) ShareRecentFiles();
+      return 0;
     case WM_SETFOCUS:
       if (PanelWindow) SetFocus(PanelWindow);
       return 0;

@@ -17,6 +17,8 @@ constexpr UINT FILE_GONE = 340;
 char RecentFiles[RECENT_FILE_COUNT][256];
 // Files opened since the desktop's list was last told.
 std::vector<std::string> DesktopPending;
+// A timer of the main window tells it soon.
+bool DesktopSharingScheduled = false;
 
 void KeyName(int index, char* key) {
   wsprintf(key, "File%d", index + 1);
@@ -126,13 +128,25 @@ void RememberRecentFile(LPCSTR path) {
 }
 
 BOOL RecentFilesPending() {
-  return !DesktopPending.empty();
+  return !DesktopPending.empty() && !DesktopSharingScheduled;
 }
 
 void ShareRecentFiles() {
+  if (DesktopSharingScheduled && MainWindow) KillTimer(MainWindow, RECENT_FILES_TIMER);
+  DesktopSharingScheduled = false;
   std::vector<std::string> pending;
   pending.swap(DesktopPending);
   for (const std::string& path : pending) SHAddToRecentDocs(SHARD_PATH, path.c_str());
+}
+
+void ShareRecentFilesSoon() {
+  if (DesktopPending.empty()) return;
+  if (DesktopSharingScheduled) return;
+  if (MainWindow && SetTimer(MainWindow, RECENT_FILES_TIMER, 2000, nullptr)) {
+    DesktopSharingScheduled = true;
+  } else {
+    ShareRecentFiles();
+  }
 }
 
 void OpenRecentFile(HWND window, int index) {

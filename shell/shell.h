@@ -116,6 +116,10 @@ void OpenRecentFile(HWND window, int index);
 // The desktop's list is told of the files opened when the program has nothing else to do.
 BOOL RecentFilesPending();
 void ShareRecentFiles();
+// The same a little later, from a timer of the main window: the library that writes the
+// desktop's list is loaded while the user reads the file, not with the start.
+void ShareRecentFilesSoon();
+constexpr UINT RECENT_FILES_TIMER = 60;
 
 UINT CommonDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void RegisterHelp();  // fills the help record and registers it

@@ -114,7 +114,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
     // The first moment with nothing to do has the start-up painted and on screen.
     if ((!CompanionsSearched || RecentFilesPending()) && !PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) {
       if (!CompanionsSearched) FindCompanions();
-      ShareRecentFiles();
+      ShareRecentFilesSoon();
     }
     if (!GetMessage(&msg, 0, 0, 0)) break;
     if (TranslateAccelerator(MainWindow, accelerators, &msg)) continue;
@@ -122,6 +122,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
+  // What the desktop's list has not yet been told is told now.
+  ShareRecentFiles();
   GuiReleaseInstance(instance);
   GuiShutdown();
   return msg.wParam;
