@@ -326,17 +326,20 @@ def main():
         return pump(10, lambda: find(app, pyatspi.ROLE_ALERT) is None)
 
     # The bridge keeps each object an assistive technology was handed for 15 seconds: the
-    # memory is compared after two halves, each followed by that time.
+    # memory is compared after two halves, each followed by that time (not under the
+    # sanitizer, which holds freed memory back: there the cycles run without the waits).
+    sanitized = os.environ.get("WRENFOLD_TEST_SANITIZED") == "1"
     cycles, opened, rss = 1000, 0, []
     for half in range(2):
         for _ in range(cycles // 2):
             if not message_box_cycle():
                 break
             opened += 1
-        pump(16)
+        if not sanitized:
+            pump(16)
         rss.append(rss_kb(program.pid))
     check(opened == cycles, "%d message boxes opened and cancelled through actions" % opened)
-    if os.environ.get("WRENFOLD_TEST_SANITIZED") == "1":
+    if sanitized:
         print("     memory not compared: the sanitizer holds freed memory back", flush=True)
     else:
         check(rss[0] > 0 and rss[1] - rss[0] < 512,
