@@ -25,6 +25,7 @@
 #include "gdi/font_cache.h"
 #include "gdi/font_lookup.h"
 #include "kernel/codepages.h"
+#include "kernel/own_files.h"
 #include "win/kernel.h"
 
 namespace gdi {
@@ -687,6 +688,7 @@ void PrepareFontsInBackground() {
   try {
     // Until it is joined, this thread alone uses fontconfig, FreeType and the tables here.
     preparation = new std::thread([] {
+      ownfiles::LeaveCleanupSignalsToTheProgram();
       Realize(StockLogFont(SYSTEM_FONT));
       // The usual dialog font: MS Sans Serif, 8 points, bold.
       LOGFONT dialog = StockLogFont(ANSI_VAR_FONT);

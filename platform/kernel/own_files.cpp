@@ -93,6 +93,13 @@ void InstallSignalCleanup() {
   }
 }
 
+void LeaveCleanupSignalsToTheProgram() {
+  sigset_t cleaned;
+  sigemptyset(&cleaned);
+  for (int signal : CLEANED_SIGNALS) sigaddset(&cleaned, signal);
+  pthread_sigmask(SIG_BLOCK, &cleaned, nullptr);
+}
+
 bool RemoveUnheld(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;

@@ -16,6 +16,10 @@ void Forget(const std::string& path);
 void ForgetDescriptor(int fd);
 // Installs the handler for the signals that are not ignored; once per process.
 void InstallSignalCleanup();
+// Called first in every thread of ours but the program's own: the signals above then reach
+// the thread that saves, so that the handler never runs while that thread is between
+// giving a temporary file's name up and renaming it.
+void LeaveCleanupSignalsToTheProgram();
 
 // Removes a plain file of this user at path, without other links, that nobody holds (its
 // flock is free). False when something else stands there, or it is held.

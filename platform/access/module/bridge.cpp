@@ -5,6 +5,8 @@
 #include <atk-bridge.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -34,7 +36,14 @@ class Watcher {
  public:
   Watcher() {
     if (pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) stop_[0] = stop_[1] = -1;
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] {
+      // The program's signals that end it (and clean up after it) go to its own thread.
+      sigset_t ending;
+      sigemptyset(&ending);
+      for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, signal);
+      pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+      Run();
+    });
   }
   ~Watcher() {
     {

@@ -8,6 +8,7 @@
 
 #include "backend/backend.h"
 #include "backend/headless/headless_state.h"
+#include "kernel/own_files.h"
 #include "user/input.h"
 #include "user/restart.h"
 #include "user/wm.h"
@@ -100,6 +101,7 @@ int Run(const std::vector<std::string>& args, WinMainPtr winMain, const Resource
   }
   std::exception_ptr error;
   std::thread scriptThread([&] {
+    ownfiles::LeaveCleanupSignalsToTheProgram();
     {
       std::unique_lock lock(s.mutex);
       s.cv.wait(lock, [&] { return s.scriptTurn || !s.programRunning; });
