@@ -87,6 +87,11 @@ bool ReadWhole(int fd, size_t size, std::vector<char>* bytes) {
   return ReadAt(fd, bytes->data(), size, 0);
 }
 
+// An empty vector may have no storage at all, which memcmp must never be handed.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
 // The file as it is before the rewrite, as the trailer records it.
 bool Before(int fd, Trailer* t) {
   struct stat st;
@@ -222,7 +227,7 @@ bool Holds(int fd, const char* bytes, size_t size) {
   struct stat st;
   std::vector<char> held;
   return fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) == size &&
-         ReadWhole(fd, size, &held) && std::memcmp(held.data(), bytes, size) == 0;
+         ReadWhole(fd, size, &held) && SameBytes(held.data(), bytes, size);
 }
 
 // The new bytes as the pending copy at path holds them, when they are whole.
@@ -273,14 +278,12 @@ bool CompleteFrom(const std::string& path, int locked) {
                  static_cast<uint64_t>(target.st_size) <= LARGEST_WRITTEN_FILE;
   std::vector<char> held;
   current = current && ReadWhole(locked, static_cast<size_t>(target.st_size), &held);
-  bool complete =
-      current && held.size() == size && std::memcmp(held.data(), bytes.data(), size) == 0;
+  bool complete = current && held.size() == size && SameBytes(held.data(), bytes.data(), size);
   // As it was before the rewrite began, or emptied and holding the first part of the bytes.
   bool before = current && t.beforeHashed && held.size() == t.beforeSize &&
                 Modified(target) == t.beforeModified &&
                 ContentHash(held.data(), held.size()) == t.beforeHash;
-  bool part =
-      current && held.size() < size && std::memcmp(held.data(), bytes.data(), held.size()) == 0;
+  bool part = current && held.size() < size && SameBytes(held.data(), bytes.data(), held.size());
   bool done = complete || ((before || part) && Rewrite(locked, bytes.data(), size));
   if (done) RemovePending(fd, path);
   close(fd);
