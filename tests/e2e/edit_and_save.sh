@@ -22,17 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private server on a display number it picks itself.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-[[ -s $work/display ]] || { echo "Xvfb did not start"; exit 77; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 mkdir -p "$work/windows" "$work/config"
 cp "$source_dir/examples/win.ini" "$work/windows/win.ini"
