@@ -155,9 +155,10 @@ WORD FinishOpenEdit(HWND panel, HWND editor, WORD mode) {
   SendMessage(CurrentList, WM_SETREDRAW, FALSE, 0);
   HistoryBeginStep(IsSectionsList(CurrentList));
   UINT result = ReplaceLineText(CurrentList, EditedItem, text.c_str(), TRUE);
+  // The empty lines that part a newly named section from its neighbours are the same step.
+  if (result == 0 && naming) SpaceOutSection(panel, EditedItem);
   HistoryEndStep();
   if (result) return Refuse(editor, result);
-  if (naming) SpaceOutSection(panel, EditedItem);
   CloseEditor(panel, editor);
   return 1;
 }

@@ -25,7 +25,6 @@ namespace {
 bool g_decided = false;
 void* g_library = nullptr;
 const AccessModule* g_module = nullptr;
-bool g_waiting = false;
 
 std::string_view Env(const char* name) {
   const char* value = std::getenv(name);
@@ -245,20 +244,13 @@ void Start() {
   g_module = module;
 }
 
-bool Active() {
-  return g_module != nullptr;
-}
-
+// The module pairs the two itself: an AfterWait without its BeforeWait does nothing.
 void BeforeWait(int& timeoutMs) {
-  if (!g_module || g_waiting) return;
-  g_waiting = true;
-  g_module->beforeWait(&timeoutMs);
+  if (g_module) g_module->beforeWait(&timeoutMs);
 }
 
 void AfterWait() {
-  if (!g_module || !g_waiting) return;
-  g_waiting = false;
-  g_module->afterWait();
+  if (g_module) g_module->afterWait();
 }
 
 void Stop() {

@@ -9,7 +9,6 @@ namespace a11y {
 // At the first top-level window: decides, once, whether an assistive technology is on and
 // then loads the module. The decision costs only cheap checks, never a library.
 void Start();
-bool Active();
 // Around the back-end's wait for input.
 void BeforeWait(int& timeoutMs);
 void AfterWait();

@@ -1,5 +1,8 @@
 // The platform's start-up: choose and start the back-end, register the layer's own window
 // classes, install the program's resources and run its WinMain.
+#include <pthread.h>
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -112,7 +115,15 @@ int PlatformMain(int argc, char** argv, WinMainPtr winMain, const ResourceSet* r
                  name.c_str());
     return 2;
   }
-  if (!b || !b->Start()) {
+  // The threads that the desktop's libraries start meanwhile leave the signals that end the
+  // program to its own thread, as ours do.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, signal);
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  const bool started = b && b->Start();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (!started) {
     // One line, with the reason when the desktop connection gave one.
     const std::string why = b ? b->StartError() : std::string();
     std::fprintf(stderr,

@@ -58,10 +58,9 @@ class Watcher {
   }
 
   // The descriptors to watch from now until Collect.
-  void Watch(const GPollFD* fds, int n, int timeoutMs) {
+  void Watch(const GPollFD* fds, int n) {
     std::lock_guard<std::mutex> lock(mutex_);
     fds_.assign(fds, fds + n);
-    timeoutMs_ = timeoutMs;
     armed_ = true;
     cv_.notify_all();
   }
@@ -107,7 +106,6 @@ class Watcher {
   std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<GPollFD> fds_;
-  int timeoutMs_ = -1;
   bool armed_ = false;
   bool polling_ = false;
   bool quit_ = false;
@@ -140,7 +138,7 @@ void BeforeWait(int* timeoutMs) {
   }
   if (ready) timeout = 0;
   if (timeout >= 0 && (*timeoutMs < 0 || timeout < *timeoutMs)) *timeoutMs = timeout;
-  if (*timeoutMs != 0) g_watcher->Watch(g_fds.data(), static_cast<int>(g_fds.size()), *timeoutMs);
+  if (*timeoutMs != 0) g_watcher->Watch(g_fds.data(), static_cast<int>(g_fds.size()));
 }
 
 void AfterWait() {

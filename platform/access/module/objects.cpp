@@ -846,6 +846,12 @@ AtkObject* ForMenuBar(HWND top) {
   return object;
 }
 
+static void Defunct(AtkObject* object) {
+  Self(object)->defunct = true;
+  atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
+  g_object_unref(object);
+}
+
 AtkObject* ForMenuItem(HWND top, HMENU menu, int position) {
   if (!host->isWindow(top) || position < 0 || position >= host->menuCount(menu)) return nullptr;
   const UINT flags = MenuFlags(menu, position);
@@ -857,21 +863,13 @@ AtkObject* ForMenuItem(HWND top, HMENU menu, int position) {
     if (Self(it->second)->kind == kind) return it->second;
     AtkObject* old = it->second;
     g_menus.erase(it);
-    Self(old)->defunct = true;
-    atk_object_notify_state_change(old, ATK_STATE_DEFUNCT, TRUE);
-    g_object_unref(old);
+    Defunct(old);
   }
   AtkObject* object = Make(kind == Kind::MenuItem ? wf_pressable_get_type() : wf_object_get_type(),
                            top, position, kind);
   Self(object)->menu = menu;
   g_menus[{top, menu, position}] = object;
   return object;
-}
-
-static void Defunct(AtkObject* object) {
-  Self(object)->defunct = true;
-  atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
-  g_object_unref(object);
 }
 
 void ForgetItems(HWND list) {

@@ -690,9 +690,6 @@ class SdlBackend final : public Backend {
           SDL_free(e.drop.file);
         }
         break;
-      case SDL_DROPTEXT:
-        SDL_free(e.drop.file);
-        break;
       case SDL_DROPCOMPLETE: {
         const HWND top = FromId(e.drop.windowID);
         std::vector<std::string> files;
